@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The application title: the caption of the plain message box and of the
+// error box. Until a program sets one it is the executable's file name
+// without extension, first letter upper case and the rest lower case.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString &title);
+
+} // namespace platform

@@ -1,0 +1,21 @@
+#include "HandlerGuard.h"
+
+#include "Exceptions.h"
+#include "MessageBoxes.h"
+
+namespace platform {
+
+void RunGuarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const Exception &e) {
+        ShowErrorBox(e.Message);
+    } catch (const std::exception &e) {
+        ShowErrorBox(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowErrorBox(QString());
+    }
+}
+
+} // namespace platform

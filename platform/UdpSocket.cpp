@@ -1,0 +1,97 @@
+#include "UdpSocket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+sockaddr_in ToNative(const SocketAddress &address)
+{
+    sockaddr_in native{};
+    native.sin_family = AF_INET;
+    native.sin_port = htons(address.port);
+    native.sin_addr.s_addr = address.ip;
+    return native;
+}
+
+} // namespace
+
+std::uint32_t InetAddr(const QString &text)
+{
+    return ::inet_addr(text.toLocal8Bit().constData());
+}
+
+bool StartSockets() { return true; }
+
+std::shared_ptr<UdpSocket> UdpSocket::Open()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+    if (fd < 0)
+        return nullptr;
+    return std::shared_ptr<UdpSocket>(new UdpSocket(fd));
+}
+
+UdpSocket::~UdpSocket() { ::close(fd); }
+
+bool UdpSocket::Bind(std::uint16_t port)
+{
+    const sockaddr_in local = ToNative({htonl(INADDR_ANY), port});
+    return ::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0;
+}
+
+std::uint16_t UdpSocket::LocalPort() const
+{
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) != 0)
+        return 0;
+    return ntohs(local.sin_port);
+}
+
+void UdpSocket::SetReceiveBuffer(int bytes)
+{
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+}
+
+bool UdpSocket::SendTo(const void *data, std::size_t size, const SocketAddress &to)
+{
+    const sockaddr_in native = ToNative(to);
+    // MSG_NOSIGNAL: a send on a released socket must fail, not raise SIGPIPE.
+    return ::sendto(fd, data, size, MSG_NOSIGNAL, reinterpret_cast<const sockaddr *>(&native),
+                    sizeof native)
+        == ssize_t(size);
+}
+
+Received UdpSocket::ReceiveFrom(void *buffer, std::size_t size, SocketAddress &from)
+{
+    for (;;) {
+        sockaddr_in source{};
+        socklen_t length = sizeof source;
+        // MSG_TRUNC makes the call report the datagram's real length.
+        const ssize_t got = ::recvfrom(fd, buffer, size, MSG_TRUNC,
+                                       reinterpret_cast<sockaddr *>(&source), &length);
+        if (released.load())
+            return {Received::Released, 0};
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return {Received::Failed, 0};
+        }
+        if (std::size_t(got) > size)
+            return {Received::Oversize, 0};
+        from = {source.sin_addr.s_addr, ntohs(source.sin_port)};
+        return {Received::Datagram, std::size_t(got)};
+    }
+}
+
+void UdpSocket::Release()
+{
+    if (!released.exchange(true))
+        ::shutdown(fd, SHUT_RDWR);
+}
+
+} // namespace platform

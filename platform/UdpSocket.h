@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+// An IPv4 socket address: ip in network byte order, port in host order.
+struct SocketAddress {
+    std::uint32_t ip = 0;
+    std::uint16_t port = 0;
+
+    friend bool operator==(const SocketAddress &a, const SocketAddress &b)
+    {
+        return a.ip == b.ip && a.port == b.port;
+    }
+};
+
+// The address that inet_addr makes of text: network byte order, all ones
+// (INADDR_NONE) for a text that is no address.
+std::uint32_t InetAddr(const QString &text);
+
+// Readies the socket layer before the first socket of a connection. POSIX
+// sockets need no start-up, so this cannot fail here.
+bool StartSockets();
+
+// Outcome of one receive.
+struct Received {
+    enum Status { Datagram, Oversize, Failed, Released };
+    Status status = Failed;
+    std::size_t length = 0; // bytes in the buffer when status is Datagram
+};
+
+// A blocking UDP socket, shared by the threads of one connection. Release()
+// shuts it down, which wakes a receive waiting on it at once and makes every
+// later send and receive fail; the descriptor itself is closed when the last
+// owner lets go, so a late thread can never touch a descriptor number that a
+// later connection has been given.
+class UdpSocket {
+public:
+    // A new unbound socket, or null when the system refuses one.
+    static std::shared_ptr<UdpSocket> Open();
+    ~UdpSocket();
+
+    UdpSocket(const UdpSocket &) = delete;
+    UdpSocket &operator=(const UdpSocket &) = delete;
+
+    // Binds to port on every local address (port 0: the system chooses),
+    // without sharing the port with any other socket.
+    bool Bind(std::uint16_t port);
+    std::uint16_t LocalPort() const;
+
+    // Asks the system for a receive buffer of at least bytes.
+    void SetReceiveBuffer(int bytes);
+
+    // Sends one datagram; false when the system refuses it.
+    bool SendTo(const void *data, std::size_t size, const SocketAddress &to);
+
+    // Waits for one datagram. A datagram longer than size is never presented
+    // as one: it is consumed and reported as Oversize.
+    Received ReceiveFrom(void *buffer, std::size_t size, SocketAddress &from);
+
+    void Release();
+    bool IsReleased() const { return released.load(); }
+
+private:
+    explicit UdpSocket(int fd) : fd(fd) {}
+
+    const int fd;
+    std::atomic<bool> released{false};
+};
+
+} // namespace platform

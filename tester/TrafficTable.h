@@ -1,0 +1,47 @@
+#pragma once
+
+#include "CanFrame.h"
+
+#include <QAbstractTableModel>
+#include <vector>
+
+class QTableView;
+
+namespace tester {
+
+enum class Direction : std::uint8_t { Sent, Received };
+
+// A channel's traffic table: at most 1000 raw records, each shown as one row
+// whose texts are made only when the row is painted.
+class TrafficModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int MaxRows = 1000;
+    static constexpr int ColumnCount = 7;
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Lists count records (13 bytes each) in order. A table of 1000 rows is
+    // emptied before the next row, so the rows end as if each record had been
+    // added one by one, at the cost of at most 1000 rows however big the batch.
+    void Append(const std::uint8_t *records, std::size_t count, Direction direction);
+    void Clear();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct Row {
+        TCanFrame record;
+        Direction direction;
+    };
+    std::vector<Row> rows;
+};
+
+// Gives a list view the look of the traffic tables: the model, grid lines,
+// the green background, fixed column widths and compact rows.
+void SetUpTrafficTable(QTableView *view, TrafficModel *model);
+
+} // namespace tester

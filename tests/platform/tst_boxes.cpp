@@ -1,0 +1,101 @@
+#include "Application.h"
+#include "Boxes.h"
+#include "Exceptions.h"
+#include "HandlerGuard.h"
+#include "MessageBoxes.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+using namespace platform;
+using testsupport::BoxAnswerer;
+
+// A click handler that ends in a conversion error.
+class Handlers : public QObject {
+public:
+    int reached = 0;
+    void Click()
+    {
+        ++reached;
+        throw EConvertError(QStringLiteral("'x' is not a valid integer value"));
+    }
+};
+
+class TestBoxes : public QObject {
+    Q_OBJECT
+private slots:
+    void fixedBox();
+    void fixedBoxThenLeavesTheWindowUsable();
+    void plainMessageBox();
+    void guardShowsTheErrorBox();
+    void defaultTitleComesFromTheExecutable();
+};
+
+void TestBoxes::fixedBox()
+{
+    BoxAnswerer answerer;
+    ShowFixedBox(QStringLiteral("Bind Error"), QStringLiteral("Error"));
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Error"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("Bind Error"));
+    QCOMPARE(answerer.seen[0].icon, int(QMessageBox::NoIcon));
+}
+
+void TestBoxes::fixedBoxThenLeavesTheWindowUsable()
+{
+    QWidget window;
+    window.show();
+    bool after = false;
+    ShowFixedBoxThen(QStringLiteral("通道CAN0发送失败!"), QStringLiteral("Waring"),
+                     BoxIcon::Warning, [&] { after = true; });
+    QVERIFY(!after);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(window.isEnabled());
+    BoxAnswerer answerer;
+    QTRY_VERIFY(after);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Waring"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("通道CAN0发送失败!"));
+    QCOMPARE(answerer.seen[0].icon, int(QMessageBox::Warning));
+    QVERIFY(!answerer.seen[0].modal);
+}
+
+void TestBoxes::plainMessageBox()
+{
+    SetApplicationTitle(QStringLiteral("FERRIX-I/II Tester"));
+    BoxAnswerer answerer;
+    ShowMessage(QStringLiteral("请先打开端口"));
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("FERRIX-I/II Tester"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("请先打开端口"));
+    QCOMPARE(answerer.seen[0].icon, int(QMessageBox::NoIcon));
+}
+
+void TestBoxes::guardShowsTheErrorBox()
+{
+    SetApplicationTitle(QStringLiteral("FERRIX-I/II Tester"));
+    BoxAnswerer answerer;
+    QPushButton button;
+    Handlers handlers;
+    ConnectHandler(&button, &QPushButton::clicked, &handlers, &Handlers::Click);
+    button.click();
+    QCOMPARE(handlers.reached, 1);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("FERRIX-I/II Tester"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("'x' is not a valid integer value."));
+    QCOMPARE(answerer.seen[0].icon, int(QMessageBox::Critical));
+    QVERIFY(answerer.seen[0].modal);
+    button.click();
+    QCOMPARE(handlers.reached, 2);
+    QCOMPARE(answerer.seen.size(), 2);
+}
+
+void TestBoxes::defaultTitleComesFromTheExecutable()
+{
+    SetApplicationTitle(QString());
+    QCOMPARE(ApplicationTitle(), QStringLiteral("Tst_boxes"));
+}
+
+QTEST_MAIN(TestBoxes)
+#include "tst_boxes.moc"

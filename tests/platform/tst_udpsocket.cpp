@@ -1,0 +1,150 @@
+#include "Ports.h"
+#include "UdpSocket.h"
+
+#include <QTest>
+#include <arpa/inet.h>
+#include <atomic>
+#include <thread>
+
+using namespace platform;
+
+namespace {
+
+const std::uint32_t Loopback = htonl(INADDR_LOOPBACK);
+
+std::shared_ptr<UdpSocket> BoundSocket()
+{
+    auto socket = UdpSocket::Open();
+    if (!socket || !socket->Bind(0))
+        return nullptr;
+    return socket;
+}
+
+} // namespace
+
+class TestUdpSocket : public QObject {
+    Q_OBJECT
+private slots:
+    void inetAddr_data();
+    void inetAddr();
+    void bindRefusesATakenPort();
+    void sendAndReceiveWithSource();
+    void oversizeDatagramIsNeverPresented();
+    void releaseWakesAWaitingReceive();
+    void releasedSocketFailsQuietly();
+    void descriptorClosesWithLastOwner();
+};
+
+void TestUdpSocket::inetAddr_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<quint32>("hostOrder");
+    QTest::newRow("loopback") << "127.0.0.1" << 0x7F000001u;
+    QTest::newRow("private") << "192.168.0.101" << 0xC0A80065u;
+    QTest::newRow("empty") << "" << 0xFFFFFFFFu;
+    QTest::newRow("name") << "gateway" << 0xFFFFFFFFu;
+    QTest::newRow("chinese") << QStringLiteral("设备") << 0xFFFFFFFFu;
+}
+
+void TestUdpSocket::inetAddr()
+{
+    QFETCH(QString, text);
+    QFETCH(quint32, hostOrder);
+    QCOMPARE(ntohl(InetAddr(text)), hostOrder);
+}
+
+void TestUdpSocket::bindRefusesATakenPort()
+{
+    auto first = BoundSocket();
+    QVERIFY(first);
+    auto second = UdpSocket::Open();
+    QVERIFY(!second->Bind(first->LocalPort()));
+    first.reset();
+    QVERIFY(second->Bind(testsupport::FreeUdpPort()));
+}
+
+void TestUdpSocket::sendAndReceiveWithSource()
+{
+    auto sender = BoundSocket();
+    auto receiver = BoundSocket();
+    const QByteArray payload("\x08\xFF\xFF\xFF\xFF\x01\x02\x03\x04\x05\x06\x07\x08", 13);
+    QVERIFY(sender->SendTo(payload.constData(), std::size_t(payload.size()),
+                           {Loopback, receiver->LocalPort()}));
+    char buffer[64];
+    SocketAddress from;
+    const Received got = receiver->ReceiveFrom(buffer, sizeof buffer, from);
+    QCOMPARE(got.status, Received::Datagram);
+    QCOMPARE(QByteArray(buffer, int(got.length)), payload);
+    QCOMPARE(from.ip, Loopback);
+    QCOMPARE(from.port, sender->LocalPort());
+
+    QVERIFY(sender->SendTo(buffer, 0, {Loopback, receiver->LocalPort()}));
+    const Received empty = receiver->ReceiveFrom(buffer, sizeof buffer, from);
+    QCOMPARE(empty.status, Received::Datagram);
+    QCOMPARE(empty.length, std::size_t(0));
+}
+
+void TestUdpSocket::oversizeDatagramIsNeverPresented()
+{
+    auto sender = BoundSocket();
+    auto receiver = BoundSocket();
+    const SocketAddress to{Loopback, receiver->LocalPort()};
+    const QByteArray big(14, 'x');
+    const QByteArray exact(13, 'y');
+    QVERIFY(sender->SendTo(big.constData(), 14, to));
+    QVERIFY(sender->SendTo(exact.constData(), 13, to));
+    char buffer[13];
+    SocketAddress from;
+    QCOMPARE(receiver->ReceiveFrom(buffer, sizeof buffer, from).status, Received::Oversize);
+    const Received next = receiver->ReceiveFrom(buffer, sizeof buffer, from);
+    QCOMPARE(next.status, Received::Datagram);
+    QCOMPARE(QByteArray(buffer, int(next.length)), exact);
+}
+
+void TestUdpSocket::releaseWakesAWaitingReceive()
+{
+    auto socket = BoundSocket();
+    std::atomic<int> status{-1};
+    std::thread waiter([socket, &status] {
+        char buffer[16];
+        SocketAddress from;
+        status = socket->ReceiveFrom(buffer, sizeof buffer, from).status;
+    });
+    QTest::qWait(50);
+    QCOMPARE(status.load(), -1);
+    socket->Release();
+    QTRY_COMPARE(status.load(), int(Received::Released));
+    waiter.join();
+}
+
+void TestUdpSocket::releasedSocketFailsQuietly()
+{
+    auto socket = BoundSocket();
+    auto peer = BoundSocket();
+    socket->Release();
+    QVERIFY(socket->IsReleased());
+    const char byte = 0;
+    // Must fail, not raise SIGPIPE.
+    QVERIFY(!socket->SendTo(&byte, 1, {Loopback, peer->LocalPort()}));
+    char buffer[16];
+    SocketAddress from;
+    QCOMPARE(socket->ReceiveFrom(buffer, sizeof buffer, from).status, Received::Released);
+}
+
+void TestUdpSocket::descriptorClosesWithLastOwner()
+{
+    const int before = testsupport::OpenDescriptorCount();
+    auto socket = BoundSocket();
+    const quint16 port = socket->LocalPort();
+    auto late = socket;
+    socket->Release();
+    socket.reset();
+    QCOMPARE(testsupport::OpenDescriptorCount(), before + 1);
+    late.reset();
+    QCOMPARE(testsupport::OpenDescriptorCount(), before);
+    auto again = UdpSocket::Open();
+    QVERIFY(again->Bind(port));
+}
+
+QTEST_GUILESS_MAIN(TestUdpSocket)
+#include "tst_udpsocket.moc"
