@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CanDatagram.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -7,12 +9,14 @@
 
 namespace tester {
 
+using platform::ChannelPort;
+using platform::FrameSize;
+
 // One CAN frame as the gateway carries it: FrameInfo (bit 7 extended, bit 6
 // remote, bits 3..0 data length), the 32-bit identifier most significant byte
 // first, then eight data bytes.
-using TCanFrame = std::array<std::uint8_t, 13>;
+using TCanFrame = std::array<std::uint8_t, FrameSize>;
 
-constexpr std::size_t FrameSize = sizeof(TCanFrame);
 constexpr std::size_t MaxFramesPerDatagram = 1000;
 constexpr std::size_t DatagramBufferSize = FrameSize * MaxFramesPerDatagram;
 
@@ -50,12 +54,6 @@ struct FrameRun {
     const std::uint8_t *Record(std::size_t index) const { return data + index * FrameSize; }
 };
 FrameRun SplitDatagram(const std::uint8_t *payload, std::size_t length);
-
-// CAN0 is at the device port P, CAN1 at P + 1, both 16-bit.
-inline std::uint16_t ChannelPort(std::uint16_t devicePort, int channel)
-{
-    return std::uint16_t(devicePort + channel);
-}
 
 // The channel a datagram from sourcePort belongs to, or -1 for neither.
 inline int ChannelOfPort(std::uint16_t sourcePort, std::uint16_t devicePort)
