@@ -24,4 +24,11 @@ public:
     using Exception::Exception;
 };
 
+// A failure of the event-driven UDP endpoint: no socket, or no address to
+// send to.
+class UDPSockError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 } // namespace platform

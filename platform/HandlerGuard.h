@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <functional>
+#include <utility>
 
 namespace platform {
 
@@ -10,13 +11,15 @@ namespace platform {
 void RunGuarded(const std::function<void()> &handler);
 
 // Connects signal to a handler of receiver through RunGuarded, so that no
-// exception ever crosses the event dispatch.
-template <class Sender, class Signal, class Receiver>
+// exception ever crosses the event dispatch. The handler takes the signal's
+// arguments, or none.
+template <class Sender, class Signal, class Receiver, class... Args>
 QMetaObject::Connection ConnectHandler(Sender *sender, Signal signal, Receiver *receiver,
-                                       void (Receiver::*handler)())
+                                       void (Receiver::*handler)(Args...))
 {
-    return QObject::connect(sender, signal, receiver,
-                            [receiver, handler] { RunGuarded([&] { (receiver->*handler)(); }); });
+    return QObject::connect(sender, signal, receiver, [receiver, handler](Args... args) {
+        RunGuarded([&] { (receiver->*handler)(std::forward<Args>(args)...); });
+    });
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace platform {
@@ -71,6 +72,16 @@ void ShowMessage(const QString &text) { Show({ApplicationTitle(), text, BoxIcon:
 void ShowErrorBox(const QString &message)
 {
     Show({ApplicationTitle(), message + QLatin1Char('.'), BoxIcon::Error});
+}
+
+bool ShowInputBox(const QString &caption, const QString &prompt, QString &value)
+{
+    bool confirmed = false;
+    const QString typed =
+        QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &confirmed);
+    if (confirmed)
+        value = typed;
+    return confirmed;
 }
 
 void SetBoxRecorder(std::function<void(const BoxRequest &)> recorder)

@@ -30,6 +30,11 @@ void ShowMessage(const QString &text);
 // message with a full stop added.
 void ShowErrorBox(const QString &message);
 
+// The modal input box: caption, prompt and an edit preset to value. True
+// when the user confirms with OK, value then holding the text as typed. The
+// recorder below leaves it alone: tests answer the real box.
+bool ShowInputBox(const QString &caption, const QString &prompt, QString &value);
+
 // Tests: replaces every box by a call of recorder (answered at once, so
 // ShowFixedBoxThen runs its continuation right away). An empty function
 // brings the real boxes back.
