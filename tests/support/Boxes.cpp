@@ -1,6 +1,8 @@
 #include "Boxes.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -23,6 +25,24 @@ BoxAnswerer::BoxAnswerer()
                 continue;
             seen.append({box->windowTitle(), box->text(), int(box->icon()), box->isModal()});
             box->button(QMessageBox::Ok)->click();
+        }
+    });
+    timer.start();
+}
+
+InputAnswerer::InputAnswerer(std::optional<QString> answer)
+{
+    timer.setInterval(20);
+    connect(&timer, &QTimer::timeout, this, [this, answer] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QInputDialog *>(widget);
+            if (!box || !box->isVisible())
+                continue;
+            seen.append({box->windowTitle(), box->labelText(), box->textValue()});
+            if (answer)
+                box->setTextValue(*answer);
+            auto *buttons = box->findChild<QDialogButtonBox *>();
+            buttons->button(answer ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
         }
     });
     timer.start();

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QTimer>
+#include <optional>
 
 namespace testsupport {
 
@@ -30,6 +31,25 @@ class BoxAnswerer : public QObject {
 public:
     BoxAnswerer();
     QList<SeenBox> seen;
+
+private:
+    QTimer timer;
+};
+
+// What a real input box showed.
+struct SeenInput {
+    QString title;
+    QString prompt;
+    QString preset;
+};
+
+// While alive, finds each real input box the program shows, notes what it
+// shows and confirms it with answer typed into its edit, or cancels it when
+// there is no answer.
+class InputAnswerer : public QObject {
+public:
+    explicit InputAnswerer(std::optional<QString> answer);
+    QList<SeenInput> seen;
 
 private:
     QTimer timer;

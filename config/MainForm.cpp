@@ -1,0 +1,96 @@
+#include "MainForm.h"
+
+#include "ConfigDatagrams.h"
+#include "HandlerGuard.h"
+#include "MessageBoxes.h"
+#include "TNMUDP.h"
+#include "ui_MainForm.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace config {
+
+TMainForm::TMainForm(QWidget *parent)
+    : QWidget(parent), ui(new Ui::TMainForm), NMUDP1(new platform::TNMUDP(this)), fields(this)
+{
+    ui->setupUi(this);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    setFixedSize(size());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    ui->StatusBar1->SetPanelWidths({235, 50});
+
+    using platform::ConnectHandler;
+    ConnectHandler(ui->ButtonConnect, &QPushButton::clicked, this, &TMainForm::ButtonConnectClick);
+    ConnectHandler(ui->ButtonRead, &QPushButton::clicked, this, &TMainForm::ButtonReadClick);
+    ConnectHandler(ui->ButtonWrite, &QPushButton::clicked, this, &TMainForm::ButtonWriteClick);
+    ConnectHandler(ui->ButtonDefault, &QPushButton::clicked, this, &TMainForm::ButtonDefaultClick);
+    ConnectHandler(ui->ButtonClear, &QPushButton::clicked, this, &TMainForm::ButtonClearClick);
+    ConnectHandler(NMUDP1, &platform::TNMUDP::OnDataReceived, this, &TMainForm::NMUDP1DataReceived);
+    ConnectHandler(NMUDP1, &platform::TNMUDP::OnDataSend, this, &TMainForm::NMUDP1DataSend);
+    ConnectHandler(NMUDP1, &platform::TNMUDP::OnInvalidHost, this, &TMainForm::NMUDP1InvalidHost);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    platform::RunGuarded([this] { FormClose(); });
+    event->accept();
+}
+
+void TMainForm::FormClose() { ResetEndpoint(); }
+
+void TMainForm::ButtonConnectClick()
+{
+    if (connected)
+        Disconnect();
+    else
+        Connect();
+}
+
+void TMainForm::Connect()
+{
+    NMUDP1->SetRemoteHost(ui->EditIP->text());
+    NMUDP1->SetRemotePort(GatewayConfigPort);
+    // Another program on the host port would get every reply: say so rather
+    // than seem connected.
+    if (!NMUDP1->SetLocalPort(HostConfigPort)) {
+        ResetEndpoint();
+        platform::ShowFixedBox(QStringLiteral("Bind Error"), QStringLiteral("Error"));
+        return;
+    }
+    NMUDP1->SetReportLevel(2);
+    ui->ButtonConnect->setText(QStringLiteral("Disconnect(断开)"));
+    connected = true;
+}
+
+void TMainForm::Disconnect()
+{
+    connected = false;
+    ui->ButtonConnect->setText(QStringLiteral("Connect(连接)"));
+    ResetEndpoint();
+}
+
+void TMainForm::ResetEndpoint()
+{
+    NMUDP1->SetRemoteHost(QString());
+    NMUDP1->SetRemotePort(0);
+    NMUDP1->SetLocalPort(0);
+}
+
+bool TMainForm::RequireConnection()
+{
+    if (!connected)
+        platform::ShowMessage(QStringLiteral("请先连接！"));
+    return connected;
+}
+
+} // namespace config
