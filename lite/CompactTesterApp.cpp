@@ -1,0 +1,15 @@
+#include "CompactTesterApp.h"
+
+#include "CompactTesterDlg.h"
+
+namespace lite {
+
+bool CCompactTesterApp::InitInstance()
+{
+    CCompactTesterDlg dlg;
+    dlg.DoModal();
+    // No event loop after the dialog: the program ends with it.
+    return false;
+}
+
+} // namespace lite
