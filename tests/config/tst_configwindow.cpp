@@ -165,6 +165,7 @@ void TestConfigWindow::overlaps()
     for (const char *under : {"Label22", "Label23"})
         QVERIFY2(Stacking(form, under) < setup, under);
     QVERIFY(form.findChild<QWidget *>("GroupBox10")->autoFillBackground());
+    QVERIFY(form.findChild<QWidget *>("StatusBar1")->autoFillBackground());
     QVERIFY(Stacking(form, "ButtonConnect") > Stacking(form, "GroupBox9"));
     QVERIFY(form.findChild<QWidget *>("GroupBox9")->geometry().right() >= form.width());
 }
