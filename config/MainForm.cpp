@@ -1,14 +1,13 @@
 #include "MainForm.h"
 
 #include "ConfigDatagrams.h"
+#include "FormWindow.h"
 #include "HandlerGuard.h"
 #include "MessageBoxes.h"
 #include "TNMUDP.h"
 #include "ui_MainForm.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace config {
 
@@ -16,15 +15,7 @@ TMainForm::TMainForm(QWidget *parent)
     : QWidget(parent), ui(new Ui::TMainForm), NMUDP1(new platform::TNMUDP(this)), fields(this)
 {
     ui->setupUi(this);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
-    setFixedSize(size());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::SetUpFormWindow(this);
     ui->StatusBar1->SetPanelWidths({235, 50});
 
     using platform::ConnectHandler;

@@ -1,34 +1,16 @@
+#include "Controls.h"
 #include "MainForm.h"
 #include "StatusBar.h"
 #include "TNMUDP.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTest>
 
 using config::TMainForm;
 
 namespace {
-
-// The text a control shows, whatever its kind.
-QString TextOf(QWidget *widget)
-{
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        return label->text();
-    if (auto *edit = qobject_cast<QLineEdit *>(widget))
-        return edit->text();
-    if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        return button->text();
-    if (auto *group = qobject_cast<QGroupBox *>(widget))
-        return group->title();
-    if (auto *combo = qobject_cast<QComboBox *>(widget))
-        return combo->currentText();
-    return {};
-}
 
 // Place of a control among its siblings: later ones lie over earlier ones.
 int Stacking(TMainForm &form, const char *name)
@@ -144,7 +126,7 @@ void TestConfigWindow::controls()
     QCOMPARE(widget->pos(), place);
     if (size.isValid())
         QCOMPARE(widget->size(), size);
-    QCOMPARE(TextOf(widget), text);
+    QCOMPARE(testsupport::ControlText(widget), text);
     QVERIFY(widget->isEnabled());
     if (auto *check = qobject_cast<QCheckBox *>(widget))
         QVERIFY(!check->isChecked());
@@ -213,15 +195,7 @@ void TestConfigWindow::tabOrder()
             expected << QStringLiteral("%1Can%2").arg(field).arg(channel);
     expected << "EditIP" << "ButtonClear";
 
-    QWidget *start = form.findChild<QWidget *>(expected.first());
-    QStringList chain;
-    QWidget *widget = start;
-    do {
-        if (widget->focusPolicy() & Qt::TabFocus)
-            chain << widget->objectName();
-        widget = widget->nextInFocusChain();
-    } while (widget != start);
-    QCOMPARE(chain, expected);
+    QCOMPARE(testsupport::TabChain(form.findChild<QWidget *>(expected.first())), expected);
 }
 
 // Panel 0 is 235 wide; panel 1 reaches the right end of the bar, so the

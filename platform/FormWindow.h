@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+namespace platform {
+
+// Gives a form program's main window its look: "MS Sans Serif" at 8 points
+// (11 pixels), fixed at the size its form gives it, system menu and minimise
+// box only, centred on the desktop.
+void SetUpFormWindow(QWidget *form);
+
+} // namespace platform
