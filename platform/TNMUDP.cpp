@@ -61,6 +61,7 @@ bool TNMUDP::SetLocalPort(quint16 port)
     if (fd < 0)
         return false;
     auto *opened = new QUdpSocket(this);
+    // From here on Qt owns the descriptor, whether or not it takes it.
     if (!opened->setSocketDescriptor(fd, QAbstractSocket::BoundState)) {
         const int error = errno;
         delete opened;
