@@ -54,7 +54,9 @@ std::uint16_t UdpSocket::LocalPort() const
 
 void UdpSocket::SetReceiveBuffer(int bytes)
 {
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    // The forced form passes the system's cap where the process may do so.
+    if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 }
 
 bool UdpSocket::SendTo(const void *data, std::size_t size, const SocketAddress &to)

@@ -1,9 +1,12 @@
 #include "MainForm.h"
 
+#include "Exceptions.h"
+#include "FrameComposer.h"
 #include "HandlerGuard.h"
 #include "MessageBoxes.h"
+#include "Receiver.h"
+#include "Sender.h"
 #include "TextConvert.h"
-#include "TrafficTable.h"
 #include "ui_MainForm.h"
 
 #include <QCloseEvent>
@@ -20,6 +23,10 @@ const QString CountLabels[4] = {
     QStringLiteral("CAN1接受的总帧数："),
 };
 
+// Received bytes that may wait for the window before datagrams are dropped:
+// seconds of two saturated buses, far more than a busy window ever lags.
+constexpr std::size_t QueueBytes = 256 * 1024 * 1024;
+
 std::uint16_t ReadPort(const QLineEdit *edit)
 {
     return std::uint16_t(platform::StrToInt(edit->text()));
@@ -32,7 +39,8 @@ void ShowConnectError(const QString &text)
 
 } // namespace
 
-TMainForm::TMainForm(QWidget *parent) : QWidget(parent), ui(new Ui::TMainForm)
+TMainForm::TMainForm(QWidget *parent)
+    : QWidget(parent), ui(new Ui::TMainForm), queue(std::make_shared<TrafficQueue>(QueueBytes))
 {
     ui->setupUi(this);
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -53,18 +61,29 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent), ui(new Ui::TMainForm)
 
     platform::ConnectHandler(ui->ButtonConnect, &QPushButton::clicked, this,
                              &TMainForm::ButtonConnectClick);
+    platform::ConnectHandler(ui->ButtonSend, &QPushButton::clicked, this,
+                             &TMainForm::ButtonSendClick);
+    platform::ConnectHandler(ui->ButtonClear, &QPushButton::clicked, this,
+                             &TMainForm::ButtonClearClick);
+    queue->SetWake([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { platform::RunGuarded([this] { Drain(); }); }, Qt::QueuedConnection);
+    });
     FormCreate();
 }
 
-TMainForm::~TMainForm() { TearDown(); }
+TMainForm::~TMainForm()
+{
+    queue->SetWake({});
+    TearDown();
+}
 
 void TMainForm::FormCreate()
 {
     ui->ComboBoxCanChannel->setCurrentIndex(0);
     ui->ComboBoxFrameType->setCurrentIndex(0);
     ui->ComboBoxFrameFormat->setCurrentIndex(0);
-    for (int panel = 0; panel < 4; ++panel)
-        SetCountPanel(panel, 0);
+    ShowCounts();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -106,9 +125,11 @@ void TMainForm::Connect()
     const std::uint32_t deviceIp = platform::InetAddr(ui->EditDevIP->text());
     opened->Can0Address = {deviceIp, ChannelPort(devicePort, 0)};
     opened->Can1Address = {deviceIp, ChannelPort(devicePort, 1)};
+    opened->TesterSocket->SetReceiveBuffer(ReceiveBufferBytes);
 
     connection = std::move(opened);
     connected.store(true);
+    receiver = std::make_unique<Receiver>(connection, queue);
     ui->ButtonConnect->setText(QStringLiteral("断开"));
 }
 
@@ -122,17 +143,147 @@ void TMainForm::TearDown()
 {
     if (!connected.exchange(false))
         return;
+    EndRun();
+    // The sender is gone, so nothing sends on the socket any more; releasing
+    // it wakes the receiver, which then ends.
+    connection->TesterSocket->Release();
+    receiver.reset();
+    connection.reset();
+}
+
+void TMainForm::ButtonSendClick()
+{
+    if (!connected.load()) {
+        platform::ShowMessage(QStringLiteral("请先打开端口"));
+        return;
+    }
+    if (sending.load()) {
+        EndRun();
+        return;
+    }
+    StartRun();
+}
+
+void TMainForm::StartRun()
+{
+    const int frameType = ui->ComboBoxFrameType->currentIndex();
+    const int frameFormat = ui->ComboBoxFrameFormat->currentIndex();
+    const std::uint32_t frameId = ParseFrameId(ui->EditFrameID->text());
+    const std::vector<std::uint8_t> data = ParseDataBytes(ui->EditData->text());
+    // The run's count and pace are checked here, where a bad field can still be
+    // shown, rather than on the sender's thread.
+    const int total = platform::StrToInt(ui->EditSendTotalFrame->text());
+    const int interval = platform::StrToInt(ui->EditInterval->text());
+    if (interval < 0) {
+        platform::ShowMessage(QStringLiteral("帧与帧的间隔不能为负数"));
+        return;
+    }
+
+    EncodeFrame(ComposedFrame, frameType, frameFormat, frameId, data.data(), int(data.size()));
+    Can0RunSent = 0;
+    Can1RunSent = 0;
+    ui->EditSendTotalFrame->setEnabled(false);
+    ui->EditInterval->setEnabled(false);
+    ui->ButtonSend->setText(QStringLiteral("停止发送"));
+    sending.store(true);
+
+    SendJob job;
+    job.connection = connection;
+    job.channel = ui->ComboBoxCanChannel->currentIndex() == 0 ? 0 : 1;
+    job.frame = ComposedFrame;
+    job.total = std::uint32_t(total);
+    job.interval = std::uint32_t(interval);
+    job.run = ++run;
+    sender.reset();
+    sender = std::make_unique<Sender>(std::move(job), queue);
+}
+
+void TMainForm::EndRun()
+{
     ui->EditSendTotalFrame->setEnabled(true);
     ui->EditInterval->setEnabled(true);
     ui->ButtonSend->setText(QStringLiteral("发送"));
     sending.store(false);
-    connection->TesterSocket->Release();
-    connection.reset();
+    sender.reset();
 }
 
-void TMainForm::SetCountPanel(int panel, std::uint32_t count)
+void TMainForm::ButtonClearClick()
 {
-    ui->StatusBarStaticCan->SetPanelText(panel, CountLabels[panel] + QString::number(count));
+    Tables[0]->Clear();
+    Tables[1]->Clear();
+    Can0ReceivedTotal = 0;
+    Can1ReceivedTotal = 0;
+    Can0SentTotal = 0;
+    Can1SentTotal = 0;
+    ShowCounts();
+}
+
+std::uint16_t TMainForm::ClassifyingPort() const
+{
+    // While the field is being retyped it may hold no number; the port fixed
+    // at connect then goes on classifying, so that no traffic is lost.
+    try {
+        return ReadPort(ui->EditDevUdpPort);
+    } catch (const platform::EConvertError &) {
+        return connection ? connection->DevicePort() : 0;
+    }
+}
+
+void TMainForm::Drain()
+{
+    queue->TakeAll(batch);
+    if (batch.entries.empty())
+        return;
+    const std::uint16_t devicePort = ClassifyingPort();
+    for (const TrafficQueue::Entry &entry : batch.entries) {
+        switch (entry.kind) {
+        case TrafficQueue::Entry::Received: {
+            const int channel = ChannelOfPort(entry.sourcePort, devicePort);
+            if (channel < 0)
+                break;
+            ReceivedTotal(channel) += entry.records;
+            ShowFrames(channel, Direction::Received, batch.At(entry), entry.records, FrameSize);
+            break;
+        }
+        case TrafficQueue::Entry::Sent:
+            RunSent(entry.channel) += entry.records;
+            SentTotal(entry.channel) += entry.records;
+            ShowFrames(entry.channel, Direction::Sent, batch.At(entry), entry.records, 0);
+            if (entry.completesRun && entry.run == run && sending.load())
+                EndRun();
+            break;
+        case TrafficQueue::Entry::SendFailed:
+            if (entry.run != run || !sending.load())
+                break;
+            platform::ShowFixedBoxThen(
+                entry.channel ? QStringLiteral("通道CAN1发送失败!")
+                              : QStringLiteral("通道CAN0发送失败!"),
+                QStringLiteral("Waring"), platform::BoxIcon::Warning,
+                [this, failed = entry.run] {
+                    if (failed == run && sending.load())
+                        EndRun();
+                });
+            break;
+        }
+    }
+    ShowCounts();
+}
+
+void TMainForm::ShowFrames(int channel, Direction direction, const std::uint8_t *records,
+                           std::size_t count, std::size_t stride)
+{
+    const QCheckBox *display =
+        channel ? ui->CheckBoxCan1DataDisplay : ui->CheckBoxCan0DataDisplay;
+    if (display->isChecked())
+        Tables[channel]->Append(records, count, stride, direction);
+}
+
+void TMainForm::ShowCounts()
+{
+    const std::uint32_t counts[4] = {Can0SentTotal, Can0ReceivedTotal, Can1SentTotal,
+                                     Can1ReceivedTotal};
+    for (int panel = 0; panel < 4; ++panel)
+        ui->StatusBarStaticCan->SetPanelText(panel, CountLabels[panel] + QString::number(counts[panel]));
 }
 
 } // namespace tester

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "CanFrame.h"
 #include "TesterConnection.h"
+#include "TrafficQueue.h"
+#include "TrafficTable.h"
 
 #include <QWidget>
 #include <atomic>
@@ -13,10 +16,13 @@ class TMainForm;
 
 namespace tester {
 
-class TrafficModel;
+class Receiver;
+class Sender;
 
 // The tester's one window: connection fields, frame composer, a traffic
-// table per channel and four counters in the status bar.
+// table per channel and four counters in the status bar. Every change to a
+// control is made here, on the window thread, from what the receiver and the
+// senders queue.
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +30,8 @@ public:
     ~TMainForm() override;
 
     void ButtonConnectClick();
+    void ButtonSendClick();
+    void ButtonClearClick();
     void FormCreate();
     void FormClose();
 
@@ -31,6 +39,8 @@ public:
     bool Sending() const { return sending.load(); }
     // The open connection, or null.
     std::shared_ptr<const TesterConnection> Connection() const { return connection; }
+    // Received records that the window could not take in time and that were lost.
+    std::uint64_t DroppedRecords() const { return queue->DroppedRecords(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -39,17 +49,38 @@ private:
     void Connect();
     void Disconnect();
     void TearDown();
-    void SetCountPanel(int panel, std::uint32_t count);
+    void StartRun();
+    void EndRun();
+    void Drain();
+    void ShowFrames(int channel, Direction direction, const std::uint8_t *records,
+                    std::size_t count, std::size_t stride);
+    void ShowCounts();
+    std::uint16_t ClassifyingPort() const;
+
+    std::uint32_t &SentTotal(int channel) { return channel ? Can1SentTotal : Can0SentTotal; }
+    std::uint32_t &ReceivedTotal(int channel)
+    {
+        return channel ? Can1ReceivedTotal : Can0ReceivedTotal;
+    }
+    std::uint32_t &RunSent(int channel) { return channel ? Can1RunSent : Can0RunSent; }
 
     std::unique_ptr<Ui::TMainForm> ui;
     TrafficModel *Tables[2];
     std::atomic<bool> connected{false};
     std::atomic<bool> sending{false};
     std::shared_ptr<const TesterConnection> connection;
+    std::shared_ptr<TrafficQueue> queue;
+    TrafficQueue::Batch batch;
+    std::unique_ptr<Receiver> receiver;
+    std::unique_ptr<Sender> sender;
+    std::uint32_t run = 0;
+    TCanFrame ComposedFrame{};
     std::uint32_t Can0SentTotal = 0;
     std::uint32_t Can0ReceivedTotal = 0;
     std::uint32_t Can1SentTotal = 0;
     std::uint32_t Can1ReceivedTotal = 0;
+    std::uint32_t Can0RunSent = 0;
+    std::uint32_t Can1RunSent = 0;
 };
 
 } // namespace tester

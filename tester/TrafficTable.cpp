@@ -57,7 +57,8 @@ QString CellText(const DecodedFrame &frame, Direction direction, int row, int co
 
 } // namespace
 
-void TrafficModel::Append(const std::uint8_t *records, std::size_t count, Direction direction)
+void TrafficModel::Append(const std::uint8_t *records, std::size_t count, std::size_t stride,
+                          Direction direction)
 {
     if (count == 0)
         return;
@@ -65,7 +66,7 @@ void TrafficModel::Append(const std::uint8_t *records, std::size_t count, Direct
     if (held + count <= std::size_t(MaxRows)) {
         beginInsertRows({}, int(held), int(held + count - 1));
         for (std::size_t i = 0; i < count; ++i)
-            rows.push_back({FrameAt(records + i * FrameSize), direction});
+            rows.push_back({FrameAt(records + i * stride), direction});
         endInsertRows();
         return;
     }
@@ -74,7 +75,7 @@ void TrafficModel::Append(const std::uint8_t *records, std::size_t count, Direct
     beginResetModel();
     rows.clear();
     for (std::size_t i = count - kept; i < count; ++i)
-        rows.push_back({FrameAt(records + i * FrameSize), direction});
+        rows.push_back({FrameAt(records + i * stride), direction});
     endResetModel();
 }
 

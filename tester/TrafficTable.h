@@ -21,10 +21,12 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Lists count records (13 bytes each) in order. A table of 1000 rows is
-    // emptied before the next row, so the rows end as if each record had been
-    // added one by one, at the cost of at most 1000 rows however big the batch.
-    void Append(const std::uint8_t *records, std::size_t count, Direction direction);
+    // Lists count records in order, record i at records + i * stride (stride
+    // 0 repeats one record). A table of 1000 rows is emptied before the next
+    // row, so the rows end as if each record had been added one by one, at
+    // the cost of at most 1000 rows however big the batch.
+    void Append(const std::uint8_t *records, std::size_t count, std::size_t stride,
+                Direction direction);
     void Clear();
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "TesterConnection.h"
+
+#include <memory>
+#include <thread>
+
+namespace tester {
+
+class TrafficQueue;
+
+// The receive thread of one connection: takes every datagram off the
+// connection's socket, drops what is no whole run of 1 to 1000 records or does
+// not come from the device address, and queues the rest for the window.
+// It ends when the connection's socket is released.
+class Receiver {
+public:
+    Receiver(std::shared_ptr<const TesterConnection> connection,
+             std::shared_ptr<TrafficQueue> queue);
+    // Waits for the thread, which ends at once once the socket is released.
+    ~Receiver();
+
+    Receiver(const Receiver &) = delete;
+    Receiver &operator=(const Receiver &) = delete;
+
+private:
+    std::thread thread;
+};
+
+// The kernel's receive buffer asked for, so that a burst waits there while the
+// receive thread is descheduled.
+constexpr int ReceiveBufferBytes = 8 * 1024 * 1024;
+
+// Raises the calling thread to the highest priority it is allowed without
+// real-time scheduling.
+void RaiseThreadPriority();
+
+} // namespace tester

@@ -1,0 +1,63 @@
+#include "Sender.h"
+
+#include "TrafficQueue.h"
+
+namespace tester {
+
+Sender::Sender(SendJob job, std::shared_ptr<TrafficQueue> queue)
+    : thread([this, job = std::move(job), queue = std::move(queue)] { Run(job, *queue); })
+{
+}
+
+Sender::~Sender()
+{
+    Stop();
+    thread.join();
+}
+
+void Sender::Stop()
+{
+    {
+        std::lock_guard lock(mutex);
+        stopped.store(true);
+    }
+    wake.notify_all();
+}
+
+void Sender::WaitUntil(std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock lock(mutex);
+    wake.wait_until(lock, deadline, [this] { return stopped.load(); });
+}
+
+void Sender::Run(const SendJob &job, TrafficQueue &queue)
+{
+    platform::UdpSocket &socket = *job.connection->TesterSocket;
+    const platform::SocketAddress &to = job.connection->ChannelAddress(job.channel);
+    const auto interval = std::chrono::milliseconds(job.interval);
+    auto deadline = std::chrono::steady_clock::now();
+    std::uint32_t remaining = job.total;
+    std::uint32_t sent = 0;
+    for (;;) {
+        if (job.interval != 0) {
+            deadline += interval;
+            WaitUntil(deadline);
+        }
+        if (stopped.load() || socket.IsReleased())
+            return;
+        // A total of 0 sends one empty datagram.
+        const std::uint32_t count = remaining != 0 ? 1 : 0;
+        if (!socket.SendTo(job.frame.data(), FrameSize * count, to)) {
+            queue.PushSendFailed(job.channel, job.run);
+            return;
+        }
+        remaining -= count;
+        sent += count;
+        const bool complete = sent >= job.total;
+        queue.PushSent(job.channel, job.run, job.frame, count, complete);
+        if (complete)
+            return;
+    }
+}
+
+} // namespace tester

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "CanFrame.h"
+#include "TesterConnection.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace tester {
+
+class TrafficQueue;
+
+// One sending run: what to send, where, how often.
+struct SendJob {
+    std::shared_ptr<const TesterConnection> connection;
+    int channel = 0;
+    TCanFrame frame{};
+    std::uint32_t total = 0;    // compared unsigned: a negative total runs until stopped
+    std::uint32_t interval = 0; // milliseconds waited before every send
+    std::uint32_t run = 0;
+};
+
+// The thread of one sending run. Before every send it waits until the next
+// deadline (start + k * interval, so the period does not drift with the cost
+// of a send); a stop or a released socket ends it without sending. What it
+// sends, its completion and a failure are queued for the window thread.
+class Sender {
+public:
+    Sender(SendJob job, std::shared_ptr<TrafficQueue> queue);
+    // Stops the run and waits for the thread, which wakes at once.
+    ~Sender();
+
+    Sender(const Sender &) = delete;
+    Sender &operator=(const Sender &) = delete;
+
+    void Stop();
+
+private:
+    void Run(const SendJob &job, TrafficQueue &queue);
+    void WaitUntil(std::chrono::steady_clock::time_point deadline);
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::atomic<bool> stopped{false};
+    std::thread thread;
+};
+
+} // namespace tester

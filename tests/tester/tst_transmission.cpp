@@ -1,0 +1,320 @@
+#include "Application.h"
+#include "Boxes.h"
+#include "TesterWindow.h"
+
+#include <QMessageBox>
+
+using testsupport::BoxRecorder;
+
+namespace {
+
+bool BoxIsOpen()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](QWidget *window) {
+        return qobject_cast<QMessageBox *>(window) && window->isVisible();
+    });
+}
+
+} // namespace
+
+class TestTransmission : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { platform::SetApplicationTitle(QStringLiteral("FERRIX-I/II Tester")); }
+    void init();
+    void defaultSend();
+    void composedFrames_data();
+    void composedFrames();
+    void badFieldsStartNothing_data();
+    void badFieldsStartNothing();
+    void negativeIntervalIsRefused();
+    void notConnected();
+    void totalThreeThenIdle();
+    void stopDuringALongWait();
+    void totalZeroSendsOneEmptyDatagram();
+    void twoRunsOnCan1Sum();
+    void disconnectDuringARun();
+    void sendFailure_data();
+    void sendFailure();
+    void clearDuringARun();
+
+private:
+    void Connect();
+
+    std::unique_ptr<BoxRecorder> boxes;
+    std::unique_ptr<TesterWindow> tester;
+};
+
+void TestTransmission::init()
+{
+    boxes.reset();
+    boxes = std::make_unique<BoxRecorder>();
+    tester = std::make_unique<TesterWindow>();
+}
+
+void TestTransmission::Connect()
+{
+    tester->Click("ButtonConnect");
+    QVERIFY(tester->form.Connected());
+}
+
+void TestTransmission::defaultSend()
+{
+    Connect();
+    tester->Click("ButtonSend");
+    QCOMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("停止发送"));
+    QVERIFY(!tester->Edit("EditSendTotalFrame")->isEnabled());
+    QVERIFY(!tester->Edit("EditInterval")->isEnabled());
+    QTRY_COMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
+    QCOMPARE(tester->gateway.Received(0),
+             QList<QByteArray>{QByteArray::fromHex("08FFFFFFFF0102030405060708")});
+    QCOMPARE(tester->gateway.Arrivals()[0].sourcePort, tester->hostPort);
+    QVERIFY(tester->gateway.Received(1).isEmpty());
+    QCOMPARE(tester->Panel(0), PanelText(0, 1));
+    QCOMPARE(tester->RowCount(0), 1);
+    QCOMPARE(tester->Row(0, 0), QStringList({"1", "发送", "0x000007FF ", "标准帧 ", "数据帧 ", "8",
+                                             "01 02 03 04 05 06 07 08 "}));
+    QVERIFY(tester->Edit("EditSendTotalFrame")->isEnabled());
+    QVERIFY(tester->Edit("EditInterval")->isEnabled());
+    QVERIFY(!tester->form.Sending());
+    QVERIFY(boxes->boxes.isEmpty());
+}
+
+void TestTransmission::composedFrames_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QByteArray>("head"); // the significant bytes of the datagram
+    QTest::newRow("extended data 3") << 1 << 0 << "12345678" << "01 02 03"
+                                     << QByteArray::fromHex("831234567801 0203");
+    QTest::newRow("cells '1 ' and ' 3'") << 0 << 0 << "7FF" << "1 2 3"
+                                         << QByteArray::fromHex("02000007FF0103");
+    QTest::newRow("no separators") << 0 << 0 << "1" << "010203"
+                                   << QByteArray::fromHex("02000000010120");
+    QTest::newRow("empty data") << 0 << 0 << "1" << "" << QByteArray::fromHex("0000000001");
+    QTest::newRow("nine bytes read as eight") << 0 << 0 << "1" << "01 02 03 04 05 06 07 08 09"
+                                              << QByteArray::fromHex("08000000010102030405060708");
+    QTest::newRow("remote keeps its data") << 1 << 1 << "0" << "AA"
+                                           << QByteArray::fromHex("C100000000AA");
+}
+
+void TestTransmission::composedFrames()
+{
+    QFETCH(int, type);
+    QFETCH(int, format);
+    QFETCH(QString, id);
+    QFETCH(QString, data);
+    QFETCH(QByteArray, head);
+    Connect();
+    tester->Combo("ComboBoxFrameType")->setCurrentIndex(type);
+    tester->Combo("ComboBoxFrameFormat")->setCurrentIndex(format);
+    tester->Edit("EditFrameID")->setText(id);
+    tester->Edit("EditData")->setText(data);
+    tester->Edit("EditInterval")->setText("0");
+    tester->Click("ButtonSend");
+    QTRY_COMPARE(tester->gateway.Received(0).size(), 1);
+    const QByteArray sent = tester->gateway.Received(0)[0];
+    QCOMPARE(sent.size(), 13);
+    QCOMPARE(sent.left(int(head.size())), head);
+}
+
+void TestTransmission::badFieldsStartNothing_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("data cell") << "EditData" << "01 0G" << "0x0G";
+    QTest::newRow("identifier with prefix") << "EditFrameID" << "0x7FF" << "0x0x7FF";
+    QTest::newRow("identifier empty") << "EditFrameID" << "" << "0x";
+    QTest::newRow("identifier 33 bits") << "EditFrameID" << "1FFFFFFFF" << "0x1FFFFFFFF";
+    QTest::newRow("total empty") << "EditSendTotalFrame" << "" << "";
+    QTest::newRow("total trailing blank") << "EditSendTotalFrame" << "5 " << "5 ";
+    QTest::newRow("interval letters") << "EditInterval" << "10ms" << "10ms";
+}
+
+void TestTransmission::badFieldsStartNothing()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    Connect();
+    tester->Edit(field.toLatin1())->setText(text);
+    tester->Click("ButtonSend");
+    QCOMPARE(boxes->boxes.size(), 1);
+    QCOMPARE(boxes->boxes[0].title, QStringLiteral("FERRIX-I/II Tester"));
+    QCOMPARE(boxes->boxes[0].icon, platform::BoxIcon::Error);
+    QCOMPARE(boxes->boxes[0].text, QStringLiteral("'%1' is not a valid integer value.").arg(named));
+    QVERIFY(!tester->form.Sending());
+    QCOMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
+    QVERIFY(tester->Edit("EditSendTotalFrame")->isEnabled());
+    QTest::qWait(50);
+    QVERIFY(tester->gateway.Arrivals().isEmpty());
+}
+
+void TestTransmission::negativeIntervalIsRefused()
+{
+    Connect();
+    tester->Edit("EditInterval")->setText("-1");
+    tester->Click("ButtonSend");
+    QCOMPARE(boxes->boxes.size(), 1);
+    QCOMPARE(boxes->boxes[0].title, QStringLiteral("FERRIX-I/II Tester"));
+    QCOMPARE(boxes->boxes[0].text, QStringLiteral("帧与帧的间隔不能为负数"));
+    QVERIFY(!tester->form.Sending());
+    QVERIFY(tester->Edit("EditInterval")->isEnabled());
+}
+
+void TestTransmission::notConnected()
+{
+    boxes.reset();
+    testsupport::BoxAnswerer answerer;
+    tester->Click("ButtonSend");
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("FERRIX-I/II Tester"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("请先打开端口"));
+    QCOMPARE(answerer.seen[0].icon, int(QMessageBox::NoIcon));
+    QCOMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
+    QVERIFY(!tester->form.Sending());
+}
+
+void TestTransmission::totalThreeThenIdle()
+{
+    Connect();
+    tester->Edit("EditSendTotalFrame")->setText("3");
+    tester->Edit("EditInterval")->setText("100");
+    tester->Click("ButtonSend");
+    QTRY_COMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
+    QCOMPARE(tester->gateway.Received(0).size(), 3);
+    QCOMPARE(tester->Panel(0), PanelText(0, 3));
+    QCOMPARE(tester->RowCount(0), 3);
+    QCOMPARE(tester->Row(0, 2)[0], QStringLiteral("3"));
+}
+
+void TestTransmission::stopDuringALongWait()
+{
+    Connect();
+    tester->Edit("EditInterval")->setText("10000");
+    tester->Click("ButtonSend");
+    QVERIFY(tester->form.Sending());
+    tester->Click("ButtonSend");
+    QVERIFY(!tester->form.Sending());
+    QCOMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
+    QVERIFY(tester->Edit("EditSendTotalFrame")->isEnabled());
+    QVERIFY(tester->Edit("EditInterval")->isEnabled());
+    QTest::qWait(100);
+    QVERIFY(tester->gateway.Arrivals().isEmpty());
+    QCOMPARE(tester->RowCount(0), 0);
+    QCOMPARE(tester->Panel(0), PanelText(0, 0));
+    QVERIFY(boxes->boxes.isEmpty());
+}
+
+void TestTransmission::totalZeroSendsOneEmptyDatagram()
+{
+    Connect();
+    tester->Edit("EditSendTotalFrame")->setText("0");
+    tester->Click("ButtonSend");
+    QTRY_COMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
+    QTRY_COMPARE(tester->gateway.Arrivals().size(), 1);
+    QCOMPARE(tester->gateway.Arrivals()[0].data, QByteArray());
+    QCOMPARE(tester->RowCount(0), 0);
+    QCOMPARE(tester->Panel(0), PanelText(0, 0));
+    QVERIFY(!tester->form.Sending());
+}
+
+void TestTransmission::twoRunsOnCan1Sum()
+{
+    Connect();
+    tester->Combo("ComboBoxCanChannel")->setCurrentIndex(1);
+    tester->Edit("EditSendTotalFrame")->setText("2");
+    tester->Edit("EditInterval")->setText("1");
+    for (int runs = 1; runs <= 2; ++runs) {
+        tester->Click("ButtonSend");
+        QTRY_COMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
+        QTRY_COMPARE(tester->gateway.Received(1).size(), 2 * runs);
+        QCOMPARE(tester->Panel(2), PanelText(2, quint32(2 * runs)));
+    }
+    QCOMPARE(tester->RowCount(1), 4);
+    QVERIFY(tester->gateway.Received(0).isEmpty());
+    QCOMPARE(tester->Panel(0), PanelText(0, 0));
+}
+
+void TestTransmission::disconnectDuringARun()
+{
+    Connect();
+    tester->Edit("EditSendTotalFrame")->setText("1000");
+    tester->Edit("EditInterval")->setText("20");
+    tester->Click("ButtonSend");
+    QTRY_VERIFY(tester->gateway.Arrivals().size() >= 2);
+    tester->Click("ButtonConnect");
+    QVERIFY(!tester->form.Sending());
+    QCOMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
+    QVERIFY(tester->Edit("EditSendTotalFrame")->isEnabled());
+    QVERIFY(tester->Edit("EditInterval")->isEnabled());
+    QTest::qWait(50);
+    const qsizetype arrived = tester->gateway.Arrivals().size();
+    QTest::qWait(100);
+    QCOMPARE(tester->gateway.Arrivals().size(), arrived);
+    QVERIFY(boxes->boxes.isEmpty());
+}
+
+void TestTransmission::sendFailure_data()
+{
+    // A send to port 0 fails at once on loopback: device port 0 for CAN0, or
+    // 65535 for CAN1, whose port wraps to 0.
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("devicePort");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("CAN0") << 0 << "0" << QStringLiteral("通道CAN0发送失败!");
+    QTest::newRow("CAN1") << 1 << "65535" << QStringLiteral("通道CAN1发送失败!");
+}
+
+void TestTransmission::sendFailure()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, devicePort);
+    QFETCH(QString, message);
+    boxes.reset();
+    tester->Edit("EditDevUdpPort")->setText(devicePort);
+    Connect();
+    tester->Combo("ComboBoxCanChannel")->setCurrentIndex(channel);
+    tester->Edit("EditSendTotalFrame")->setText("5");
+    tester->Edit("EditInterval")->setText("1");
+    tester->Click("ButtonSend");
+    // The box leaves the window usable, and the run ends once it is closed.
+    QTRY_VERIFY(BoxIsOpen());
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("停止发送"));
+    testsupport::BoxAnswerer answerer;
+    QTRY_COMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Waring"));
+    QCOMPARE(answerer.seen[0].text, message);
+    QCOMPARE(answerer.seen[0].icon, int(QMessageBox::Warning));
+    QVERIFY(!answerer.seen[0].modal);
+    QVERIFY(!tester->form.Sending());
+    QVERIFY(tester->Edit("EditSendTotalFrame")->isEnabled());
+    QVERIFY(tester->Edit("EditInterval")->isEnabled());
+    QCOMPARE(tester->Panel(channel * 2), PanelText(channel * 2, 0));
+    QVERIFY(tester->form.Connected());
+}
+
+void TestTransmission::clearDuringARun()
+{
+    Connect();
+    tester->Edit("EditSendTotalFrame")->setText("5");
+    tester->Edit("EditInterval")->setText("150");
+    tester->Click("ButtonSend");
+    QTRY_COMPARE(tester->Panel(0), PanelText(0, 2));
+    tester->Click("ButtonClear");
+    QCOMPARE(tester->Panel(0), PanelText(0, 0));
+    QCOMPARE(tester->RowCount(0), 0);
+    QTRY_COMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
+    QCOMPARE(tester->gateway.Received(0).size(), 5);
+    QCOMPARE(tester->Panel(0), PanelText(0, 3));
+    QCOMPARE(tester->RowCount(0), 3);
+}
+
+QTEST_MAIN(TestTransmission)
+#include "tst_transmission.moc"
