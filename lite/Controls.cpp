@@ -36,12 +36,6 @@ void CListBox::SetCurSel(int index)
     view->scrollTo(line);
 }
 
-int CListBox::GetCurSel() const
-{
-    const QModelIndexList selected = ListView()->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? -1 : selected.first().row();
-}
-
 void CListBox::OnRButtonDown(QPoint) { DefaultRButtonDown(); }
 
 void CListBox::DefaultRButtonDown() { ListView()->setFocus(Qt::MouseFocusReason); }

@@ -43,7 +43,6 @@ public:
     int GetCount() const;
     // Selects line index alone and scrolls it into view.
     void SetCurSel(int index);
-    int GetCurSel() const;
 
 protected:
     QListView *ListView() const;

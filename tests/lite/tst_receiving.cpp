@@ -1,0 +1,245 @@
+#include "Application.h"
+#include "Boxes.h"
+#include "LiteDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using testsupport::BoxRecorder;
+
+namespace {
+
+// count records, each of 13 bytes from first on, counting up.
+QByteArray Records(int count, int first = 1)
+{
+    QByteArray data(count * 13, '\0');
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char(first + i);
+    return data;
+}
+
+QStringList LinesOf(const QByteArray &data)
+{
+    QStringList lines;
+    for (int at = 0; at + 13 <= data.size(); at += 13)
+        lines << PacketLine(data.mid(at, 13));
+    return lines;
+}
+
+// Makes the socket bound to port fail its next receive: its descriptor
+// number is given to /dev/null, which is no socket. A receive already
+// waiting goes on on the socket itself until a datagram ends it.
+bool BreakSocketOnPort(quint16 port)
+{
+    const QStringList descriptors =
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
+    for (const QString &entry : descriptors) {
+        const int fd = entry.toInt();
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) != 0
+            || local.sin_family != AF_INET || ntohs(local.sin_port) != port)
+            continue;
+        const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        const bool replaced = ::dup2(null, fd) == fd;
+        ::close(null);
+        return replaced;
+    }
+    return false;
+}
+
+// Answers the next pop-up menu from inside its own event loop.
+void WhenMenuOpens(std::function<void(QMenu *)> answer)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(menu);
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+class TestReceiving : public QObject {
+    Q_OBJECT
+private slots:
+    void datagrams_data();
+    void datagrams();
+    void fromAnySender();
+    void oversizeDatagramIsDroppedAndReceptionGoesOn();
+    void failedReceiveEndsOnlyItsOwnConnection();
+    void emptyingTheList_data();
+    void emptyingTheList();
+};
+
+void TestReceiving::datagrams_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("13 bytes") << Records(1) << 1;
+    QTest::newRow("26 bytes") << Records(2) << 2;
+    QTest::newRow("1014 bytes") << Records(78) << 78;
+    QTest::newRow("12 bytes") << Records(1).left(12) << 0;
+    QTest::newRow("14 bytes") << Records(1) + '\x01' << 0;
+    QTest::newRow("1024 bytes") << Records(79).left(1024) << 0;
+    QTest::newRow("0 bytes") << QByteArray() << 0;
+    QTest::newRow("0a shows as 0a") << QByteArray(13, '\x0a') << 1;
+    QTest::newRow("thirteen zeros") << QByteArray(13, '\0') << 1;
+}
+
+void TestReceiving::datagrams()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, lines);
+    LiteDialog tester;
+    BoxRecorder boxes;
+    tester.Click("IDC_CONNECT");
+    QVERIFY(tester.FromGateway(data));
+    // A last record marks the end: the thread takes datagrams in order.
+    const QByteArray marker(13, '\x7e');
+    QVERIFY(tester.FromGateway(marker));
+    QTRY_COMPARE(tester.Lines().last(), PacketLine(marker));
+
+    const QStringList expected =
+        QStringList{"连接成功"} + (lines ? LinesOf(data) : QStringList()) + QStringList{PacketLine(marker)};
+    QCOMPARE(tester.Lines(), expected);
+    QCOMPARE(tester.SelectedLine(), int(expected.size()) - 1);
+    QVERIFY(boxes.boxes.isEmpty());
+}
+
+void TestReceiving::fromAnySender()
+{
+    LiteDialog tester;
+    BoxRecorder boxes;
+    tester.Click("IDC_CONNECT");
+    QVERIFY(tester.gateway.Send(1, Records(1, 1), tester.hostPort));
+    QTRY_COMPARE(tester.LineCount(), 2);
+    QVERIFY(testsupport::SendDatagram(Records(1, 2), tester.hostPort));
+    QTRY_COMPARE(tester.LineCount(), 3);
+    QCOMPARE(tester.Lines().mid(1), LinesOf(Records(1, 1)) + LinesOf(Records(1, 2)));
+}
+
+void TestReceiving::oversizeDatagramIsDroppedAndReceptionGoesOn()
+{
+    LiteDialog tester;
+    BoxRecorder boxes;
+    tester.Click("IDC_CONNECT");
+    // Whole records, but more than the 1024-byte buffer holds.
+    QVERIFY(tester.FromGateway(Records(79)));
+    QVERIFY(tester.FromGateway(Records(1000)));
+    QVERIFY(tester.FromGateway(Records(2, 9)));
+    QTRY_COMPARE(tester.LineCount(), 3);
+    QCOMPARE(tester.Lines().mid(1), LinesOf(Records(2, 9)));
+    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(tester.Connected());
+}
+
+void TestReceiving::failedReceiveEndsOnlyItsOwnConnection()
+{
+    LiteDialog tester;
+    tester.Click("IDC_CONNECT");
+    QVERIFY(tester.FromGateway(Records(1)));
+    QTRY_COMPARE(tester.LineCount(), 2);
+    testsupport::BoxAnswerer answerer;
+    QVERIFY(BreakSocketOnPort(tester.hostPort));
+    // Wakes a receive still waiting on the socket; the next one fails.
+    QVERIFY(tester.FromGateway(Records(1, 20)));
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Error"));
+    QCOMPARE(answerer.seen[0].text, QStringLiteral("Receive Error"));
+    QCOMPARE(answerer.seen[0].icon, int(QMessageBox::NoIcon));
+    QCOMPARE(tester.Lines().mid(0, 2), QStringList{"连接成功"} + LinesOf(Records(1)));
+    const int lines = tester.LineCount();
+
+    // The dialog still reads connected; its socket is gone.
+    QVERIFY(tester.Connected());
+    QCOMPARE(tester.Button("IDC_CONNECT")->text(), QStringLiteral("断开"));
+    tester.Send("88 12");
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen[1].text, QStringLiteral("UDP 发送失败"));
+
+    // A new connection on the same host port is whole.
+    tester.Click("IDC_CONNECT");
+    tester.Click("IDC_CONNECT");
+    QVERIFY(tester.Connected());
+    QVERIFY(tester.FromGateway(Records(1, 50)));
+    QTRY_COMPARE(tester.LineCount(), lines + 2);
+    QCOMPARE(tester.Lines().last(), LinesOf(Records(1, 50)).first());
+    tester.Send("88 12");
+    QTRY_COMPARE(tester.gateway.Arrivals().size(), 1);
+    QCOMPARE(answerer.seen.size(), 2);
+}
+
+void TestReceiving::emptyingTheList_data()
+{
+    QTest::addColumn<bool>("refresh"); // else Clear
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("刷新, connected") << true << true;
+    QTest::newRow("刷新, disconnected") << true << false;
+    QTest::newRow("Clear, connected") << false << true;
+    QTest::newRow("Clear, disconnected") << false << false;
+}
+
+void TestReceiving::emptyingTheList()
+{
+    QFETCH(bool, refresh);
+    QFETCH(bool, connected);
+    LiteDialog tester;
+    QVERIFY(QTest::qWaitForWindowExposed(&tester.dialog));
+    BoxRecorder boxes;
+    tester.Click("IDC_CONNECT");
+    QVERIFY(tester.FromGateway(Records(78)));
+    QTRY_COMPARE(tester.LineCount(), 79);
+    if (!connected)
+        tester.Click("IDC_CONNECT");
+
+    if (refresh) {
+        QListView *list = tester.List();
+        const QPoint at(40, 30);
+        QStringList items;
+        QPoint menuAt;
+        WhenMenuOpens([&](QMenu *menu) {
+            menuAt = menu->pos();
+            for (QAction *action : menu->actions())
+                items << action->text();
+            QTest::mouseClick(menu, Qt::LeftButton, {},
+                              menu->actionGeometry(menu->actions().first()).center());
+        });
+        // A real right click, through the window: the list's own menu opens
+        // and no other.
+        QTest::mouseClick(tester.dialog.windowHandle(), Qt::RightButton, {},
+                          list->viewport()->mapTo(&tester.dialog, at));
+        QCOMPARE(items, QStringList{"刷新"});
+        QCOMPARE(menuAt, list->viewport()->mapToGlobal(at));
+        QVERIFY(!QApplication::activePopupWidget());
+    } else {
+        tester.Click("IDC_CLEAR");
+    }
+    QCOMPARE(tester.LineCount(), 0);
+    QCOMPARE(tester.SelectedLine(), -1);
+
+    // The emptied list takes lines as before.
+    if (!connected)
+        tester.Click("IDC_CONNECT");
+    QVERIFY(tester.FromGateway(Records(2, 100)));
+    QTRY_COMPARE(tester.LineCount(), connected ? 2 : 3);
+    QCOMPARE(tester.Lines().mid(tester.LineCount() - 2), LinesOf(Records(2, 100)));
+    QCOMPARE(tester.SelectedLine(), tester.LineCount() - 1);
+    QVERIFY(boxes.boxes.isEmpty());
+}
+
+QTEST_MAIN(TestReceiving)
+#include "tst_receiving.moc"
