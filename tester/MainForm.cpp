@@ -235,6 +235,10 @@ void TMainForm::Drain()
     if (batch.entries.empty())
         return;
     const std::uint16_t devicePort = ClassifyingPort();
+    const bool display[2] = {ui->CheckBoxCan0DataDisplay->isChecked(),
+                             ui->CheckBoxCan1DataDisplay->isChecked()};
+    for (std::vector<TrafficRun> &runs : shown)
+        runs.clear();
     for (const TrafficQueue::Entry &entry : batch.entries) {
         switch (entry.kind) {
         case TrafficQueue::Entry::Received: {
@@ -242,13 +246,16 @@ void TMainForm::Drain()
             if (channel < 0)
                 break;
             ReceivedTotal(channel) += entry.records;
-            ShowFrames(channel, Direction::Received, batch.At(entry), entry.records, FrameSize);
+            if (display[channel])
+                shown[channel].push_back(
+                    {batch.At(entry), entry.records, FrameSize, Direction::Received});
             break;
         }
         case TrafficQueue::Entry::Sent:
             RunSent(entry.channel) += entry.records;
             SentTotal(entry.channel) += entry.records;
-            ShowFrames(entry.channel, Direction::Sent, batch.At(entry), entry.records, 0);
+            if (display[entry.channel])
+                shown[entry.channel].push_back({batch.At(entry), entry.records, 0, Direction::Sent});
             if (entry.completesRun && entry.run == run && sending.load())
                 EndRun();
             break;
@@ -266,16 +273,9 @@ void TMainForm::Drain()
             break;
         }
     }
+    for (int channel = 0; channel < 2; ++channel)
+        Tables[channel]->Append(shown[channel].data(), shown[channel].size());
     ShowCounts();
-}
-
-void TMainForm::ShowFrames(int channel, Direction direction, const std::uint8_t *records,
-                           std::size_t count, std::size_t stride)
-{
-    const QCheckBox *display =
-        channel ? ui->CheckBoxCan1DataDisplay : ui->CheckBoxCan0DataDisplay;
-    if (display->isChecked())
-        Tables[channel]->Append(records, count, stride, direction);
 }
 
 void TMainForm::ShowCounts()

@@ -52,8 +52,6 @@ private:
     void StartRun();
     void EndRun();
     void Drain();
-    void ShowFrames(int channel, Direction direction, const std::uint8_t *records,
-                    std::size_t count, std::size_t stride);
     void ShowCounts();
     std::uint16_t ClassifyingPort() const;
 
@@ -71,6 +69,7 @@ private:
     std::shared_ptr<const TesterConnection> connection;
     std::shared_ptr<TrafficQueue> queue;
     TrafficQueue::Batch batch;
+    std::vector<TrafficRun> shown[2]; // what a drain lists, per channel
     std::unique_ptr<Receiver> receiver;
     std::unique_ptr<Sender> sender;
     std::uint32_t run = 0;

@@ -3,6 +3,7 @@
 #include "TextConvert.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QTableView>
 
 namespace tester {
@@ -57,26 +58,38 @@ QString CellText(const DecodedFrame &frame, Direction direction, int row, int co
 
 } // namespace
 
-void TrafficModel::Append(const std::uint8_t *records, std::size_t count, std::size_t stride,
-                          Direction direction)
+void TrafficModel::Append(const TrafficRun *runs, std::size_t runCount)
 {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < runCount; ++i)
+        count += runs[i].count;
     if (count == 0)
         return;
     const std::size_t held = rows.size();
     if (held + count <= std::size_t(MaxRows)) {
         beginInsertRows({}, int(held), int(held + count - 1));
-        for (std::size_t i = 0; i < count; ++i)
-            rows.push_back({FrameAt(records + i * stride), direction});
+        Keep(runs, runCount, 0);
         endInsertRows();
         return;
     }
-    // The table was emptied within this batch: what stays is the batch's tail.
+    // The table was emptied within these records: what stays is their tail.
     const std::size_t kept = (held + count - 1) % MaxRows + 1;
     beginResetModel();
     rows.clear();
-    for (std::size_t i = count - kept; i < count; ++i)
-        rows.push_back({FrameAt(records + i * stride), direction});
+    Keep(runs, runCount, count - kept);
     endResetModel();
+}
+
+// Adds the records of the runs after the first skip of them.
+void TrafficModel::Keep(const TrafficRun *runs, std::size_t runCount, std::size_t skip)
+{
+    for (std::size_t i = 0; i < runCount; ++i) {
+        const TrafficRun &run = runs[i];
+        const std::size_t first = std::min(skip, run.count);
+        skip -= first;
+        for (std::size_t k = first; k < run.count; ++k)
+            rows.push_back({FrameAt(run.records + k * run.stride), run.direction});
+    }
 }
 
 void TrafficModel::Clear()

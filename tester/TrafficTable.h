@@ -11,6 +11,15 @@ namespace tester {
 
 enum class Direction : std::uint8_t { Sent, Received };
 
+// count records in order, record i at records + i * stride (stride 0
+// repeats one record).
+struct TrafficRun {
+    const std::uint8_t *records;
+    std::size_t count;
+    std::size_t stride;
+    Direction direction;
+};
+
 // A channel's traffic table: at most 1000 raw records, each shown as one row
 // whose texts are made only when the row is painted.
 class TrafficModel : public QAbstractTableModel {
@@ -21,12 +30,12 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Lists count records in order, record i at records + i * stride (stride
-    // 0 repeats one record). A table of 1000 rows is emptied before the next
-    // row, so the rows end as if each record had been added one by one, at
-    // the cost of at most 1000 rows however big the batch.
-    void Append(const std::uint8_t *records, std::size_t count, std::size_t stride,
-                Direction direction);
+    // Lists the records of the runs in order. A table of 1000 rows is emptied
+    // before the next row, so the rows end as if each record had been added
+    // one by one, at the cost of one insertion of at most 1000 rows however
+    // many records arrive.
+    void Append(const TrafficRun *runs, std::size_t runCount);
+    void Append(const TrafficRun &run) { Append(&run, 1); }
     void Clear();
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -39,6 +48,8 @@ private:
         TCanFrame record;
         Direction direction;
     };
+    void Keep(const TrafficRun *runs, std::size_t runCount, std::size_t skip);
+
     std::vector<Row> rows;
 };
 

@@ -68,9 +68,9 @@ void TestTrafficTable::batchesEndAsOneByOne()
     QFETCH(int, batch);
     TrafficModel model;
     const QByteArray first = Records(held, 0);
-    model.Append(Raw(first), std::size_t(held), 13, Direction::Sent);
+    model.Append({Raw(first), std::size_t(held), 13, Direction::Sent});
     const QByteArray second = Records(batch, held);
-    model.Append(Raw(second), std::size_t(batch), 13, Direction::Received);
+    model.Append({Raw(second), std::size_t(batch), 13, Direction::Received});
 
     // Reference: one record at a time, emptying a full table first.
     std::deque<int> ids;
@@ -91,7 +91,7 @@ void TestTrafficTable::repeatedRecord()
 {
     TrafficModel model;
     const QByteArray one = Records(1, 0x123);
-    model.Append(Raw(one), 2500, 0, Direction::Sent);
+    model.Append({Raw(one), 2500, 0, Direction::Sent});
     QCOMPARE(model.rowCount(), 500);
     QCOMPARE(model.index(499, 0).data().toString(), QStringLiteral("500"));
     QCOMPARE(model.index(499, 1).data().toString(), QStringLiteral("发送"));
@@ -129,7 +129,7 @@ void TestTrafficTable::cellTexts()
     QFETCH(QByteArray, record);
     QFETCH(QStringList, cells);
     TrafficModel model;
-    model.Append(Raw(record), 1, 13, Direction::Received);
+    model.Append({Raw(record), 1, 13, Direction::Received});
     QStringList shown;
     for (int column = 0; column < TrafficModel::ColumnCount; ++column)
         shown << model.index(0, column).data().toString();
@@ -145,9 +145,21 @@ void TestTrafficTable::insertsAtMostOneBatchOfRows()
             [&](const QModelIndex &, int first, int last) { inserted += last - first + 1; });
     connect(&model, &QAbstractItemModel::modelReset, this, [&] { ++resets; });
     const QByteArray one = Records(1, 1);
-    model.Append(Raw(one), 1000000, 0, Direction::Sent);
+    model.Append({Raw(one), 1000000, 0, Direction::Sent});
     QCOMPARE(model.rowCount(), 1000);
     QCOMPARE(inserted + resets, 1);
+
+    // Runs in both directions, crossing the 1000-row mark twice, cost one
+    // reset and end as if listed one by one: the last 300 of 2300 records.
+    const QByteArray many = Records(1000, 0);
+    const TrafficRun runs[] = {{Raw(many), 1000, 13, Direction::Received},
+                               {Raw(one), 1000, 0, Direction::Sent},
+                               {Raw(many), 300, 13, Direction::Received}};
+    model.Append(runs, 3);
+    QCOMPARE(model.rowCount(), 300);
+    QCOMPARE(inserted + resets, 2);
+    QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("接受"));
+    QCOMPARE(IdCell(model, 299), QStringLiteral("0x0000012B "));
 }
 
 QTEST_APPLESS_MAIN(TestTrafficTable)
