@@ -1,0 +1,37 @@
+#include "Buses.h"
+
+#include "NoBus.h"
+#include "PluginBus.h"
+
+namespace emulator {
+
+std::optional<Buses> OpenBuses(const GatewayOptions &options, QString *error)
+{
+    Buses buses;
+    for (int channel = 0; channel < 2; ++channel) {
+        const BusChoice &choice = options.buses[std::size_t(channel)];
+        std::unique_ptr<CanBus> &bus = buses.channel[std::size_t(channel)];
+        switch (choice.kind) {
+        case BusChoice::Loop:
+            if (!buses.wire)
+                buses.wire = std::make_unique<LoopWire>(options.paced);
+            bus = buses.wire->End(channel);
+            break;
+        case BusChoice::None:
+            bus = std::make_unique<NoBus>();
+            break;
+        case BusChoice::Plugin:
+            bus = PluginBus::Open(choice.plugin, choice.interface, error);
+            if (!bus) {
+                *error = QStringLiteral("CAN%1 on %2:%3: %4")
+                             .arg(channel)
+                             .arg(choice.plugin, choice.interface, *error);
+                return std::nullopt;
+            }
+            break;
+        }
+    }
+    return buses;
+}
+
+} // namespace emulator

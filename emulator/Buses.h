@@ -1,0 +1,23 @@
+#pragma once
+
+#include "CanBus.h"
+#include "LoopBus.h"
+#include "Options.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace emulator {
+
+// The CAN sides of both channels, and the wire between them in loop mode
+// (declared first so that it outlives its ends).
+struct Buses {
+    std::unique_ptr<LoopWire> wire;
+    std::array<std::unique_ptr<CanBus>, 2> channel;
+};
+
+// The buses the options choose, or none with the reason in error.
+std::optional<Buses> OpenBuses(const GatewayOptions &options, QString *error);
+
+} // namespace emulator

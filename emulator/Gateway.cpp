@@ -1,0 +1,281 @@
+#include "Gateway.h"
+
+#include "AcceptanceFilter.h"
+#include "BitTiming.h"
+#include "CanDatagram.h"
+#include "CanFrame.h"
+#include "ConfigService.h"
+#include "FrameTrace.h"
+#include "Log.h"
+#include "StateFile.h"
+
+#include <QNetworkDatagram>
+
+namespace emulator {
+namespace {
+
+constexpr int MaxDatagram = 65536;
+
+QString Address(const std::array<std::uint8_t, 4> &octets)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(octets[0]).arg(octets[1]).arg(octets[2]).arg(octets[3]);
+}
+
+// A device port whose pair P, P + 1 cannot be bound apart from the
+// configuration port.
+bool UsablePort(std::uint16_t port, std::uint16_t configPort)
+{
+    return port != 0 && port != 65535 && port != configPort && port + 1 != configPort;
+}
+
+} // namespace
+
+Gateway::Gateway(const GatewayOptions &options, const config::TGatewayConfig &record, Buses buses)
+    : options(options), listen(options.listen), record(record), buses(std::move(buses)),
+      buffer(MaxDatagram, Qt::Uninitialized)
+{
+    for (int channel = 0; channel < 2; ++channel) {
+        Channel &c = channels[std::size_t(channel)];
+        c.flushTimer.setSingleShot(true);
+        c.flushTimer.setInterval(options.batchWaitMs);
+        connect(&c.flushTimer, &QTimer::timeout, this, [this, channel] { Flush(channel); });
+        CanBus &bus = *this->buses.channel[std::size_t(channel)];
+        bus.SetTiming({record.Can(channel).Btr0, record.Can(channel).Btr1});
+        connect(&bus, &CanBus::Received, this,
+                [this, channel](const BusFrame &frame) { FromBus(channel, frame); });
+        connect(&bus, &CanBus::Transmitted, this,
+                [this, channel](const BusFrame &frame) { SelfReceive(channel, frame); });
+    }
+    connect(&configSocket, &QUdpSocket::readyRead, this, &Gateway::ReadConfig);
+}
+
+bool Gateway::Start(QString *error)
+{
+    if (!UsablePort(record.DevUdpPort, options.configPort)) {
+        *error = QStringLiteral("the stored device port %1 leaves no room for CAN0 and CAN1 beside "
+                                "configuration port %2")
+                     .arg(record.DevUdpPort)
+                     .arg(options.configPort);
+        return false;
+    }
+    if (!configSocket.bind(listen, options.configPort, QAbstractSocket::DontShareAddress)) {
+        *error = QStringLiteral("cannot bind %1:%2: %3")
+                     .arg(options.listen)
+                     .arg(options.configPort)
+                     .arg(configSocket.errorString());
+        return false;
+    }
+    if (!BindChannels(record.DevUdpPort, error))
+        return false;
+    Log(QStringLiteral("listening on %1: %2").arg(options.listen, Describe()));
+    return true;
+}
+
+bool Gateway::BindChannels(std::uint16_t port, QString *error)
+{
+    std::array<std::unique_ptr<QUdpSocket>, 2> sockets;
+    for (int channel = 0; channel < 2; ++channel) {
+        auto socket = std::make_unique<QUdpSocket>();
+        const std::uint16_t channelPort = platform::ChannelPort(port, channel);
+        if (!socket->bind(listen, channelPort, QAbstractSocket::DontShareAddress)) {
+            *error = QStringLiteral("cannot bind %1:%2 for CAN%3: %4")
+                         .arg(options.listen)
+                         .arg(channelPort)
+                         .arg(channel)
+                         .arg(socket->errorString());
+            return false;
+        }
+        connect(socket.get(), &QUdpSocket::readyRead, this, [this, channel] { ReadHost(channel); });
+        sockets[std::size_t(channel)] = std::move(socket);
+    }
+    for (int channel = 0; channel < 2; ++channel)
+        channels[std::size_t(channel)].socket = std::move(sockets[std::size_t(channel)]);
+    return true;
+}
+
+void Gateway::ReadHost(int channel)
+{
+    QUdpSocket &socket = *channels[std::size_t(channel)].socket;
+    ChannelCounters &count = counters.can[std::size_t(channel)];
+    CanBus &bus = *buses.channel[std::size_t(channel)];
+    while (socket.hasPendingDatagrams()) {
+        const qint64 length = socket.readDatagram(buffer.data(), buffer.size());
+        if (length < 0)
+            break;
+        const auto *bytes = reinterpret_cast<const std::uint8_t *>(buffer.constData());
+        const tester::FrameRun run = tester::SplitDatagram(bytes, std::size_t(length));
+        if (run.count == 0) {
+            ++count.malformed;
+            continue;
+        }
+        ++count.hostDatagrams;
+        count.hostFrames += run.count;
+        for (std::size_t i = 0; i < run.count; ++i) {
+            const BusFrame frame = FromRecord(run.Record(i));
+            if (bus.Transmit(frame)) {
+                ++count.toBus;
+                Trace(channel, frame, "TX");
+            } else {
+                ++count.overflow;
+                Trace(channel, frame, "TX-overflow");
+            }
+        }
+    }
+}
+
+void Gateway::Generated(int channel, const BusFrame &frame)
+{
+    ChannelCounters &count = counters.can[std::size_t(channel)];
+    if (buses.channel[std::size_t(channel)]->Inject(frame))
+        ++count.generated;
+    else
+        ++count.generatorOverflow;
+}
+
+void Gateway::FromBus(int channel, const BusFrame &frame)
+{
+    ChannelCounters &count = counters.can[std::size_t(channel)];
+    ++count.fromBus;
+    if (!AcceptanceFilter::Of(record.Can(channel)).Accepts(frame)) {
+        ++count.filtered;
+        Trace(channel, frame, "RX-filtered");
+        return;
+    }
+    Trace(channel, frame, "RX");
+    ToHost(channel, frame);
+}
+
+void Gateway::SelfReceive(int channel, const BusFrame &frame)
+{
+    const config::TCanChannelConfig &settings = record.Can(channel);
+    if (settings.SelfTxRx == 0 || !AcceptanceFilter::Of(settings).Accepts(frame))
+        return;
+    ++counters.can[std::size_t(channel)].selfReceived;
+    Trace(channel, frame, "RX-self");
+    ToHost(channel, frame);
+}
+
+void Gateway::ToHost(int channel, const BusFrame &frame)
+{
+    Channel &c = channels[std::size_t(channel)];
+    const tester::TCanFrame bytes = ToRecord(frame);
+    c.batch.append(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    if (c.batch.size() >= qsizetype(options.batchRecords * platform::FrameSize))
+        Flush(channel);
+    else if (!c.flushTimer.isActive())
+        c.flushTimer.start();
+}
+
+void Gateway::Flush(int channel)
+{
+    Channel &c = channels[std::size_t(channel)];
+    c.flushTimer.stop();
+    if (c.batch.isEmpty() || !c.socket)
+        return;
+    ChannelCounters &count = counters.can[std::size_t(channel)];
+    const QHostAddress to = Deliver(QHostAddress(Address(record.HostIP)));
+    if (c.socket->writeDatagram(c.batch, to, record.HostUdpPort) == c.batch.size()) {
+        ++count.toHostDatagrams;
+        count.toHostFrames += std::uint64_t(c.batch.size()) / platform::FrameSize;
+    } else {
+        ++count.sendErrors;
+    }
+    c.batch.clear();
+}
+
+void Gateway::ReadConfig()
+{
+    while (configSocket.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = configSocket.receiveDatagram(MaxDatagram);
+        const ConfigCommand command = ParseConfigCommand(datagram.data());
+        switch (command.kind) {
+        case ConfigCommand::Read:
+            ++counters.configReads;
+            configSocket.writeDatagram(ConfigReply(record, options.mac),
+                                       Deliver(datagram.senderAddress()),
+                                       quint16(datagram.senderPort()));
+            break;
+        case ConfigCommand::Write:
+            ++counters.configWrites;
+            Apply(command.record);
+            break;
+        case ConfigCommand::Malformed:
+            ++counters.configMalformed;
+            break;
+        }
+    }
+}
+
+void Gateway::Apply(const config::TGatewayConfig &written)
+{
+    // What waits for the host goes out under the settings it was received with.
+    Flush(0);
+    Flush(1);
+    const std::uint16_t oldPort = record.DevUdpPort;
+    record = written;
+    if (record.DevUdpPort != oldPort) {
+        QString error;
+        if (!UsablePort(record.DevUdpPort, options.configPort)) {
+            Warn(QStringLiteral("device port %1 is not usable; CAN0 stays at %2")
+                     .arg(record.DevUdpPort)
+                     .arg(oldPort));
+        } else {
+            channels[0].socket.reset();
+            channels[1].socket.reset();
+            if (!BindChannels(record.DevUdpPort, &error)) {
+                Warn(error + QStringLiteral("; CAN0 stays at %1").arg(oldPort));
+                if (!BindChannels(oldPort, &error))
+                    Warn(error);
+            }
+        }
+    }
+    for (int channel = 0; channel < 2; ++channel)
+        buses.channel[std::size_t(channel)]->SetTiming(
+            {record.Can(channel).Btr0, record.Can(channel).Btr1});
+    if (!options.stateFile.isEmpty()) {
+        QString error;
+        if (!SaveState(options.stateFile, record, &error))
+            Warn(error);
+    }
+    Log(QStringLiteral("configuration written: ") + Describe());
+}
+
+QHostAddress Gateway::Deliver(const QHostAddress &address) const
+{
+    // Bound to loopback, the gateway never sends a datagram off this machine.
+    return listen.isLoopback() ? QHostAddress(QHostAddress::LocalHost) : address;
+}
+
+void Gateway::Trace(int channel, const BusFrame &frame, const char *event) const
+{
+    if (options.verbose)
+        TraceFrame(channel, frame, event);
+}
+
+QString Gateway::Describe() const
+{
+    const QString host = Address(record.HostIP);
+    QString text = QStringLiteral("CAN0 at port %1, CAN1 at %2, configuration at %3; host %4:%5")
+                       .arg(channels[0].socket ? channels[0].socket->localPort() : 0)
+                       .arg(channels[1].socket ? channels[1].socket->localPort() : 0)
+                       .arg(options.configPort)
+                       .arg(host)
+                       .arg(record.HostUdpPort);
+    if (listen.isLoopback())
+        text += QStringLiteral(" (delivered to 127.0.0.1)");
+    text += QStringLiteral("; device %1").arg(Address(record.DevIP));
+    for (int channel = 0; channel < 2; ++channel) {
+        const config::TCanChannelConfig &can = record.Can(channel);
+        const BitTiming timing{can.Btr0, can.Btr1};
+        text += QStringLiteral("; CAN%1 %2 kbit/s, filter %3 %4/%5%6")
+                    .arg(channel)
+                    .arg(timing.BitRate() / 1000, 0, 'g', 6)
+                    .arg(can.FilterMode ? "dual" : "single")
+                    .arg(QString::number(can.AccCode, 16).rightJustified(8, QLatin1Char('0')).toUpper())
+                    .arg(QString::number(can.AccMask, 16).rightJustified(8, QLatin1Char('0')).toUpper())
+                    .arg(can.SelfTxRx ? ", self TX-RX" : "");
+    }
+    return text;
+}
+
+} // namespace emulator

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Buses.h"
+#include "Counters.h"
+#include "GatewayConfig.h"
+#include "Options.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTimer>
+#include <QUdpSocket>
+#include <array>
+#include <memory>
+
+namespace emulator {
+
+// The gateway: each channel's UDP port (P, P + 1) between the host and the
+// channel's CAN bus, and the configuration service.
+class Gateway : public QObject {
+public:
+    Gateway(const GatewayOptions &options, const config::TGatewayConfig &record, Buses buses);
+
+    // Binds the ports; false with the reason in error.
+    bool Start(QString *error);
+
+    // A frame of the traffic generator, sent on the channel's bus.
+    void Generated(int channel, const BusFrame &frame);
+
+    const GatewayCounters &Counters() const { return counters; }
+    const config::TGatewayConfig &Record() const { return record; }
+
+private:
+    struct Channel {
+        std::unique_ptr<QUdpSocket> socket;
+        QByteArray batch; // records waiting for the host
+        QTimer flushTimer;
+    };
+
+    bool BindChannels(std::uint16_t port, QString *error);
+    void ReadHost(int channel);
+    void ReadConfig();
+    void Apply(const config::TGatewayConfig &written);
+    void FromBus(int channel, const BusFrame &frame);
+    void SelfReceive(int channel, const BusFrame &frame);
+    void ToHost(int channel, const BusFrame &frame);
+    void Flush(int channel);
+    QHostAddress Deliver(const QHostAddress &address) const;
+    void Trace(int channel, const BusFrame &frame, const char *event) const;
+    QString Describe() const;
+
+    const GatewayOptions options;
+    const QHostAddress listen;
+    config::TGatewayConfig record;
+    Buses buses;
+    std::array<Channel, 2> channels;
+    QUdpSocket configSocket;
+    GatewayCounters counters;
+    QByteArray buffer;
+};
+
+} // namespace emulator

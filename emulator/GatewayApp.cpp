@@ -1,0 +1,70 @@
+#include "GatewayApp.h"
+
+#include "Gateway.h"
+#include "Generator.h"
+#include "Log.h"
+#include "Options.h"
+#include "SignalWatcher.h"
+#include "StateFile.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace emulator {
+
+int RunGateway(const QStringList &arguments)
+{
+    const ParsedCommandLine command = ParseCommandLine(arguments);
+    switch (command.action) {
+    case ParsedCommandLine::ShowHelp:
+        std::fputs(HelpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case ParsedCommandLine::ShowVersion:
+        std::puts("corvane-gateway 1.0");
+        return 0;
+    case ParsedCommandLine::Fail:
+        Log(command.error);
+        Log(QStringLiteral("try 'corvane-gateway --help'"));
+        return 2;
+    case ParsedCommandLine::Run:
+        break;
+    }
+    const GatewayOptions &options = command.options;
+
+    QString error;
+    std::optional<config::TGatewayConfig> record = config::DefaultConfig();
+    if (!options.stateFile.isEmpty())
+        record = LoadState(options.stateFile, &error);
+    std::optional<Buses> buses = record ? OpenBuses(options, &error) : std::nullopt;
+    if (!buses) {
+        Log(error);
+        return 1;
+    }
+    Gateway gateway(options, *record, std::move(*buses));
+    if (!gateway.Start(&error)) {
+        Log(error);
+        return 1;
+    }
+
+    SignalWatcher watcher;
+    QObject::connect(&watcher, &SignalWatcher::Stop, qApp, &QCoreApplication::quit);
+    QObject::connect(&watcher, &SignalWatcher::Report, &gateway,
+                     [&gateway] { Log(FormatCounters(gateway.Counters())); });
+
+    std::unique_ptr<Generator> generator;
+    if (options.generator) {
+        const int channel = options.generator->channel;
+        generator = std::make_unique<Generator>(*options.generator);
+        QObject::connect(generator.get(), &Generator::Frame, &gateway,
+                         [&gateway, channel](const BusFrame &frame) { gateway.Generated(channel, frame); });
+        QObject::connect(generator.get(), &Generator::Finished, &gateway,
+                         [] { Log(QStringLiteral("generator done")); });
+        generator->Start();
+    }
+
+    QCoreApplication::exec();
+    Log(QStringLiteral("stopped; ") + FormatCounters(gateway.Counters()));
+    return 0;
+}
+
+} // namespace emulator

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace emulator {
+
+// How a channel reaches its CAN bus.
+struct BusChoice {
+    enum Kind { Loop, None, Plugin };
+    Kind kind = Loop;
+    QString plugin;    // Plugin: the Qt Serial Bus backend, "socketcan"
+    QString interface; // Plugin: its interface, "can0"
+};
+
+// --generate CHANNEL:RATE[:ID-pattern]: frames that another node sends on
+// CHANNEL's bus, RATE a second.
+struct GeneratorChoice {
+    enum IdKind { Random, Increment, Fixed };
+    int channel = 0;
+    double rate = 0;
+    IdKind ids = Random;
+    std::uint32_t fixedId = 0;
+    bool extended = false; // Fixed: more than three hex digits
+    std::uint64_t count = 0; // 0: no end
+};
+
+struct GatewayOptions {
+    QString listen = QStringLiteral("127.0.0.1");
+    std::uint16_t configPort = 3000;
+    std::array<BusChoice, 2> buses;
+    QString stateFile;
+    std::array<std::uint8_t, 6> mac{0x02, 0x43, 0x56, 0x47, 0x57, 0x01};
+    int batchRecords = 50;
+    int batchWaitMs = 0;
+    bool paced = true;
+    std::optional<GeneratorChoice> generator;
+    bool verbose = false;
+};
+
+// What the command line asks for.
+struct ParsedCommandLine {
+    enum Action { Run, ShowHelp, ShowVersion, Fail };
+    Action action = Run;
+    GatewayOptions options;
+    QString error; // Fail: what is wrong, in one line
+};
+
+// arguments as main gets them, the program's name first.
+ParsedCommandLine ParseCommandLine(const QStringList &arguments);
+
+QString HelpText();
+
+} // namespace emulator

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "CanBus.h"
+
+#include <QCanBusDevice>
+#include <memory>
+
+namespace emulator {
+
+// A channel on a Qt Serial Bus device ("socketcan" "can0", "virtualcan"
+// "can0"...): the real bus paces the frames.
+class PluginBus : public CanBus {
+public:
+    // A connected device, or null with the reason in error.
+    static std::unique_ptr<PluginBus> Open(const QString &plugin, const QString &interface,
+                                           QString *error);
+
+    bool Transmit(const BusFrame &frame) override;
+    bool Inject(const BusFrame &frame) override;
+    void SetTiming(const BitTiming &timing) override;
+
+private:
+    PluginBus(std::unique_ptr<QCanBusDevice> device, QString name);
+    void ReadFrames();
+
+    std::unique_ptr<QCanBusDevice> device;
+    const QString name;
+};
+
+} // namespace emulator
