@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 namespace tester {
 namespace {
@@ -65,9 +66,13 @@ TMainForm::TMainForm(QWidget *parent)
                              &TMainForm::ButtonSendClick);
     platform::ConnectHandler(ui->ButtonClear, &QPushButton::clicked, this,
                              &TMainForm::ButtonClearClick);
+    drainTimer.setSingleShot(true);
+    drainTimer.setTimerType(Qt::PreciseTimer);
+    connect(&drainTimer, &QTimer::timeout, this,
+            [this] { platform::RunGuarded([this] { Drain(); }); });
+    sinceDrain.start();
     queue->SetWake([this] {
-        QMetaObject::invokeMethod(
-            this, [this] { platform::RunGuarded([this] { Drain(); }); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { ScheduleDrain(); }, Qt::QueuedConnection);
     });
     FormCreate();
 }
@@ -229,8 +234,18 @@ std::uint16_t TMainForm::ClassifyingPort() const
     }
 }
 
+void TMainForm::ScheduleDrain()
+{
+    // At most one drain per interval: under a flood each drain then takes many
+    // datagrams, and the cost of updating tables and panels stays flat.
+    constexpr qint64 DrainInterval = 10;
+    if (!drainTimer.isActive())
+        drainTimer.start(int(std::max<qint64>(0, DrainInterval - sinceDrain.elapsed())));
+}
+
 void TMainForm::Drain()
 {
+    sinceDrain.restart();
     queue->TakeAll(batch);
     if (batch.entries.empty())
         return;

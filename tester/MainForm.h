@@ -5,6 +5,8 @@
 #include "TrafficQueue.h"
 #include "TrafficTable.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
@@ -51,6 +53,7 @@ private:
     void TearDown();
     void StartRun();
     void EndRun();
+    void ScheduleDrain();
     void Drain();
     void ShowCounts();
     std::uint16_t ClassifyingPort() const;
@@ -68,6 +71,8 @@ private:
     std::atomic<bool> sending{false};
     std::shared_ptr<const TesterConnection> connection;
     std::shared_ptr<TrafficQueue> queue;
+    QTimer drainTimer;
+    QElapsedTimer sinceDrain;
     TrafficQueue::Batch batch;
     std::vector<TrafficRun> shown[2]; // what a drain lists, per channel
     std::unique_ptr<Receiver> receiver;

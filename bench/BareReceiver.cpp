@@ -1,0 +1,32 @@
+#include "BareReceiver.h"
+
+#include "CanFrame.h"
+#include "Receiver.h"
+
+namespace bench {
+
+BareReceiver::BareReceiver() : socket(platform::UdpSocket::Open())
+{
+    socket->Bind(0);
+    socket->SetReceiveBuffer(tester::ReceiveBufferBytes);
+    thread = std::thread([this] {
+        tester::RaiseThreadPriority();
+        static thread_local std::uint8_t buffer[tester::DatagramBufferSize];
+        platform::SocketAddress from;
+        for (;;) {
+            const platform::Received got = socket->ReceiveFrom(buffer, sizeof buffer, from);
+            if (got.status == platform::Received::Released)
+                return;
+            if (got.status == platform::Received::Datagram && got.length % tester::FrameSize == 0)
+                records.fetch_add(got.length / tester::FrameSize, std::memory_order_relaxed);
+        }
+    });
+}
+
+BareReceiver::~BareReceiver()
+{
+    socket->Release();
+    thread.join();
+}
+
+} // namespace bench

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "UdpSocket.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+namespace bench {
+
+// The baseline: a bare recvfrom loop on its own socket, with the tester's
+// receive buffer, counting the records of whole-record datagrams.
+class BareReceiver {
+public:
+    BareReceiver();
+    ~BareReceiver();
+
+    std::uint16_t Port() const { return socket->LocalPort(); }
+    std::uint64_t Records() const { return records.load(); }
+
+private:
+    std::shared_ptr<platform::UdpSocket> socket;
+    std::atomic<std::uint64_t> records{0};
+    std::thread thread;
+};
+
+} // namespace bench

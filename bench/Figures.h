@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace bench {
+
+// One line of the table: what was measured, by the tester and by the bare
+// socket loop of the same run, and the goal it is held against.
+struct Figure {
+    Figure(QString name, double corvane, double baseline, QString unit, QString goal,
+           bool ratio = true, QString note = {})
+        : name(std::move(name)), corvane(corvane), baseline(baseline), unit(std::move(unit)),
+          goal(std::move(goal)), ratio(ratio), note(std::move(note))
+    {
+    }
+
+    QString name;
+    double corvane;
+    double baseline;
+    QString unit;
+    QString goal;
+    bool ratio; // print corvane / baseline
+    QString note;
+};
+
+struct Settings {
+    bool quick = false;
+    int Seconds(int full, int quickSeconds) const { return quick ? quickSeconds : full; }
+};
+
+std::vector<Figure> LosslessReceiveRate(const Settings &settings);
+std::vector<Figure> BatchReceiveRate(const Settings &settings);
+std::vector<Figure> SendRate(const Settings &settings);
+std::vector<Figure> Pacing(const Settings &settings);
+std::vector<Figure> Responsiveness(const Settings &settings);
+std::vector<Figure> Memory(const Settings &settings);
+std::vector<Figure> LiteListing(const Settings &settings);
+
+} // namespace bench

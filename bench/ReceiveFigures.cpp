@@ -1,0 +1,175 @@
+#include "BareReceiver.h"
+#include "Blaster.h"
+#include "Figures.h"
+#include "Stats.h"
+#include "TesterHarness.h"
+
+#include <QTimer>
+
+namespace bench {
+namespace {
+
+using std::chrono::milliseconds;
+
+struct Trial {
+    std::uint64_t sent = 0;
+    std::uint64_t counted = 0;
+    double offered = 0; // records per second actually offered
+    std::uint64_t Lost() const { return sent - std::min(sent, counted); }
+};
+
+Trial TesterTrial(int records, double datagramsPerSecond, milliseconds duration)
+{
+    Blaster blaster(records);
+    TesterHarness tester(blaster.DevicePort());
+    blaster.Start(tester.HostPort(), datagramsPerSecond, duration);
+    RunEvents(int(duration.count()));
+    blaster.Wait();
+    RunEventsUntilQuiet([&] { return tester.ReceivedRecords(); });
+    return {blaster.RecordsSent(), tester.ReceivedRecords(),
+            double(blaster.RecordsSent()) / blaster.SecondsTaken()};
+}
+
+Trial BareTrial(int records, double datagramsPerSecond, milliseconds duration)
+{
+    Blaster blaster(records);
+    BareReceiver bare;
+    blaster.Start(bare.Port(), datagramsPerSecond, duration);
+    blaster.Wait();
+    RunEventsUntilQuiet([&] { return bare.Records(); });
+    return {blaster.RecordsSent(), bare.Records(),
+            double(blaster.RecordsSent()) / blaster.SecondsTaken()};
+}
+
+// The highest offered rate of the ladder that loses nothing.
+template <class RunTrial>
+double HighestLossless(RunTrial trial, milliseconds duration)
+{
+    static const double Ladder[] = {20e3, 42e3, 60e3, 80e3, 100e3, 140e3, 200e3, 280e3, 400e3};
+    double best = 0;
+    for (const double rate : Ladder) {
+        const Trial result = trial(1, rate, duration);
+        if (result.Lost() != 0)
+            break;
+        best = result.offered;
+    }
+    return best;
+}
+
+// Lateness of a 10 ms timer on the window thread, p99, in ms.
+template <class Load>
+double TimerLatenessP99(Load load, milliseconds duration)
+{
+    std::vector<double> lateness;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QElapsedTimer clock;
+    qint64 last = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        lateness.push_back(std::max(0.0, double(now - last) / 1e6 - 10.0));
+        last = now;
+    });
+    clock.start();
+    timer.start(10);
+    load(duration);
+    return Percentile(lateness, 99);
+}
+
+// Growth of resident memory after the first seconds of a flood, in MB.
+template <class Start>
+double MemoryGrowthMb(Start start, milliseconds duration, milliseconds warmUp)
+{
+    std::uint64_t warm = 0;
+    std::uint64_t peak = 0;
+    QElapsedTimer clock;
+    clock.start();
+    start();
+    while (clock.elapsed() < duration.count()) {
+        RunEvents(250);
+        const std::uint64_t rss = ResidentKb();
+        if (clock.elapsed() >= warmUp.count() && warm == 0)
+            warm = rss;
+        peak = std::max(peak, rss);
+    }
+    return double(peak - std::min(peak, warm)) / 1024.0;
+}
+
+constexpr double Load1 = 42e3; // two saturated 1 Mbit/s buses of shortest frames
+
+} // namespace
+
+std::vector<Figure> LosslessReceiveRate(const Settings &settings)
+{
+    const milliseconds step(settings.quick ? 400 : 3000);
+    const double tester = HighestLossless(TesterTrial, step);
+    const double bare = HighestLossless(BareTrial, step);
+    const milliseconds soak(settings.Seconds(60, 5) * 1000);
+    const Trial load = TesterTrial(1, Load1, soak);
+    const Trial bareLoad = BareTrial(1, Load1, soak);
+    return {
+        {"1. lossless receive, 1 record/datagram", tester, bare, "frames/s", "ratio >= 0.9"},
+        {QStringLiteral("1. lost at 42000 frames/s for %1 s").arg(soak.count() / 1000),
+         double(load.Lost()), double(bareLoad.Lost()), "frames", "0", false,
+         QStringLiteral("of %1 sent").arg(load.sent)},
+    };
+}
+
+std::vector<Figure> BatchReceiveRate(const Settings &settings)
+{
+    const milliseconds duration(settings.Seconds(5, 2) * 1000);
+    const Trial tester = TesterTrial(1000, 0, duration);
+    const Trial bare = BareTrial(1000, 0, duration);
+    const double seconds = double(duration.count()) / 1000.0;
+    return {{"2. receive, 1000 records/datagram", double(tester.counted) / seconds,
+             double(bare.counted) / seconds, "records/s", "ratio >= 0.9", true,
+             QStringLiteral("offered %1 and %2 records/s")
+                 .arg(tester.offered, 0, 'f', 0)
+                 .arg(bare.offered, 0, 'f', 0)}};
+}
+
+std::vector<Figure> Responsiveness(const Settings &settings)
+{
+    const milliseconds duration(settings.Seconds(10, 3) * 1000);
+    const double tester = TimerLatenessP99(
+        [](milliseconds length) {
+            Blaster blaster(1);
+            TesterHarness harness(blaster.DevicePort());
+            blaster.Start(harness.HostPort(), Load1, length);
+            RunEvents(int(length.count()));
+        },
+        duration);
+    const double bare = TimerLatenessP99(
+        [](milliseconds length) {
+            Blaster blaster(1);
+            BareReceiver receiver;
+            blaster.Start(receiver.Port(), Load1, length);
+            RunEvents(int(length.count()));
+        },
+        duration);
+    return {{"5. 10 ms timer lateness under load, p99", tester, bare, "ms", "< 50 ms", false}};
+}
+
+std::vector<Figure> Memory(const Settings &settings)
+{
+    const milliseconds duration(settings.Seconds(60, 6) * 1000);
+    const milliseconds warmUp(settings.Seconds(5, 2) * 1000);
+    double tester = 0;
+    {
+        Blaster blaster(1);
+        TesterHarness harness(blaster.DevicePort());
+        tester = MemoryGrowthMb(
+            [&] { blaster.Start(harness.HostPort(), Load1, duration); }, duration, warmUp);
+    }
+    double bare = 0;
+    {
+        Blaster blaster(1);
+        BareReceiver receiver;
+        bare = MemoryGrowthMb([&] { blaster.Start(receiver.Port(), Load1, duration); }, duration,
+                              warmUp);
+    }
+    return {{QStringLiteral("6. RSS growth over a %1 s flood").arg(duration.count() / 1000), tester,
+             bare, "MB", "< 10 MB", false}};
+}
+
+} // namespace bench

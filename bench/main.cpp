@@ -1,0 +1,42 @@
+#include "Figures.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+
+void Print(const bench::Figure &figure)
+{
+    const QString ratio = figure.ratio && figure.baseline > 0
+        ? QString::number(figure.corvane / figure.baseline, 'f', 2)
+        : QStringLiteral("-");
+    std::printf("%-46s %14.2f %14.2f %8s  %-10s %-14s %s\n", qPrintable(figure.name),
+                figure.corvane, figure.baseline, qPrintable(ratio), qPrintable(figure.unit),
+                qPrintable(figure.goal), qPrintable(figure.note));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    bench::Settings settings;
+    settings.quick = arguments.contains(QStringLiteral("--quick"));
+    std::printf("%-46s %14s %14s %8s  %-10s %-14s\n", "figure", "corvane", "baseline", "ratio",
+                "unit", "goal");
+    using Run = std::vector<bench::Figure> (*)(const bench::Settings &);
+    const Run runs[] = {bench::LosslessReceiveRate, bench::BatchReceiveRate, bench::SendRate,
+                        bench::Pacing, bench::Responsiveness, bench::Memory,
+                        bench::LiteListing};
+    // --only N runs figure N alone.
+    const qsizetype only = arguments.indexOf(QStringLiteral("--only"));
+    const int chosen = only >= 0 && only + 1 < arguments.size() ? arguments[only + 1].toInt() : 0;
+    for (int i = 0; i < int(std::size(runs)); ++i)
+        if (chosen == 0 || chosen == i + 1)
+            for (const bench::Figure &figure : runs[i](settings))
+                Print(figure);
+    return 0;
+}
