@@ -8,7 +8,7 @@ QString FormatCounters(const GatewayCounters &counters)
     for (int channel = 0; channel < 2; ++channel) {
         const ChannelCounters &c = counters.can[std::size_t(channel)];
         text += QStringLiteral("  CAN%1 from host: %2 frames in %3 datagrams, %4 malformed dropped; "
-                               "to bus: %5, %6 dropped (transmit queue full)\n")
+                               "to bus: %5 taken, %6 dropped (transmit queue full)\n")
                     .arg(channel)
                     .arg(c.hostFrames)
                     .arg(c.hostDatagrams)
@@ -16,7 +16,7 @@ QString FormatCounters(const GatewayCounters &counters)
                     .arg(c.toBus)
                     .arg(c.overflow);
         text += QStringLiteral("  CAN%1 from bus: %2 frames, %3 filtered out, %4 self-received; "
-                               "generated: %5, %6 dropped\n")
+                               "generated: %5 sent, %6 dropped\n")
                     .arg(channel)
                     .arg(c.fromBus)
                     .arg(c.filtered)

@@ -1,0 +1,133 @@
+#include "GatewayProcess.h"
+
+#include <QFile>
+#include <QTest>
+#include <csignal>
+
+namespace gatewaytest {
+
+quint16 FreePortPair()
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QUdpSocket first;
+        QUdpSocket second;
+        if (!first.bind(QHostAddress::LocalHost, 0))
+            continue;
+        const quint16 port = first.localPort();
+        if (port < 65535 && second.bind(QHostAddress::LocalHost, port + 1))
+            return port;
+    }
+    return 0;
+}
+
+QString GatewayProgram() { return QStringLiteral(CORVANE_GATEWAY); }
+
+GatewayProcess::GatewayProcess(config::TGatewayConfig record, ConfigPortChoice port) : record(record)
+{
+    if (port == ConfigPort3000) {
+        configPort = 3000;
+    } else {
+        QUdpSocket probe;
+        probe.bind(QHostAddress::LocalHost, 0);
+        configPort = probe.localPort();
+    }
+    if (this->record.DevUdpPort == config::DefaultConfig().DevUdpPort)
+        this->record.DevUdpPort = FreePortPair();
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    QObject::connect(&process, &QProcess::readyReadStandardError,
+                     [this] { errors += process.readAllStandardError(); });
+}
+
+GatewayProcess::~GatewayProcess()
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+bool GatewayProcess::Start(const QStringList &arguments)
+{
+    QFile state(StatePath());
+    const config::TGatewayConfig::Bytes bytes = record.ToBytes();
+    if (!state.exists()) {
+        if (!state.open(QIODevice::WriteOnly))
+            return false;
+        state.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()));
+        state.close();
+    }
+    errors.clear();
+    process.start(GatewayProgram(),
+                  QStringList{QStringLiteral("--state"), StatePath(), QStringLiteral("--config-port"),
+                              QString::number(configPort)}
+                      + arguments);
+    if (!process.waitForStarted(10000))
+        return false;
+    return QTest::qWaitFor(
+               [this] {
+                   return ErrorOutput().contains(QLatin1String("listening on"))
+                       || process.state() == QProcess::NotRunning;
+               },
+               10000)
+        && process.state() == QProcess::Running;
+}
+
+int GatewayProcess::Stop()
+{
+    ::kill(pid_t(process.processId()), SIGTERM);
+    if (!process.waitForFinished(10000))
+        return -2;
+    errors += process.readAllStandardError();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString GatewayProcess::Counters()
+{
+    const qsizetype before = ErrorOutput().size();
+    ::kill(pid_t(process.processId()), SIGUSR1);
+    const auto done = [&] { return ErrorOutput().indexOf(QLatin1String("configuration:"), before) >= 0; };
+    if (!QTest::qWaitFor(done, 10000))
+        return {};
+    const QString output = ErrorOutput();
+    return output.mid(output.indexOf(QLatin1String("counters:"), before));
+}
+
+QString GatewayProcess::ErrorOutput()
+{
+    errors += process.readAllStandardError();
+    return QString::fromLocal8Bit(errors);
+}
+
+HostSocket::HostSocket(quint16 port)
+{
+    socket.bind(QHostAddress::LocalHost, port);
+    connect(&socket, &QUdpSocket::readyRead, this, &HostSocket::Read);
+}
+
+QList<QByteArray> HostSocket::RecordsFrom(quint16 sourcePort) const
+{
+    QList<QByteArray> records;
+    for (const Arrival &arrival : arrivals)
+        if (arrival.sourcePort == sourcePort)
+            for (int at = 0; at + 13 <= arrival.data.size(); at += 13)
+                records << arrival.data.mid(at, 13);
+    return records;
+}
+
+bool HostSocket::Send(const QByteArray &data, quint16 to)
+{
+    return socket.writeDatagram(data, QHostAddress::LocalHost, to) == data.size();
+}
+
+void HostSocket::Read()
+{
+    while (socket.hasPendingDatagrams()) {
+        QByteArray data(int(socket.pendingDatagramSize()), Qt::Uninitialized);
+        QHostAddress from;
+        quint16 port = 0;
+        socket.readDatagram(data.data(), data.size(), &from, &port);
+        arrivals.append({data, from, port});
+    }
+}
+
+} // namespace gatewaytest

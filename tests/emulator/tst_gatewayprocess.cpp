@@ -1,0 +1,386 @@
+#include "CanFrame.h"
+#include "ConfigDatagrams.h"
+#include "GatewayProcess.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+#include <csignal>
+
+using gatewaytest::GatewayProcess;
+using gatewaytest::HostSocket;
+
+namespace {
+
+QByteArray Record(int type, int format, quint32 id, const QByteArray &data)
+{
+    tester::TCanFrame frame{};
+    tester::EncodeFrame(frame, type, format, id, reinterpret_cast<const std::uint8_t *>(data.constData()),
+                        int(data.size()));
+    return QByteArray(reinterpret_cast<const char *>(frame.data()), int(frame.size()));
+}
+
+QByteArray Std(quint32 id, const QByteArray &data = QByteArray::fromHex("1122")) { return Record(0, 0, id, data); }
+
+// The value of a counter in the gateway's counter lines: Count(text, "CAN1
+// from bus:", "frames") reads the number before "frames" on that line.
+qint64 Count(const QString &counters, const QString &line, const QString &what)
+{
+    const QRegularExpression pattern(QRegularExpression::escape(line) + QStringLiteral(".*?(\\d+) ")
+                                     + QRegularExpression::escape(what));
+    const QRegularExpressionMatch match = pattern.match(counters);
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+config::TGatewayConfig RecordFor(const HostSocket &host)
+{
+    config::TGatewayConfig record = config::DefaultConfig();
+    record.HostUdpPort = host.Port();
+    return record;
+}
+
+} // namespace
+
+class TestGatewayProcess : public QObject {
+    Q_OBJECT
+private slots:
+    void commandLine_data();
+    void commandLine();
+    void cannotStart_data();
+    void cannotStart();
+    void readAnswersWithRecordAndMac();
+    void writeThenReadAndRebind();
+    void recordSurvivesARestart();
+    void malformedDatagramsAreDropped();
+    void loopCarriesFramesAcross_data();
+    void loopCarriesFramesAcross();
+    void receivingFilterDecides();
+    void selfTxRx_data();
+    void selfTxRx();
+    void saturatedLoopCountsOverflow();
+    void deliversToLoopbackWhateverTheHostIp();
+    void generatorStopsByItself();
+    void verboseLinesInCandumpStyle();
+    void signalsStopCleanly_data();
+    void signalsStopCleanly();
+};
+
+void TestGatewayProcess::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("stdoutHas");
+    QTest::addColumn<QString>("stderrHas");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: corvane-gateway" << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "corvane-gateway 1.0" << "";
+    QTest::newRow("unknown option") << QStringList{"--fast"} << 2 << "" << "Unknown option 'fast'";
+    QTest::newRow("bad value") << QStringList{"--batch", "x"} << 2 << "" << "--batch takes a whole number";
+}
+
+void TestGatewayProcess::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stdoutHas);
+    QFETCH(QString, stderrHas);
+    QProcess process;
+    process.start(gatewaytest::GatewayProgram(), arguments);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    QVERIFY(QString::fromLocal8Bit(process.readAllStandardOutput()).contains(stdoutHas));
+    QVERIFY(QString::fromLocal8Bit(process.readAllStandardError()).contains(stderrHas));
+}
+
+void TestGatewayProcess::cannotStart_data()
+{
+    QTest::addColumn<QByteArray>("state");
+    QTest::addColumn<bool>("portTaken");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("state of 10 bytes") << QByteArray(10, '\0') << false << "not a 44-byte configuration record";
+    QTest::newRow("device port taken") << QByteArray() << true << "cannot bind";
+}
+
+void TestGatewayProcess::cannotStart()
+{
+    QFETCH(QByteArray, state);
+    QFETCH(bool, portTaken);
+    QFETCH(QString, says);
+    GatewayProcess gateway;
+    QUdpSocket holder;
+    if (portTaken)
+        QVERIFY(holder.bind(QHostAddress::LocalHost, gateway.DevicePort() + 1));
+    if (!state.isEmpty()) {
+        QFile file(gateway.StatePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(state);
+    }
+    QVERIFY(!gateway.Start());
+    QCOMPARE(gateway.Process().state(), QProcess::NotRunning);
+    QCOMPARE(gateway.Process().exitCode(), 1);
+    QVERIFY2(gateway.ErrorOutput().contains(says), qPrintable(gateway.ErrorOutput()));
+}
+
+void TestGatewayProcess::readAnswersWithRecordAndMac()
+{
+    GatewayProcess gateway;
+    QVERIFY(gateway.Start({"--mac", "0A:0B:0C:0D:0E:0F"}));
+    HostSocket host;
+    QVERIFY(host.Send(config::ReadRequest(), gateway.ConfigPort()));
+    QTRY_COMPARE(host.Arrivals().size(), 1);
+    const HostSocket::Arrival &reply = host.Arrivals()[0];
+    QCOMPARE(reply.sourcePort, gateway.ConfigPort());
+    const config::TGatewayConfig::Bytes record = gateway.record.ToBytes();
+    QCOMPARE(reply.data, QByteArray(reinterpret_cast<const char *>(record.data()), 44)
+                             + QByteArray::fromHex("0A0B0C0D0E0F"));
+}
+
+void TestGatewayProcess::writeThenReadAndRebind()
+{
+    GatewayProcess gateway;
+    QVERIFY(gateway.Start());
+    HostSocket host;
+    config::TGatewayConfig written = RecordFor(host);
+    written.DevUdpPort = gatewaytest::FreePortPair();
+    written.Can0.AccCode = 0x12345678;
+    written.Can1.FilterMode = 1;
+    written.Can1.Btr0 = 0x01;
+    written.Can1.Btr1 = 0x1C;
+    QVERIFY(host.Send(config::WriteDatagram(written), gateway.ConfigPort()));
+    QVERIFY(host.Send(config::ReadRequest(), gateway.ConfigPort()));
+    QTRY_COMPARE(host.Arrivals().size(), 1);
+    const auto reply = config::ParseReply(host.Arrivals()[0].data.constData(), int(host.Arrivals()[0].data.size()));
+    QVERIFY(reply);
+    QCOMPARE(reply->Config.ToBytes(), written.ToBytes());
+    // CAN0 is now at the new port, and CAN1 answers from the one after it.
+    QVERIFY(host.Send(Std(0x123), written.DevUdpPort));
+    QTRY_COMPARE(host.RecordsFrom(written.DevUdpPort + 1).size(), 1);
+    QCOMPARE(Count(gateway.Counters(), "configuration:", "writes"), 1);
+}
+
+void TestGatewayProcess::recordSurvivesARestart()
+{
+    GatewayProcess gateway;
+    QVERIFY(gateway.Start());
+    HostSocket host;
+    config::TGatewayConfig written = RecordFor(host);
+    written.DevUdpPort = gateway.DevicePort();
+    written.Can1.AccCode = 0xC6D78880;
+    written.Can1.SelfTxRx = 1;
+    QVERIFY(host.Send(config::WriteDatagram(written), gateway.ConfigPort()));
+    QTRY_COMPARE(Count(gateway.Counters(), "configuration:", "writes"), 1);
+    QCOMPARE(gateway.Stop(), 0);
+    QFile state(gateway.StatePath());
+    QVERIFY(state.open(QIODevice::ReadOnly));
+    const config::TGatewayConfig::Bytes bytes = written.ToBytes();
+    QCOMPARE(state.readAll(), QByteArray(reinterpret_cast<const char *>(bytes.data()), 44));
+    state.close();
+
+    QVERIFY(gateway.Start());
+    QVERIFY(host.Send(config::ReadRequest(), gateway.ConfigPort()));
+    QTRY_COMPARE(host.Arrivals().size(), 1);
+    QCOMPARE(host.Arrivals()[0].data.left(44), QByteArray(reinterpret_cast<const char *>(bytes.data()), 44));
+}
+
+void TestGatewayProcess::malformedDatagramsAreDropped()
+{
+    HostSocket host;
+    GatewayProcess gateway(RecordFor(host));
+    QVERIFY(gateway.Start());
+    const QList<int> sizes{0, 1, 12, 14, 25, 13013, 65507};
+    for (int size : sizes) {
+        QVERIFY(host.Send(QByteArray(size, '\xCC'), gateway.ConfigPort()));
+        QVERIFY(host.Send(QByteArray(size, '\x08'), gateway.DevicePort()));
+    }
+    QVERIFY(host.Send(QByteArray::fromHex("CCDD00"), gateway.ConfigPort()));
+    QVERIFY(host.Send(QByteArray::fromHex("AABB"), gateway.ConfigPort()));
+    // Still answering, and nothing reached a bus.
+    QVERIFY(host.Send(config::ReadRequest(), gateway.ConfigPort()));
+    QVERIFY(host.Send(Std(0x7FF), gateway.DevicePort()));
+    QTRY_COMPARE(host.RecordsFrom(gateway.DevicePort() + 1).size(), 1);
+    QTRY_COMPARE(host.Arrivals().size(), 2);
+    const QString counters = gateway.Counters();
+    QCOMPARE(Count(counters, "CAN0 from host:", "malformed dropped"), sizes.size());
+    QCOMPARE(Count(counters, "CAN0 from host:", "frames in"), 1);
+    QCOMPARE(Count(counters, "configuration:", "malformed dropped"), sizes.size() + 2);
+    QCOMPARE(gateway.Stop(), 0);
+}
+
+void TestGatewayProcess::loopCarriesFramesAcross_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("arrives");
+    QTest::newRow("CAN0 to CAN1, std") << 0 << Std(0x123) << Std(0x123);
+    QTest::newRow("CAN1 to CAN0, ext") << 1 << Record(1, 0, 0x18DAF110, QByteArray::fromHex("0102030405060708"))
+                                       << Record(1, 0, 0x18DAF110, QByteArray::fromHex("0102030405060708"));
+    QTest::newRow("identifier bits above 11 do not cross") << 0 << Std(0xFFFFFFFF, {}) << Std(0x7FF, {});
+    QTest::newRow("remote frame keeps its length, not its bytes")
+        << 0 << Record(0, 1, 0x123, QByteArray::fromHex("AABB"))
+        << QByteArray::fromHex("42000001230000000000000000");
+}
+
+void TestGatewayProcess::loopCarriesFramesAcross()
+{
+    QFETCH(int, channel);
+    QFETCH(QByteArray, sent);
+    QFETCH(QByteArray, arrives);
+    HostSocket host;
+    GatewayProcess gateway(RecordFor(host));
+    QVERIFY(gateway.Start());
+    QVERIFY(host.Send(sent + sent, gateway.DevicePort() + channel));
+    const quint16 otherPort = gateway.DevicePort() + 1 - channel;
+    QTRY_COMPARE(host.RecordsFrom(otherPort).size(), 2);
+    QCOMPARE(host.RecordsFrom(otherPort)[0].toHex(), arrives.toHex());
+    // Self TX-RX is off: nothing comes back on the sending channel.
+    QVERIFY(host.RecordsFrom(gateway.DevicePort() + channel).isEmpty());
+}
+
+void TestGatewayProcess::receivingFilterDecides()
+{
+    HostSocket host;
+    config::TGatewayConfig record = RecordFor(host);
+    record.Can1.AccCode = 0x24600000; // standard 0x123 data frames
+    record.Can1.AccMask = 0x000FFFFF;
+    GatewayProcess gateway(record);
+    QVERIFY(gateway.Start());
+    const quint16 can0 = gateway.DevicePort();
+    QVERIFY(host.Send(Std(0x124) + Record(0, 1, 0x123, {}) + Std(0x123) + Record(1, 0, 0x048C0001, {}), can0));
+    QTRY_COMPARE(host.RecordsFrom(can0 + 1).size(), 2);
+    QCOMPARE(host.RecordsFrom(can0 + 1)[0], Std(0x123));
+    QCOMPARE(host.RecordsFrom(can0 + 1)[1], Record(1, 0, 0x048C0001, {}));
+    QCOMPARE(Count(gateway.Counters(), "CAN1 from bus:", "filtered out"), 2);
+}
+
+void TestGatewayProcess::selfTxRx_data()
+{
+    QTest::addColumn<int>("selfTxRx");
+    QTest::addColumn<quint32>("accCode");
+    QTest::addColumn<quint32>("accMask");
+    QTest::addColumn<bool>("comesBack");
+    QTest::newRow("on, filter open") << 1 << 0x00000000u << 0xFFFFFFFFu << true;
+    QTest::newRow("any non-zero byte is on") << 0x80 << 0x00000000u << 0xFFFFFFFFu << true;
+    QTest::newRow("on, filter set for 0x7FF") << 1 << 0xFFE00000u << 0x001FFFFFu << true;
+    QTest::newRow("on, filter set for 0x123") << 1 << 0x24600000u << 0x001FFFFFu << false;
+    QTest::newRow("off") << 0 << 0x00000000u << 0xFFFFFFFFu << false;
+}
+
+void TestGatewayProcess::selfTxRx()
+{
+    QFETCH(int, selfTxRx);
+    QFETCH(quint32, accCode);
+    QFETCH(quint32, accMask);
+    QFETCH(bool, comesBack);
+    HostSocket host;
+    config::TGatewayConfig record = RecordFor(host);
+    record.Can0.SelfTxRx = std::uint8_t(selfTxRx);
+    record.Can0.AccCode = accCode;
+    record.Can0.AccMask = accMask;
+    GatewayProcess gateway(record);
+    QVERIFY(gateway.Start());
+    const quint16 can0 = gateway.DevicePort();
+    QVERIFY(host.Send(Std(0x7FF), can0));
+    // The frame crosses to CAN1 in any case; once it has, its echo is due too.
+    QTRY_COMPARE(host.RecordsFrom(can0 + 1).size(), 1);
+    QTRY_COMPARE(host.RecordsFrom(can0).size(), comesBack ? 1 : 0);
+    if (comesBack)
+        QCOMPARE(host.RecordsFrom(can0)[0], Std(0x7FF));
+    QCOMPARE(Count(gateway.Counters(), "CAN0 from bus:", "self-received"), comesBack ? 1 : 0);
+}
+
+// One datagram of a thousand frames at 125 kbit/s: the transmit queue takes
+// what it holds, the rest is counted, and all that was taken crosses.
+void TestGatewayProcess::saturatedLoopCountsOverflow()
+{
+    HostSocket host;
+    config::TGatewayConfig record = RecordFor(host);
+    record.Can0.Btr0 = 0x03;
+    record.Can0.Btr1 = 0x1C;
+    GatewayProcess gateway(record);
+    QVERIFY(gateway.Start({"--batch", "1000"}));
+    QByteArray burst;
+    for (int i = 0; i < 1000; ++i)
+        burst += Std(quint32(i), QByteArray::fromHex("0102030405060708"));
+    QVERIFY(host.Send(burst, gateway.DevicePort()));
+    QTRY_VERIFY(Count(gateway.Counters(), "CAN0 from host:", "frames in") == 1000);
+    const QString counters = gateway.Counters();
+    const qint64 toBus = Count(counters, "CAN0 from host:", "taken");
+    const qint64 dropped = Count(counters, "CAN0 from host:", "dropped (transmit");
+    QCOMPARE(toBus + dropped, 1000);
+    QVERIFY2(dropped > 0, qPrintable(counters));
+    QTRY_COMPARE_WITH_TIMEOUT(host.RecordsFrom(gateway.DevicePort() + 1).size(), toBus, 15000);
+    // In the order sent: the first frames, one after the other.
+    const QList<QByteArray> crossed = host.RecordsFrom(gateway.DevicePort() + 1);
+    for (int i = 0; i < crossed.size(); ++i)
+        QCOMPARE(crossed[i], Std(quint32(i), QByteArray::fromHex("0102030405060708")));
+}
+
+void TestGatewayProcess::deliversToLoopbackWhateverTheHostIp()
+{
+    HostSocket host;
+    config::TGatewayConfig record = RecordFor(host);
+    record.HostIP = {10, 1, 2, 3};
+    GatewayProcess gateway(record);
+    QVERIFY(gateway.Start());
+    QVERIFY(host.Send(Std(0x100), gateway.DevicePort()));
+    QTRY_COMPARE(host.RecordsFrom(gateway.DevicePort() + 1).size(), 1);
+    QCOMPARE(host.Arrivals()[0].from, QHostAddress(QHostAddress::LocalHost));
+    QVERIFY(gateway.ErrorOutput().contains("host 10.1.2.3:"));
+    QCOMPARE(Count(gateway.Counters(), "CAN1 to host:", "send errors"), 0);
+}
+
+void TestGatewayProcess::generatorStopsByItself()
+{
+    HostSocket host;
+    GatewayProcess gateway(RecordFor(host));
+    QVERIFY(gateway.Start({"--generate", "1:500:i", "--generate-count", "20"}));
+    QTRY_VERIFY(gateway.ErrorOutput().contains("generator done"));
+    QTRY_COMPARE(host.RecordsFrom(gateway.DevicePort() + 1).size(), 20);
+    const QList<QByteArray> records = host.RecordsFrom(gateway.DevicePort() + 1);
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(records[i], Std(quint32(i), QByteArray::fromHex("00000000000000") + char(i)));
+    QVERIFY(host.RecordsFrom(gateway.DevicePort()).isEmpty());
+    QVERIFY(gateway.Counters().contains("generated: 20 sent, 0 dropped"));
+}
+
+void TestGatewayProcess::verboseLinesInCandumpStyle()
+{
+    HostSocket host;
+    config::TGatewayConfig record = RecordFor(host);
+    record.Can1.AccCode = 0x24600000;
+    record.Can1.AccMask = 0x001FFFFF;
+    GatewayProcess gateway(record);
+    QVERIFY(gateway.Start({"-v"}));
+    QVERIFY(host.Send(Std(0x123) + Std(0x7FF, {}), gateway.DevicePort()));
+    QTRY_VERIFY(gateway.ErrorOutput().contains("can1 7FF# RX-filtered"));
+    const QString output = gateway.ErrorOutput();
+    QVERIFY(output.contains(QRegularExpression("\\n\\(\\d+\\.\\d{6}\\) can0 123#1122 TX\\n")));
+    QVERIFY(output.contains(QRegularExpression("\\n\\(\\d+\\.\\d{6}\\) can1 123#1122 RX\\n")));
+}
+
+void TestGatewayProcess::signalsStopCleanly_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestGatewayProcess::signalsStopCleanly()
+{
+    QFETCH(int, signal);
+    HostSocket host;
+    GatewayProcess gateway(RecordFor(host));
+    QVERIFY(gateway.Start());
+    QVERIFY(host.Send(Std(0x1), gateway.DevicePort()));
+    QTRY_COMPARE(host.Arrivals().size(), 1);
+    ::kill(pid_t(gateway.Process().processId()), signal);
+    QVERIFY(gateway.Process().waitForFinished(10000));
+    QCOMPARE(gateway.Process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(gateway.Process().exitCode(), 0);
+    const QString output = gateway.ErrorOutput();
+    QVERIFY(output.contains("stopped; counters:"));
+    QCOMPARE(Count(output, "CAN1 to host:", "frames in"), 1);
+}
+
+QTEST_GUILESS_MAIN(TestGatewayProcess)
+#include "tst_gatewayprocess.moc"
