@@ -3,7 +3,7 @@
 #include "HandlerGuard.h"
 
 #include <QComboBox>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMouseEvent>
 
 namespace lite {
@@ -20,7 +20,7 @@ void CListBox::SubclassWindow(QWidget *control)
     ListView()->viewport()->installEventFilter(this);
 }
 
-QListView *CListBox::ListView() const { return static_cast<QListView *>(m_hWnd); }
+QAbstractItemView *CListBox::ListView() const { return static_cast<QAbstractItemView *>(m_hWnd); }
 
 int CListBox::GetCount() const
 {
@@ -30,7 +30,7 @@ int CListBox::GetCount() const
 
 void CListBox::SetCurSel(int index)
 {
-    QListView *view = ListView();
+    QAbstractItemView *view = ListView();
     const QModelIndex line = view->model()->index(index, 0);
     view->setCurrentIndex(line);
     view->scrollTo(line);

@@ -4,7 +4,7 @@
 #include <QPoint>
 
 class QComboBox;
-class QListView;
+class QAbstractItemView;
 class QWidget;
 
 namespace lite {
@@ -45,7 +45,7 @@ public:
     void SetCurSel(int index);
 
 protected:
-    QListView *ListView() const;
+    QAbstractItemView *ListView() const;
 
     // A right-button press at point, in the list's client coordinates.
     virtual void OnRButtonDown(QPoint point);

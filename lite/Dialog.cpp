@@ -2,13 +2,13 @@
 
 #include "DataExchange.h"
 #include "HandlerGuard.h"
+#include "ListBoxView.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 
 namespace lite {
@@ -70,11 +70,7 @@ QWidget *CDialog::CreateControl(const DialogItem &item)
         control = new QLineEdit(this);
         break;
     case ControlKind::ListBox: {
-        auto *list = new QListView(this);
-        list->setUniformItemSizes(true);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *list = new ListBoxView(this);
         // The list's right button is its own; the dialog's menu stays out.
         list->setContextMenuPolicy(Qt::PreventContextMenu);
         control = list;

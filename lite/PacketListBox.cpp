@@ -4,7 +4,7 @@
 #include "Resource.h"
 #include "ResourceScript.h"
 
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMenu>
 
 namespace lite {

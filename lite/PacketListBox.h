@@ -22,9 +22,11 @@ public:
     // selects the last line.
     void PostRecords(const std::uint8_t *records, std::size_t count);
 
+    // "刷新": empties the list, connected or not.
+    void OnRefresh();
+
 protected:
     void OnRButtonDown(QPoint point) override;
-    void OnRefresh();
 
 private:
     void ListPosted();

@@ -6,7 +6,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QTest>
 
@@ -25,7 +25,7 @@ struct LiteDialog {
     QLineEdit *Edit(const char *name) { return dialog.findChild<QLineEdit *>(name); }
     QPushButton *Button(const char *name) { return dialog.findChild<QPushButton *>(name); }
     QComboBox *Channel() { return dialog.findChild<QComboBox *>("IDC_CHANNEL"); }
-    QListView *List() { return dialog.findChild<QListView *>("IDC_PACKETS"); }
+    QAbstractItemView *List() { return dialog.findChild<QAbstractItemView *>("IDC_PACKETS"); }
     void Click(const char *button) { QTest::mouseClick(Button(button), Qt::LeftButton); }
     bool Connected() const { return dialog.m_bConnected.load() == 1; }
 
@@ -39,6 +39,12 @@ struct LiteDialog {
         return lines;
     }
     int LineCount() { return List()->model()->rowCount(); }
+    // Whether the last line lies wholly inside the list's window.
+    bool LastLineInSight()
+    {
+        const QModelIndex last = List()->model()->index(LineCount() - 1, 0);
+        return List()->viewport()->rect().contains(List()->visualRect(last));
+    }
     int SelectedLine()
     {
         const QModelIndexList selected = List()->selectionModel()->selectedIndexes();

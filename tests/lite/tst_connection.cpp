@@ -47,7 +47,7 @@ void TestConnection::connectWithTheDefaults()
     const std::uint32_t device = platform::InetAddr("192.168.0.101");
     QCOMPARE(lite::g_can0Addr, (platform::SocketAddress{device, 4000}));
     QCOMPARE(lite::g_can1Addr, (platform::SocketAddress{device, 4001}));
-    auto *list = dialog.findChild<QListView *>("IDC_PACKETS");
+    auto *list = dialog.findChild<QAbstractItemView *>("IDC_PACKETS");
     QCOMPARE(list->model()->rowCount(), 1);
     QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("连接成功"));
     QCOMPARE(list->selectionModel()->selectedIndexes(), {list->model()->index(0, 0)});

@@ -1,12 +1,13 @@
 #include "Boxes.h"
 #include "CompactTesterDlg.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -94,6 +95,7 @@ private slots:
     void tabOrder();
     void channelItems();
     void aboutBoxFromTheRightClickMenu();
+    void linesReachAssistiveTechnology();
 };
 
 void TestDialog::controls_data()
@@ -176,7 +178,7 @@ void TestDialog::defaults()
     QCOMPARE(dialog.m_bConnected.load(), 0);
     QCOMPARE(dialog.m_cbChannel.GetCurSel(), 0);
     QCOMPARE(dialog.findChild<QComboBox *>("IDC_CHANNEL")->currentText(), QStringLiteral("0"));
-    QCOMPARE(dialog.findChild<QListView *>("IDC_PACKETS")->model()->rowCount(), 0);
+    QCOMPARE(dialog.findChild<QAbstractItemView *>("IDC_PACKETS")->model()->rowCount(), 0);
 }
 
 void TestDialog::tabOrder()
@@ -251,6 +253,24 @@ void TestDialog::aboutBoxFromTheRightClickMenu()
     QCOMPARE(iconSize, QSize(32, 32));
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(dialog.isVisible());
+}
+
+void TestDialog::linesReachAssistiveTechnology()
+{
+    CCompactTesterDlg dialog;
+    dialog.show();
+    dialog.AppendLine(QStringLiteral("连接成功"));
+    dialog.AppendLine(QStringLiteral("数据长度超过范围,最大为13个字节"));
+    QAccessibleInterface *list =
+        QAccessible::queryAccessibleInterface(dialog.findChild<QWidget *>("IDC_PACKETS"));
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QVERIFY(list->tableInterface());
+    QCOMPARE(list->tableInterface()->rowCount(), 2);
+    QAccessibleInterface *second = list->tableInterface()->cellAt(1, 0);
+    QVERIFY(second);
+    QCOMPARE(second->text(QAccessible::Name), QStringLiteral("数据长度超过范围,最大为13个字节"));
+    QVERIFY(second->state().selected);
 }
 
 QTEST_MAIN(TestDialog)

@@ -117,6 +117,7 @@ void TestReceiving::datagrams()
         QStringList{"连接成功"} + (lines ? LinesOf(data) : QStringList()) + QStringList{PacketLine(marker)};
     QCOMPARE(tester.Lines(), expected);
     QCOMPARE(tester.SelectedLine(), int(expected.size()) - 1);
+    QVERIFY(tester.LastLineInSight());
     QVERIFY(boxes.boxes.isEmpty());
 }
 
@@ -207,7 +208,7 @@ void TestReceiving::emptyingTheList()
         tester.Click("IDC_CONNECT");
 
     if (refresh) {
-        QListView *list = tester.List();
+        QAbstractItemView *list = tester.List();
         const QPoint at(40, 30);
         QStringList items;
         QPoint menuAt;
