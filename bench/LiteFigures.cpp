@@ -23,28 +23,24 @@ namespace {
 
 constexpr int RecordsPerDatagram = 78;
 constexpr int DatagramBytes = RecordsPerDatagram * 13;
-// Records in flight at most: 32 datagrams, well within a default socket
-// buffer, so that neither receiver loses one and each runs as fast as it can
-// take them.
-constexpr long long Window = 32 * RecordsPerDatagram;
 constexpr qint64 DeadlineMs = 120000;
 
-// Sends total records to 127.0.0.1:port, keeping at most Window records
-// ahead of what taken says has arrived; gives up at the deadline.
-std::thread Sender(std::uint16_t port, long long total, const std::atomic<long long> &taken)
+// Floods 127.0.0.1:port with datagrams of 78 records as fast as it can until
+// stop is set, the deadline passes or it has sent ten times wanted: whatever
+// a receiver cannot take in time the system drops, so what it counts is
+// what it can take.
+std::thread Flood(std::uint16_t port, long long wanted, const std::atomic<bool> &stop)
 {
-    return std::thread([port, total, &taken] {
+    return std::thread([port, wanted, &stop] {
         auto socket = platform::UdpSocket::Open();
         const QByteArray datagram(DatagramBytes, '\x5a');
         const platform::SocketAddress to{htonl(INADDR_LOOPBACK), port};
         QElapsedTimer clock;
         clock.start();
-        for (long long sent = 0; sent < total && clock.elapsed() < DeadlineMs;) {
-            if (sent - taken.load() >= Window)
-                std::this_thread::yield();
-            else if (socket->SendTo(datagram.constData(), DatagramBytes, to))
-                sent += RecordsPerDatagram;
-        }
+        for (long long sent = 0;
+             !stop.load() && sent < 10 * wanted && clock.elapsed() < DeadlineMs;
+             sent += RecordsPerDatagram)
+            socket->SendTo(datagram.constData(), DatagramBytes, to);
     });
 }
 
@@ -54,20 +50,22 @@ double BareRate(long long total)
 {
     auto socket = platform::UdpSocket::Open();
     socket->Bind(0);
-    std::atomic<long long> taken{0};
+    std::atomic<bool> stop{false};
+    long long taken = 0;
     QElapsedTimer clock;
     clock.start();
-    std::thread sender = Sender(socket->LocalPort(), total, taken);
+    std::thread flood = Flood(socket->LocalPort(), total, stop);
     char buffer[1024];
     platform::SocketAddress from;
-    while (taken.load() < total && clock.elapsed() < DeadlineMs) {
+    while (taken < total && clock.elapsed() < DeadlineMs) {
         const platform::Received got = socket->ReceiveFrom(buffer, sizeof buffer, from);
         if (got.status == platform::Received::Datagram && got.length % 13 == 0)
             taken += static_cast<long long>(got.length / 13);
     }
     const double seconds = clock.nsecsElapsed() / 1e9;
-    sender.join();
-    return taken.load() / seconds;
+    stop.store(true);
+    flood.join();
+    return taken / seconds;
 }
 
 // Bytes the heap has handed out and not taken back: unlike the resident
@@ -97,22 +95,24 @@ std::vector<Figure> LiteListing(const Settings &settings)
     RunEvents(100);
     const double before = HeapInUse();
 
-    // Records listed so far, as the window thread sees them.
-    std::atomic<long long> listed{0};
     dialog.findChild<QPushButton *>("IDC_CONNECT")->click();
-    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, &dialog,
-                     [&] { listed.store(list->model()->rowCount() - 1); });
+    // Records listed so far, less the line "连接成功".
+    const auto listed = [list] { return list->model()->rowCount() - 1LL; };
     QTimer wake; // ends each wait below now and then, whatever arrives
     wake.start(50);
+    std::atomic<bool> stop{false};
     QElapsedTimer clock;
     clock.start();
-    std::thread sender = Sender(hostPort, total, listed);
-    while (listed.load() < total && clock.elapsed() < DeadlineMs)
+    std::thread flood = Flood(hostPort, total, stop);
+    while (listed() < total && clock.elapsed() < DeadlineMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double liteRate = listed.load() / (clock.nsecsElapsed() / 1e9);
-    sender.join();
+    const double liteRate = listed() / (clock.nsecsElapsed() / 1e9);
+    stop.store(true);
+    flood.join();
+    // The flood's tail, still queued, is listed before memory is counted.
+    RunEvents(100);
     list->viewport()->repaint();
-    const double bytesPerRecord = (HeapInUse() - before) / double(listed.load());
+    const double bytesPerRecord = (HeapInUse() - before) / double(listed());
 
     clock.restart();
     dialog.m_lbPackets.OnRefresh();

@@ -6,8 +6,14 @@
 
 #include <QAbstractItemView>
 #include <QMenu>
+#include <QTimer>
 
 namespace lite {
+namespace {
+
+constexpr qint64 ListingIntervalMs = 10;
+
+} // namespace
 
 void CPacketListBox::SubclassWindow(QWidget *control)
 {
@@ -15,22 +21,49 @@ void CPacketListBox::SubclassWindow(QWidget *control)
     ListView()->setModel(&model);
 }
 
-void CPacketListBox::AppendText(const QString &line) { model.AppendText(line); }
+void CPacketListBox::AppendText(const QString &line)
+{
+    // Records that came before the notice are listed before it.
+    ListQueued();
+    model.AppendText(line);
+}
 
-void CPacketListBox::ResetContent() { model.Clear(); }
+void CPacketListBox::ResetContent()
+{
+    // What came before the list was emptied goes with it.
+    posted.TakeAll();
+    model.Clear();
+}
 
 void CPacketListBox::PostRecords(const std::uint8_t *records, std::size_t count)
 {
-    // One call on the window thread takes everything posted until it runs.
+    // One listing on the window thread takes everything posted until it runs.
     if (posted.Push(records, count * PacketSize))
-        QMetaObject::invokeMethod(this, &CPacketListBox::ListPosted, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &CPacketListBox::ScheduleListing, Qt::QueuedConnection);
+}
+
+void CPacketListBox::ScheduleListing()
+{
+    const qint64 wait =
+        sinceListing.isValid() ? ListingIntervalMs - sinceListing.elapsed() : 0;
+    if (wait > 0)
+        QTimer::singleShot(wait, this, &CPacketListBox::ListPosted);
+    else
+        ListPosted();
 }
 
 void CPacketListBox::ListPosted()
 {
+    sinceListing.start();
+    if (ListQueued() > 0)
+        SetCurSel(GetCount() - 1);
+}
+
+std::size_t CPacketListBox::ListQueued()
+{
     const std::vector<std::uint8_t> records = posted.TakeAll();
     model.AppendRecords(records.data(), records.size() / PacketSize);
-    SetCurSel(GetCount() - 1);
+    return records.size() / PacketSize;
 }
 
 void CPacketListBox::OnRButtonDown(QPoint point)

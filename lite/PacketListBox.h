@@ -4,6 +4,8 @@
 #include "PacketListModel.h"
 #include "RecordQueue.h"
 
+#include <QElapsedTimer>
+
 namespace lite {
 
 // The packet list (control IDC_PACKETS): received records and the dialog's
@@ -19,7 +21,8 @@ public:
     void ResetContent();
 
     // Any thread: lists count whole records on the window thread, then
-    // selects the last line.
+    // selects the last line. Under a flood the list takes what has come at
+    // most every 10 ms, so that it paints once for many datagrams.
     void PostRecords(const std::uint8_t *records, std::size_t count);
 
     // "刷新": empties the list, connected or not.
@@ -29,10 +32,14 @@ protected:
     void OnRButtonDown(QPoint point) override;
 
 private:
+    void ScheduleListing();
     void ListPosted();
+    // Lists the records queued so far; how many there were.
+    std::size_t ListQueued();
 
     PacketListModel model;
     RecordQueue posted;
+    QElapsedTimer sinceListing;
 };
 
 } // namespace lite

@@ -83,6 +83,8 @@ private slots:
     void failedReceiveEndsOnlyItsOwnConnection();
     void emptyingTheList_data();
     void emptyingTheList();
+    void recordsOnTheirWayKeepTheirPlace_data();
+    void recordsOnTheirWayKeepTheirPlace();
 };
 
 void TestReceiving::datagrams_data()
@@ -240,6 +242,42 @@ void TestReceiving::emptyingTheList()
     QCOMPARE(tester.Lines().mid(tester.LineCount() - 2), LinesOf(Records(2, 100)));
     QCOMPARE(tester.SelectedLine(), tester.LineCount() - 1);
     QVERIFY(boxes.boxes.isEmpty());
+}
+
+void TestReceiving::recordsOnTheirWayKeepTheirPlace_data()
+{
+    QTest::addColumn<QString>("then"); // what the window thread does next
+    QTest::addColumn<bool>("listed");  // whether the record is listed
+    QTest::newRow("a notice comes after it") << "notice" << true;
+    QTest::newRow("Clear takes it along") << "clear" << false;
+    QTest::newRow("刷新 takes it along") << "refresh" << false;
+}
+
+void TestReceiving::recordsOnTheirWayKeepTheirPlace()
+{
+    QFETCH(QString, then);
+    QFETCH(bool, listed);
+    lite::CCompactTesterDlg dialog;
+    dialog.show();
+    // Handed over by the receive thread, not yet listed.
+    const QByteArray record = Records(1);
+    dialog.m_lbPackets.PostRecords(reinterpret_cast<const std::uint8_t *>(record.constData()), 1);
+    if (then == "notice")
+        dialog.AppendLine(QStringLiteral("连接成功"));
+    else if (then == "clear")
+        QTest::mouseClick(dialog.findChild<QPushButton *>("IDC_CLEAR"), Qt::LeftButton);
+    else
+        dialog.m_lbPackets.OnRefresh();
+    // The listing that the hand-over asked for runs now: it is the list's
+    // first, so it waits for no earlier one.
+    QCoreApplication::processEvents();
+    auto *list = dialog.findChild<QAbstractItemView *>("IDC_PACKETS");
+    QStringList lines;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        lines << list->model()->index(row, 0).data().toString();
+    const QStringList expected =
+        listed ? LinesOf(record) + QStringList{"连接成功"} : QStringList();
+    QCOMPARE(lines, expected);
 }
 
 QTEST_MAIN(TestReceiving)
