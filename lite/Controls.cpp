@@ -2,8 +2,8 @@
 
 #include "HandlerGuard.h"
 
-#include <QComboBox>
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QMouseEvent>
 
 namespace lite {

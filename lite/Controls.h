@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QPoint>
 
-class QComboBox;
 class QAbstractItemView;
+class QComboBox;
 class QWidget;
 
 namespace lite {
