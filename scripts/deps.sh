@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
+  qt6-serialbus-dev
   libgl-dev fonts-noto-cjk fonts-arphic-uming
   xvfb xauth x11-apps imagemagick
 )
