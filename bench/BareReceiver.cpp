@@ -3,6 +3,8 @@
 #include "CanFrame.h"
 #include "Receiver.h"
 
+#include <pthread.h>
+
 namespace bench {
 
 BareReceiver::BareReceiver() : socket(platform::UdpSocket::Open())
@@ -10,6 +12,7 @@ BareReceiver::BareReceiver() : socket(platform::UdpSocket::Open())
     socket->Bind(0);
     socket->SetReceiveBuffer(tester::ReceiveBufferBytes);
     thread = std::thread([this] {
+        pthread_setname_np(pthread_self(), "bare");
         tester::RaiseThreadPriority();
         static thread_local std::uint8_t buffer[tester::DatagramBufferSize];
         platform::SocketAddress from;

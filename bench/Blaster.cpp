@@ -1,6 +1,7 @@
 #include "Blaster.h"
 
 #include <arpa/inet.h>
+#include <pthread.h>
 
 namespace bench {
 
@@ -36,6 +37,7 @@ void Blaster::Wait()
 
 void Blaster::Run(std::uint16_t to, double rate, std::chrono::milliseconds duration)
 {
+    pthread_setname_np(pthread_self(), "blaster");
     using Clock = std::chrono::steady_clock;
     const platform::SocketAddress target{htonl(INADDR_LOOPBACK), to};
     const auto start = Clock::now();

@@ -41,14 +41,16 @@ Trial BareTrial(int records, double datagramsPerSecond, milliseconds duration)
             double(blaster.RecordsSent()) / blaster.SecondsTaken()};
 }
 
-// The highest offered rate of the ladder that loses nothing.
+// The highest offered rate of records, in datagrams of the given size, at
+// which nothing is lost, searched on a ladder of rates (scaled by scale).
 template <class RunTrial>
-double HighestLossless(RunTrial trial, milliseconds duration)
+double HighestLossless(RunTrial trial, int records, double scale, milliseconds duration)
 {
-    static const double Ladder[] = {20e3, 42e3, 60e3, 80e3, 100e3, 140e3, 200e3, 280e3, 400e3};
+    static const double Ladder[] = {20e3, 42e3, 60e3, 80e3, 100e3, 120e3, 140e3, 170e3, 200e3,
+                                    240e3, 280e3, 340e3, 400e3};
     double best = 0;
     for (const double rate : Ladder) {
-        const Trial result = trial(1, rate, duration);
+        const Trial result = trial(records, rate * scale / records, duration);
         if (result.Lost() != 0)
             break;
         best = result.offered;
@@ -102,8 +104,8 @@ constexpr double Load1 = 42e3; // two saturated 1 Mbit/s buses of shortest frame
 std::vector<Figure> LosslessReceiveRate(const Settings &settings)
 {
     const milliseconds step(settings.quick ? 400 : 3000);
-    const double tester = HighestLossless(TesterTrial, step);
-    const double bare = HighestLossless(BareTrial, step);
+    const double tester = HighestLossless(TesterTrial, 1, 1, step);
+    const double bare = HighestLossless(BareTrial, 1, 1, step);
     const milliseconds soak(settings.Seconds(60, 5) * 1000);
     const Trial load = TesterTrial(1, Load1, soak);
     const Trial bareLoad = BareTrial(1, Load1, soak);
@@ -117,15 +119,9 @@ std::vector<Figure> LosslessReceiveRate(const Settings &settings)
 
 std::vector<Figure> BatchReceiveRate(const Settings &settings)
 {
-    const milliseconds duration(settings.Seconds(5, 2) * 1000);
-    const Trial tester = TesterTrial(1000, 0, duration);
-    const Trial bare = BareTrial(1000, 0, duration);
-    const double seconds = double(duration.count()) / 1000.0;
-    return {{"2. receive, 1000 records/datagram", double(tester.counted) / seconds,
-             double(bare.counted) / seconds, "records/s", "ratio >= 0.9", true,
-             QStringLiteral("offered %1 and %2 records/s")
-                 .arg(tester.offered, 0, 'f', 0)
-                 .arg(bare.offered, 0, 'f', 0)}};
+    const milliseconds step(settings.quick ? 400 : 3000);
+    return {{"2. lossless receive, 1000 records/datagram", HighestLossless(TesterTrial, 1000, 250, step),
+             HighestLossless(BareTrial, 1000, 250, step), "records/s", "ratio >= 0.9"}};
 }
 
 std::vector<Figure> Responsiveness(const Settings &settings)

@@ -3,6 +3,7 @@
 #include "CanFrame.h"
 #include "TrafficQueue.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@ namespace {
 
 void Receive(const TesterConnection &connection, TrafficQueue &queue)
 {
+    pthread_setname_np(pthread_self(), "receiver");
     RaiseThreadPriority();
     platform::UdpSocket &socket = *connection.TesterSocket;
     std::uint8_t buffer[DatagramBufferSize];
