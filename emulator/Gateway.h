@@ -27,7 +27,6 @@ public:
     void Generated(int channel, const BusFrame &frame);
 
     const GatewayCounters &Counters() const { return counters; }
-    const config::TGatewayConfig &Record() const { return record; }
 
 private:
     struct Channel {
