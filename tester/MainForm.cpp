@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "Exceptions.h"
+#include "FormWindow.h"
 #include "FrameComposer.h"
 #include "HandlerGuard.h"
 #include "MessageBoxes.h"
@@ -10,8 +11,6 @@
 #include "ui_MainForm.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <algorithm>
 
 namespace tester {
@@ -44,15 +43,7 @@ TMainForm::TMainForm(QWidget *parent)
     : QWidget(parent), ui(new Ui::TMainForm), queue(std::make_shared<TrafficQueue>(QueueBytes))
 {
     ui->setupUi(this);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
-    setFixedSize(size());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::SetUpFormWindow(this);
 
     ui->StatusBarStaticCan->SetPanelWidths({170, 170, 170, 170});
     Tables[0] = new TrafficModel(this);

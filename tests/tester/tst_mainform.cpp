@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "MainForm.h"
 #include "StatusBar.h"
 
@@ -13,25 +14,7 @@
 
 using tester::TMainForm;
 
-namespace {
-
-// The text a control shows, whatever its kind.
-QString TextOf(QWidget *widget)
-{
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        return label->text();
-    if (auto *edit = qobject_cast<QLineEdit *>(widget))
-        return edit->text();
-    if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        return button->text();
-    if (auto *group = qobject_cast<QGroupBox *>(widget))
-        return group->title();
-    if (auto *combo = qobject_cast<QComboBox *>(widget))
-        return combo->currentText();
-    return {};
-}
-
-} // namespace
+using testsupport::ControlText;
 
 class TestMainForm : public QObject {
     Q_OBJECT
@@ -97,7 +80,7 @@ void TestMainForm::controls()
     auto *widget = form.findChild<QWidget *>(name);
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), place);
-    QCOMPARE(TextOf(widget), text);
+    QCOMPARE(ControlText(widget), text);
     QVERIFY(widget->isEnabled());
     if (auto *check = qobject_cast<QCheckBox *>(widget))
         QVERIFY(check->isChecked());
@@ -144,15 +127,7 @@ void TestMainForm::tabOrder()
         "CheckBoxCan0DataDisplay", "ListViewCan0", "CheckBoxCan1DataDisplay", "ListViewCan1",
         "EditDevIP", "ComboBoxCanChannel", "ButtonConnect", "EditHostUdpPort", "EditDevUdpPort",
     };
-    QWidget *start = form.findChild<QWidget *>(expected.first());
-    QStringList chain;
-    QWidget *widget = start;
-    do {
-        if (widget->focusPolicy() & Qt::TabFocus)
-            chain << widget->objectName();
-        widget = widget->nextInFocusChain();
-    } while (widget != start);
-    QCOMPARE(chain, expected);
+    QCOMPARE(testsupport::TabChain(form.findChild<QWidget *>(expected.first())), expected);
 }
 
 void TestMainForm::tables()
