@@ -123,9 +123,10 @@ void TMainForm::Connect()
     opened->Can1Address = {deviceIp, ChannelPort(devicePort, 1)};
     opened->TesterSocket->SetReceiveBuffer(ReceiveBufferBytes);
 
+    // A receiver that cannot be started ends the click here, not connected.
+    receiver = std::make_unique<Receiver>(opened, queue);
     connection = std::move(opened);
     connected.store(true);
-    receiver = std::make_unique<Receiver>(connection, queue);
     ui->ButtonConnect->setText(QStringLiteral("断开"));
 }
 
