@@ -14,7 +14,7 @@ namespace emulator {
 // given time, at a steady rate from the start and up to the count.
 class FrameSource {
 public:
-    explicit FrameSource(const GeneratorChoice &choice, quint32 seed = 1) : choice(choice), random(seed) {}
+    explicit FrameSource(const GeneratorChoice &choice, quint32 start = 1) : choice(choice), random(start) {}
 
     // Frames due elapsedNs after the start, in all.
     std::uint64_t DueBy(std::int64_t elapsedNs) const;

@@ -1,5 +1,7 @@
 #include "GatewayProcess.h"
 
+#include "CanFrame.h"
+
 #include <QFile>
 #include <QTest>
 #include <csignal>
@@ -128,6 +130,14 @@ void HostSocket::Read()
         socket.readDatagram(data.data(), data.size(), &from, &port);
         arrivals.append({data, from, port});
     }
+}
+
+QByteArray Record(int type, int format, quint32 id, const QByteArray &data)
+{
+    tester::TCanFrame frame{};
+    tester::EncodeFrame(frame, type, format, id,
+                        reinterpret_cast<const std::uint8_t *>(data.constData()), int(data.size()));
+    return QByteArray(reinterpret_cast<const char *>(frame.data()), int(frame.size()));
 }
 
 } // namespace gatewaytest

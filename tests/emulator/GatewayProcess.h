@@ -79,4 +79,8 @@ private:
     QList<Arrival> arrivals;
 };
 
+// The 13-byte record of a frame: type 0/1 standard/extended, format 0/1
+// data/remote.
+QByteArray Record(int type, int format, quint32 id, const QByteArray &data);
+
 } // namespace gatewaytest

@@ -12,16 +12,9 @@
 
 using gatewaytest::GatewayProcess;
 using gatewaytest::HostSocket;
+using gatewaytest::Record;
 
 namespace {
-
-QByteArray Record(int type, int format, quint32 id, const QByteArray &data)
-{
-    tester::TCanFrame frame{};
-    tester::EncodeFrame(frame, type, format, id, reinterpret_cast<const std::uint8_t *>(data.constData()),
-                        int(data.size()));
-    return QByteArray(reinterpret_cast<const char *>(frame.data()), int(frame.size()));
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Boxes.h"
 #include "CompactTesterDlg.h"
+#include "Controls.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -39,21 +40,6 @@ QWidget *Control(QWidget *dialog, const QString &name, const QString &text)
         if (group->title() == text)
             return group;
     return nullptr;
-}
-
-QString TextOf(QWidget *widget)
-{
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        return label->text();
-    if (auto *group = qobject_cast<QGroupBox *>(widget))
-        return group->title();
-    if (auto *button = qobject_cast<QPushButton *>(widget))
-        return button->text();
-    if (auto *edit = qobject_cast<QLineEdit *>(widget))
-        return edit->text();
-    if (auto *combo = qobject_cast<QComboBox *>(widget))
-        return combo->currentText();
-    return {};
 }
 
 // Runs answer on the next pop-up menu or modal dialog that opens, from
@@ -135,7 +121,7 @@ void TestDialog::controls()
     QWidget *control = Control(&dialog, name, text);
     QVERIFY(control);
     QCOMPARE(control->geometry(), place);
-    QCOMPARE(TextOf(control), text);
+    QCOMPARE(testsupport::ControlText(control), text);
     QVERIFY(control->isEnabled());
     // Every label's text fits its box in the dialog font.
     if (auto *label = qobject_cast<QLabel *>(control))
