@@ -25,7 +25,8 @@ public:
     unsigned CommandOf(const QByteArray &eventType, void *message) const;
 
 private:
-    QWidget *const window;
+    // Read only where the platform has a system menu to extend.
+    [[maybe_unused]] QWidget *const window;
     QMenu rightClickMenu;
     std::vector<unsigned> commands;
 };
