@@ -9,6 +9,7 @@ packages=(
   qt6-serialbus-dev
   libgl-dev fonts-noto-cjk fonts-arphic-uming
   xvfb xauth x11-apps imagemagick
+  clang libclang-rt-14-dev llvm clang-tidy
 )
 
 missing=()
