@@ -1,0 +1,58 @@
+// What corvane-gateway is configured by: a datagram on its configuration
+// port, and its command line. A written record must read back as the
+// configurator reads a reply.
+
+#include "Check.h"
+#include "ConfigDatagrams.h"
+#include "ConfigService.h"
+#include "Options.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    const std::string bytes = input.ConsumeRandomLengthString(128);
+    const QByteArray datagram(bytes.data(), qsizetype(bytes.size()));
+
+    const emulator::ConfigCommand command = emulator::ParseConfigCommand(datagram);
+    switch (command.kind) {
+    case emulator::ConfigCommand::Read:
+        FUZZ_CHECK(datagram == config::ReadRequest());
+        break;
+    case emulator::ConfigCommand::Write: {
+        FUZZ_CHECK(config::WriteDatagram(command.record) == datagram);
+        const std::array<std::uint8_t, 6> mac{1, 2, 3, 4, 5, 6};
+        const QByteArray reply = emulator::ConfigReply(command.record, mac);
+        const auto read = config::ParseReply(reply.constData(), int(reply.size()));
+        FUZZ_CHECK(read && read->Mac == mac);
+        FUZZ_CHECK(read->Config.ToBytes() == command.record.ToBytes());
+        break;
+    }
+    case emulator::ConfigCommand::Malformed:
+        FUZZ_CHECK(datagram != config::ReadRequest());
+        FUZZ_CHECK(datagram.size() != 46 || !datagram.startsWith("\xAA\xBB"));
+        break;
+    }
+
+    QStringList arguments{QStringLiteral("corvane-gateway")};
+    while (input.remaining_bytes() > 0)
+        arguments << QString::fromStdString(input.ConsumeRandomLengthString(24));
+    const emulator::ParsedCommandLine parsed = emulator::ParseCommandLine(arguments);
+    if (parsed.action == emulator::ParsedCommandLine::Fail) {
+        FUZZ_CHECK(!parsed.error.isEmpty());
+    } else if (parsed.action == emulator::ParsedCommandLine::Run) {
+        const emulator::GatewayOptions &options = parsed.options;
+        FUZZ_CHECK(options.configPort != 0);
+        FUZZ_CHECK(options.batchRecords >= 1 && options.batchRecords <= 1000);
+        FUZZ_CHECK(options.batchWaitMs >= 0 && options.batchWaitMs <= 1000);
+        if (options.generator)
+            FUZZ_CHECK(options.generator->rate > 0 && options.generator->rate <= 100000);
+    }
+    return 0;
+}

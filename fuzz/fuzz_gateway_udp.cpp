@@ -1,0 +1,84 @@
+// A datagram on a channel port of corvane-gateway, under any configuration a
+// host may have written: split into records, each put on the bus, passed
+// through the channel's acceptance filter and timed on the wire.
+
+#include "AcceptanceFilter.h"
+#include "BitTiming.h"
+#include "BusFrame.h"
+#include "CanFrame.h"
+#include "Check.h"
+#include "GatewayConfig.h"
+#include "Wire.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t QueueLimit = 4;
+
+void CheckFrame(const std::uint8_t *record, const emulator::BusFrame &frame)
+{
+    FUZZ_CHECK(frame.dlc == (record[0] & 0x0F));
+    FUZZ_CHECK(frame.id <= (frame.extended ? 0x1FFFFFFFu : 0x7FFu));
+    for (int i = frame.DataBytes(); i < 8; ++i)
+        FUZZ_CHECK(frame.data[std::size_t(i)] == 0);
+    // What the gateway sends its host for the frame carries the frame back.
+    const tester::TCanFrame back = emulator::ToRecord(frame);
+    FUZZ_CHECK(emulator::FromRecord(back.data()) == frame);
+    FUZZ_CHECK(!emulator::CandumpText(frame).isEmpty());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    config::TGatewayConfig::Bytes bytes{};
+    input.ConsumeData(bytes.data(), bytes.size());
+    const config::TGatewayConfig record = config::TGatewayConfig::FromBytes(bytes);
+    const int channel = input.ConsumeBool() ? 1 : 0;
+    const std::vector<std::uint8_t> datagram = input.ConsumeRemainingBytes<std::uint8_t>();
+
+    const tester::FrameRun run = tester::SplitDatagram(datagram.data(), datagram.size());
+    const config::TCanChannelConfig &settings = record.Can(channel);
+    const emulator::AcceptanceFilter filter = emulator::AcceptanceFilter::Of(settings);
+    const emulator::AcceptanceFilter open{settings.AccCode, 0xFFFFFFFF, settings.FilterMode != 0};
+    const emulator::BitTiming timing{settings.Btr0, settings.Btr1};
+
+    // Frames of two nodes on one wire, each with a short transmit queue.
+    emulator::Wire wire(2, QueueLimit);
+    std::vector<int> offered;
+    std::int64_t now = 0;
+    for (std::size_t i = 0; i < run.count; ++i) {
+        const emulator::BusFrame frame = emulator::FromRecord(run.Record(i));
+        CheckFrame(run.Record(i), frame);
+        filter.Accepts(frame);
+        FUZZ_CHECK(open.Accepts(frame));
+        const std::int64_t wireNs = emulator::WireTimeNs(frame, timing);
+        FUZZ_CHECK(wireNs > 0);
+        const int from = int(i % 2);
+        if (wire.Offer({from, 1 - from, frame, now, wireNs}))
+            offered.push_back(int(i));
+        now += wireNs / 3;
+        for (const emulator::Wire::Transmission &done : wire.Complete(now)) {
+            FUZZ_CHECK(!offered.empty());
+            FUZZ_CHECK(done.frame == emulator::FromRecord(run.Record(std::size_t(offered.front()))));
+            offered.erase(offered.begin());
+        }
+    }
+    // Every frame the wire took completes, in the order it was offered.
+    while (const auto next = wire.NextCompletion()) {
+        FUZZ_CHECK(*next >= now);
+        now = *next;
+        for (const emulator::Wire::Transmission &done : wire.Complete(now)) {
+            FUZZ_CHECK(!offered.empty());
+            FUZZ_CHECK(done.frame == emulator::FromRecord(run.Record(std::size_t(offered.front()))));
+            offered.erase(offered.begin());
+        }
+    }
+    FUZZ_CHECK(offered.empty());
+    return 0;
+}
