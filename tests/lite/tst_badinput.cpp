@@ -1,0 +1,173 @@
+#include "Application.h"
+#include "BadNumbers.h"
+#include "Boxes.h"
+#include "Connection.h"
+#include "LiteDialog.h"
+
+#include <QUdpSocket>
+
+using testsupport::BadNumber;
+
+namespace {
+
+// The integer exchange of the dialog takes blanks, a sign and decimal
+// digits: what the form programs' conversion refuses it refuses too, but
+// for blanks after the digits, which it skips.
+QList<BadNumber> RefusedPortTexts()
+{
+    QList<BadNumber> refused;
+    for (const BadNumber &bad : testsupport::BadDecimalTexts())
+        if (QByteArray(bad.kind) != "trailing blank")
+            refused << bad;
+    return refused;
+}
+
+// n records of 13 bytes counting up from 1.
+QByteArray Records(int n)
+{
+    QByteArray data(n * 13, '\0');
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char(1 + i);
+    return data;
+}
+
+} // namespace
+
+// Each port field against each text the dialog's exchange refuses, and each
+// size of datagram from each kind of sender.
+class TestLiteBadInput : public QObject {
+    Q_OBJECT
+private slots:
+    void portFieldAtConnect_data();
+    void portFieldAtConnect();
+    void portFieldAtSend_data() { portFieldAtConnect_data(); }
+    void portFieldAtSend();
+    void blanksAroundAPortAreTaken();
+    void datagramSizesAndSenders_data();
+    void datagramSizesAndSenders();
+};
+
+void TestLiteBadInput::portFieldAtConnect_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    for (const char *field : {"IDC_DEVICE_PORT", "IDC_HOST_PORT"})
+        for (const BadNumber &bad : RefusedPortTexts())
+            QTest::addRow("%s, %s", field, bad.kind) << field << bad.text;
+}
+
+// The prompt, and the connect goes on with the port the member held.
+void TestLiteBadInput::portFieldAtConnect()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    LiteDialog tester;
+    testsupport::BoxRecorder boxes;
+    tester.Click("IDC_CONNECT");
+    tester.Click("IDC_CONNECT");
+    QVERIFY(!tester.Connected());
+    tester.Edit(qPrintable(field))->setText(text);
+    tester.Click("IDC_CONNECT");
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].title, platform::ApplicationTitle());
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("请输入一个整数。"));
+    QCOMPARE(boxes.boxes[0].icon, platform::BoxIcon::Warning);
+    QVERIFY(tester.Connected());
+    QCOMPARE(tester.dialog.m_nDevicePort, int(tester.gateway.DevicePort()));
+    QCOMPARE(tester.dialog.m_nHostPort, int(tester.hostPort));
+    QCOMPARE(lite::g_hostAddr.port, tester.hostPort);
+    QCOMPARE(lite::g_can0Addr.port, tester.gateway.DevicePort());
+    QCOMPARE(tester.Edit(qPrintable(field))->text(),
+             QString::number(field == "IDC_HOST_PORT" ? tester.hostPort
+                                                      : tester.gateway.DevicePort()));
+}
+
+// The prompt, and the packet still goes out to where the connect aimed it.
+void TestLiteBadInput::portFieldAtSend()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    LiteDialog tester;
+    testsupport::BoxRecorder boxes;
+    tester.Click("IDC_CONNECT");
+    QVERIFY(tester.Connected());
+    tester.Edit(qPrintable(field))->setText(text);
+    tester.Send(QStringLiteral("AA BB"));
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("请输入一个整数。"));
+    QTRY_COMPARE(tester.gateway.Received(0).size(), 1);
+    QCOMPARE(tester.gateway.Received(0)[0], QByteArray::fromHex("AABB") + QByteArray(11, '\0'));
+    QVERIFY(tester.Connected());
+}
+
+void TestLiteBadInput::blanksAroundAPortAreTaken()
+{
+    LiteDialog tester;
+    testsupport::BoxRecorder boxes;
+    tester.Edit("IDC_DEVICE_PORT")->setText(QStringLiteral(" %1 ").arg(tester.gateway.DevicePort()));
+    tester.Edit("IDC_HOST_PORT")->setText(QStringLiteral("\t%1\t").arg(tester.hostPort));
+    tester.Click("IDC_CONNECT");
+    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(tester.Connected());
+    QCOMPARE(lite::g_hostAddr.port, tester.hostPort);
+    QCOMPARE(lite::g_can0Addr.port, tester.gateway.DevicePort());
+}
+
+void TestLiteBadInput::datagramSizesAndSenders_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<int>("listed"); // lines, whoever sent it
+    const struct {
+        const char *name;
+        QByteArray data;
+        int listed;
+    } sizes[] = {
+        {"0 bytes", {}, 0},
+        {"1 byte", Records(1).left(1), 0},
+        {"12 bytes", Records(1).left(12), 0},
+        {"13 bytes", Records(1), 1},
+        {"14 bytes", Records(2).left(14), 0},
+        {"26 bytes", Records(2), 2},
+        {"1014 bytes (78 records)", Records(78), 78},
+        {"1024 bytes (the buffer)", Records(79).left(1024), 0},
+        {"1025 bytes", Records(79).left(1025), 0},
+        {"1027 bytes (79 records)", Records(79), 0},
+    };
+    for (const auto &size : sizes)
+        for (const char *sender : {"CAN0 port", "CAN1 port", "other port", "other address"})
+            QTest::addRow("%s from %s", size.name, sender) << size.data << sender << size.listed;
+}
+
+void TestLiteBadInput::datagramSizesAndSenders()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, sender);
+    QFETCH(int, listed);
+    LiteDialog tester;
+    testsupport::BoxRecorder boxes;
+    tester.Click("IDC_CONNECT");
+    QVERIFY(tester.Connected());
+    if (sender.startsWith("CAN")) {
+        QVERIFY(tester.gateway.Send(sender == "CAN1 port" ? 1 : 0, data, tester.hostPort));
+    } else {
+        QUdpSocket socket;
+        QVERIFY(socket.bind(sender == "other port" ? QHostAddress(QHostAddress::LocalHost)
+                                                   : QHostAddress("127.0.0.2"),
+                            0));
+        QCOMPARE(socket.writeDatagram(data, QHostAddress::LocalHost, tester.hostPort),
+                 qint64(data.size()));
+    }
+    // A last record after it: the thread takes datagrams in order.
+    const QByteArray marker(13, '\x7e');
+    QVERIFY(tester.FromGateway(marker));
+    QTRY_COMPARE(tester.Lines().last(), PacketLine(marker));
+    QCOMPARE(tester.LineCount(), 1 + listed + 1);
+    if (listed > 0)
+        QCOMPARE(tester.Lines()[listed], PacketLine(data.right(13)));
+    QVERIFY(tester.Connected());
+    QVERIFY(boxes.boxes.isEmpty());
+}
+
+QTEST_MAIN(TestLiteBadInput)
+#include "tst_badinput.moc"

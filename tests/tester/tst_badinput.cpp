@@ -1,0 +1,205 @@
+#include "Application.h"
+#include "BadNumbers.h"
+#include "Boxes.h"
+#include "TesterWindow.h"
+
+#include <QUdpSocket>
+
+using testsupport::BadNumber;
+using testsupport::ConversionMessage;
+
+namespace {
+
+// Every text the window shows: fields, button captions, status panels.
+QStringList WindowTexts(TesterWindow &tester)
+{
+    QStringList texts;
+    for (QLineEdit *edit : tester.form.findChildren<QLineEdit *>())
+        texts << edit->objectName() + '=' + edit->text() + (edit->isEnabled() ? "" : " (off)");
+    for (QPushButton *button : tester.form.findChildren<QPushButton *>())
+        texts << button->objectName() + '=' + button->text();
+    for (int panel = 0; panel < 4; ++panel)
+        texts << tester.Panel(panel);
+    texts << QString::number(tester.RowCount(0)) << QString::number(tester.RowCount(1));
+    return texts;
+}
+
+// n standard data frames of one byte, the byte counting from 0.
+QByteArray Records(int n)
+{
+    QByteArray bytes;
+    for (int i = 0; i < n; ++i)
+        bytes += QByteArray::fromHex("0100000123") + char(i) + QByteArray(7, '\0');
+    return bytes;
+}
+
+} // namespace
+
+// Each number field against each class of text the conversion refuses, and
+// each size of datagram from each kind of sender: the exact message, nothing
+// sent, nothing counted, nothing changed.
+class TestBadInput : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { platform::SetApplicationTitle(QStringLiteral("FERRIX-I/II Tester")); }
+    void portFieldRefusesConnect_data();
+    void portFieldRefusesConnect();
+    void runFieldRefusesSend_data();
+    void runFieldRefusesSend();
+    void datagramSizesAndSenders_data();
+    void datagramSizesAndSenders();
+};
+
+void TestBadInput::portFieldRefusesConnect_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    for (const char *field : {"EditHostUdpPort", "EditDevUdpPort"})
+        for (const BadNumber &bad : testsupport::BadDecimalTexts())
+            QTest::addRow("%s, %s", field, bad.kind) << field << bad.text;
+}
+
+void TestBadInput::portFieldRefusesConnect()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    TesterWindow tester;
+    tester.Edit(qPrintable(field))->setText(text);
+    const QStringList before = WindowTexts(tester);
+    const int descriptors = testsupport::OpenDescriptorCount();
+    testsupport::BoxRecorder boxes;
+    tester.Click("ButtonConnect");
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("FERRIX-I/II Tester"));
+    QCOMPARE(boxes.boxes[0].text, ConversionMessage(text));
+    QCOMPARE(boxes.boxes[0].icon, platform::BoxIcon::Error);
+    QVERIFY(!tester.form.Connected());
+    QCOMPARE(WindowTexts(tester), before);
+    QCOMPARE(testsupport::OpenDescriptorCount(), descriptors);
+    // The host port was let go: a good port field connects on it at once.
+    tester.Edit(qPrintable(field))->setText(field == "EditHostUdpPort"
+                                                ? QString::number(tester.hostPort)
+                                                : QString::number(tester.gateway.DevicePort()));
+    tester.Click("ButtonConnect");
+    QVERIFY(tester.form.Connected());
+}
+
+void TestBadInput::runFieldRefusesSend_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named"); // what the message quotes
+    QTest::addColumn<QString>("good");  // a text the field takes
+    const char *const runFields[][2] = {{"EditSendTotalFrame", "1"}, {"EditInterval", "0"}};
+    for (const auto &[field, good] : runFields)
+        for (const BadNumber &bad : testsupport::BadDecimalTexts())
+            QTest::addRow("%s, %s", field, bad.kind) << field << bad.text << bad.text << good;
+    for (const BadNumber &bad : testsupport::BadHexTexts())
+        QTest::addRow("EditFrameID, %s", bad.kind)
+            << "EditFrameID" << bad.text << "0x" + bad.text << "123";
+    // The data field is read in cells of two characters, trimmed, and an
+    // empty cell ends it: an empty text, a trailing blank and long runs of
+    // digits are all good data. What a cell cannot hold is refused.
+    const QString cells[][2] = {{"-", "0x-"}, {"x", "0xx"}, {"-x", "0x-x"},
+                                {"0x", "0x0x"}, {"01 七", "0x七"}};
+    const char *kinds[] = {"sign only", "prefix only", "sign before prefix", "prefix typed",
+                           "Chinese character"};
+    for (int i = 0; i < 5; ++i)
+        QTest::addRow("EditData, %s", kinds[i]) << "EditData" << cells[i][0] << cells[i][1] << "01";
+}
+
+void TestBadInput::runFieldRefusesSend()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    QFETCH(QString, good);
+    TesterWindow tester;
+    tester.Edit("EditSendTotalFrame")->setText("1");
+    tester.Edit("EditInterval")->setText("0");
+    tester.Click("ButtonConnect");
+    QVERIFY(tester.form.Connected());
+    tester.Edit(qPrintable(field))->setText(text);
+    const QStringList before = WindowTexts(tester);
+    testsupport::BoxRecorder boxes;
+    tester.Click("ButtonSend");
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("FERRIX-I/II Tester"));
+    QCOMPARE(boxes.boxes[0].text, ConversionMessage(named));
+    QCOMPARE(boxes.boxes[0].icon, platform::BoxIcon::Error);
+    QVERIFY(!tester.form.Sending());
+    QCOMPARE(WindowTexts(tester), before);
+
+    // The next good send is the first datagram the gateway sees.
+    tester.Edit(qPrintable(field))->setText(good);
+    tester.Click("ButtonSend");
+    QTRY_COMPARE(tester.gateway.Arrivals().size(), 1);
+    QCOMPARE(tester.gateway.Arrivals()[0].data.size(), 13);
+    QTRY_COMPARE(tester.Panel(0), PanelText(0, 1));
+    QCOMPARE(boxes.boxes.size(), 1);
+}
+
+void TestBadInput::datagramSizesAndSenders_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<int>("counted"); // records, on the sender's channel
+    const struct {
+        const char *name;
+        QByteArray data;
+        bool whole;
+    } sizes[] = {
+        {"0 bytes", {}, false},
+        {"1 byte", Records(1).left(1), false},
+        {"12 bytes", Records(1).left(12), false},
+        {"13 bytes", Records(1), true},
+        {"14 bytes", Records(2).left(14), false},
+        {"26 bytes", Records(2), true},
+        {"13000 bytes (the buffer)", Records(1000), true},
+        {"13001 bytes", Records(1001).left(13001), false},
+        {"13013 bytes", Records(1001), false},
+    };
+    for (const auto &size : sizes)
+        for (const char *sender : {"CAN0 port", "CAN1 port", "other port", "other address"}) {
+            const bool device = QByteArray(sender).startsWith("CAN");
+            QTest::addRow("%s from %s", size.name, sender)
+                << size.data << sender << (size.whole && device ? int(size.data.size() / 13) : 0);
+        }
+}
+
+void TestBadInput::datagramSizesAndSenders()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, sender);
+    QFETCH(int, counted);
+    TesterWindow tester;
+    testsupport::BoxRecorder boxes;
+    tester.Click("ButtonConnect");
+    QVERIFY(tester.form.Connected());
+    const int channel = sender == "CAN1 port" ? 1 : 0;
+    if (sender.startsWith("CAN")) {
+        QVERIFY(tester.FromGateway(channel, data));
+    } else {
+        QUdpSocket socket;
+        if (sender == "other port")
+            QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
+        else
+            QVERIFY(socket.bind(QHostAddress("127.0.0.2"), tester.gateway.DevicePort()));
+        QCOMPARE(socket.writeDatagram(data, QHostAddress::LocalHost, tester.hostPort),
+                 qint64(data.size()));
+    }
+    // A good record from CAN0 after it: once that is counted, so is
+    // everything before it.
+    QVERIFY(tester.FromGateway(0, Records(1)));
+    const int can0 = (channel == 0 ? counted : 0) + 1;
+    const int can1 = channel == 1 ? counted : 0;
+    QTRY_COMPARE(tester.Panel(1), PanelText(1, quint32(can0)));
+    QCOMPARE(tester.Panel(3), PanelText(3, quint32(can1)));
+    QCOMPARE(tester.RowCount(0), (can0 - 1) % 1000 + 1);
+    QCOMPARE(tester.RowCount(1), can1);
+    QCOMPARE(tester.form.DroppedRecords(), quint64(0));
+    QVERIFY(boxes.boxes.isEmpty());
+}
+
+QTEST_MAIN(TestBadInput)
+#include "tst_badinput.moc"
