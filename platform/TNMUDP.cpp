@@ -91,19 +91,22 @@ void TNMUDP::CloseSocket()
 
 void TNMUDP::ReadPending(QUdpSocket *from)
 {
-    while (from == socket && from->hasPendingDatagrams()) {
-        if (from->pendingDatagramSize() > BufferSize) {
-            from->readDatagram(nullptr, 0);
-            continue;
-        }
-        QHostAddress sender;
-        quint16 senderPort = 0;
-        const qint64 got = from->readDatagram(datagram.data(), BufferSize, &sender, &senderPort);
-        if (got < 0)
-            break;
-        datagramLength = int(got);
-        emit OnDataReceived(datagramLength, sender.toString(), senderPort);
+    // One datagram for each notification, as one window message each: the
+    // socket notifies again while more are waiting, so under a flood the
+    // window's other messages (clicks, paints, closing) still come between.
+    if (from != socket || !from->hasPendingDatagrams())
+        return;
+    if (from->pendingDatagramSize() > BufferSize) {
+        from->readDatagram(nullptr, 0);
+        return;
     }
+    QHostAddress sender;
+    quint16 senderPort = 0;
+    const qint64 got = from->readDatagram(datagram.data(), BufferSize, &sender, &senderPort);
+    if (got < 0)
+        return;
+    datagramLength = int(got);
+    emit OnDataReceived(datagramLength, sender.toString(), senderPort);
 }
 
 int TNMUDP::ReadDatagram(void *buffer, int size) const
