@@ -1,0 +1,104 @@
+#include "Boxes.h"
+#include "Connection.h"
+#include "Flood.h"
+#include "LiteDialog.h"
+#include "UdpSocket.h"
+
+#include <arpa/inet.h>
+
+namespace {
+
+const QByteArray OneRecord = QByteArray::fromHex("0100000123AA00000000000000");
+
+} // namespace
+
+// The compact tester connected and disconnected, and closed, many times
+// while a flood arrives: nothing crashes or hangs, no box appears, every
+// descriptor comes back, and a fresh connection lists exactly what arrives.
+class TestLiteSoak : public QObject {
+    Q_OBJECT
+private slots:
+    void reconnectDuringAFlood();
+    void closeDuringAFlood();
+};
+
+void TestLiteSoak::reconnectDuringAFlood()
+{
+    testsupport::BoxRecorder boxes;
+    LiteDialog tester;
+    testsupport::Flood flood(OneRecord, tester.hostPort);
+    QVERIFY(flood.Bound());
+    // Qt opens descriptors of its own at the first connection and the first
+    // records listed; counting starts once they are there.
+    tester.Click("IDC_CONNECT");
+    QTRY_VERIFY(tester.LineCount() > 1);
+    tester.Click("IDC_CONNECT");
+    const int descriptors = testsupport::OpenDescriptorCount();
+    const long memory = testsupport::ResidentKilobytes();
+    constexpr int Cycles = 1000;
+    for (int cycle = 0; cycle < Cycles; ++cycle) {
+        tester.Click("IDC_CONNECT");
+        QVERIFY(tester.Connected());
+        if (cycle % 3 == 0)
+            QCoreApplication::processEvents();
+        tester.Click("IDC_CONNECT");
+        QVERIFY(!tester.Connected());
+        if (cycle % 50 == 0)
+            tester.Click("IDC_CLEAR");
+    }
+    flood.Stop();
+    QCOMPARE(testsupport::OpenDescriptorCount(), descriptors);
+    QVERIFY(boxes.boxes.isEmpty());
+    qInfo("%d connects during a flood of %llu datagrams; descriptors %d; "
+          "resident memory %ld kB before, %ld kB after",
+          Cycles, flood.Sent(), descriptors, memory, testsupport::ResidentKilobytes());
+
+    tester.Click("IDC_CLEAR");
+    tester.Click("IDC_CONNECT");
+    auto sender = platform::UdpSocket::Open();
+    QVERIFY(sender->Bind(0));
+    const QByteArray two = OneRecord + OneRecord;
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(sender->SendTo(two.constData(), 26, {htonl(INADDR_LOOPBACK), tester.hostPort}));
+    const QByteArray marker(13, '\x7e');
+    QVERIFY(tester.FromGateway(marker));
+    QTRY_COMPARE(tester.Lines().last(), PacketLine(marker));
+    QCOMPARE(tester.LineCount(), 1 + 20 + 1);
+    QVERIFY(boxes.boxes.isEmpty());
+}
+
+void TestLiteSoak::closeDuringAFlood()
+{
+    testsupport::BoxRecorder boxes;
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    testsupport::Flood flood(OneRecord, hostPort);
+    QVERIFY(flood.Bound());
+    int descriptors = 0;
+    long memory = 0;
+    constexpr int Cycles = 100;
+    for (int cycle = 0; cycle < Cycles; ++cycle) {
+        // The first dialog opens Qt's own descriptors; counting starts after.
+        if (cycle == 1) {
+            descriptors = testsupport::OpenDescriptorCount();
+            memory = testsupport::ResidentKilobytes();
+        }
+        LiteDialog tester;
+        tester.Edit("IDC_HOST_PORT")->setText(QString::number(hostPort));
+        tester.Click("IDC_CONNECT");
+        QVERIFY(tester.Connected());
+        QTRY_VERIFY(tester.LineCount() > 1);
+        QTest::keyClick(&tester.dialog, Qt::Key_Escape);
+        QVERIFY(!tester.dialog.isVisible());
+        QVERIFY(!lite::g_udpSocket);
+    }
+    flood.Stop();
+    QCoreApplication::processEvents();
+    QCOMPARE(testsupport::OpenDescriptorCount(), descriptors);
+    QVERIFY(boxes.boxes.isEmpty());
+    qInfo("%d dialogs closed during a flood of %llu datagrams; descriptors %d; "
+          "resident memory %ld kB before, %ld kB after",
+          Cycles, flood.Sent(), descriptors, memory, testsupport::ResidentKilobytes());
+}
+
+QTEST_MAIN(TestLiteSoak)
+#include "tst_soak.moc"

@@ -1,0 +1,101 @@
+#include "Boxes.h"
+#include "Flood.h"
+#include "TesterWindow.h"
+
+namespace {
+
+const QByteArray OneRecord = QByteArray::fromHex("0100000123AA00000000000000");
+
+quint32 Count(const QString &panel) { return panel.section(QStringLiteral("："), 1).toUInt(); }
+
+} // namespace
+
+// Windows closed while traffic runs, many times over: nothing crashes or
+// hangs, every descriptor comes back, and the counts of a run are what
+// arrived.
+class TestSoak : public QObject {
+    Q_OBJECT
+private slots:
+    void closeDuringAFlood();
+    void closeDuringASendingRun();
+};
+
+void TestSoak::closeDuringAFlood()
+{
+    testsupport::BoxRecorder boxes;
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    testsupport::Flood flood(OneRecord, hostPort);
+    QVERIFY(flood.Bound());
+    int descriptors = 0;
+    long memory = 0;
+    constexpr int Cycles = 100;
+    for (int cycle = 0; cycle < Cycles; ++cycle) {
+        // Qt opens some descriptors of its own at the first window and
+        // socket; counting starts once they are there.
+        if (cycle == 1) {
+            descriptors = testsupport::OpenDescriptorCount();
+            memory = testsupport::ResidentKilobytes();
+        }
+        TesterWindow tester;
+        tester.Edit("EditHostUdpPort")->setText(QString::number(hostPort));
+        tester.Edit("EditDevUdpPort")->setText(QString::number(flood.Port()));
+        tester.form.show();
+        tester.Click("ButtonConnect");
+        QVERIFY(tester.form.Connected());
+        QTRY_VERIFY(Count(tester.Panel(1)) > 0);
+        QVERIFY(tester.form.close());
+        QVERIFY(!tester.form.Connected());
+    }
+    flood.Stop();
+    QCOMPARE(testsupport::OpenDescriptorCount(), descriptors);
+    QVERIFY(boxes.boxes.isEmpty());
+    qInfo("%d windows closed during a flood of %llu datagrams; descriptors %d; "
+          "resident memory %ld kB before, %ld kB after",
+          Cycles, flood.Sent(), descriptors, memory, testsupport::ResidentKilobytes());
+}
+
+void TestSoak::closeDuringASendingRun()
+{
+    testsupport::BoxRecorder boxes;
+    int descriptors = 0;
+    long memory = 0;
+    constexpr int Cycles = 100;
+    for (int cycle = 0; cycle < Cycles; ++cycle) {
+        if (cycle == 1) {
+            descriptors = testsupport::OpenDescriptorCount();
+            memory = testsupport::ResidentKilobytes();
+        }
+        TesterWindow tester;
+        // A negative total runs until stopped; an interval of 0 sends as fast
+        // as the system takes datagrams, so it is kept to a few runs.
+        tester.Edit("EditSendTotalFrame")->setText("-1");
+        tester.Edit("EditInterval")->setText(cycle % 10 == 0 ? "0" : "1");
+        tester.form.show();
+        tester.Click("ButtonConnect");
+        tester.Click("ButtonSend");
+        QVERIFY(tester.form.Sending());
+        QTRY_VERIFY(!tester.gateway.Arrivals().isEmpty());
+        QVERIFY(tester.form.close());
+        QVERIFY(!tester.form.Sending());
+        QVERIFY(!tester.form.Connected());
+    }
+    QCOMPARE(testsupport::OpenDescriptorCount(), descriptors);
+    QVERIFY(boxes.boxes.isEmpty());
+    qInfo("%d windows closed during a sending run; descriptors %d; "
+          "resident memory %ld kB before, %ld kB after",
+          Cycles, descriptors, memory, testsupport::ResidentKilobytes());
+
+    // After all that, a run counts exactly what it sent.
+    TesterWindow tester;
+    tester.Edit("EditSendTotalFrame")->setText("200");
+    tester.Edit("EditInterval")->setText("1");
+    tester.Click("ButtonConnect");
+    tester.Click("ButtonSend");
+    QTRY_VERIFY_WITH_TIMEOUT(!tester.form.Sending(), 20000);
+    QTRY_COMPARE(tester.gateway.Received(0).size(), 200);
+    QCOMPARE(tester.Panel(0), PanelText(0, 200));
+    QVERIFY(boxes.boxes.isEmpty());
+}
+
+QTEST_MAIN(TestSoak)
+#include "tst_soak.moc"
