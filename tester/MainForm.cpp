@@ -206,6 +206,9 @@ void TMainForm::EndRun()
 
 void TMainForm::ButtonClearClick()
 {
+    // Traffic handed over before the click is shown and counted first, so
+    // that none of it appears after the clear.
+    Drain();
     Tables[0]->Clear();
     Tables[1]->Clear();
     Can0ReceivedTotal = 0;
