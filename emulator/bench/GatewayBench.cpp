@@ -128,7 +128,10 @@ int main(int argc, char *argv[])
         int bytes = 8 << 20;
         ::setsockopt(host, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
         const sockaddr_in local = Loopback(0);
-        ::bind(host, reinterpret_cast<const sockaddr *>(&local), sizeof local);
+        if (::bind(host, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
+            std::perror("corvane-gateway-bench: bind");
+            return 1;
+        }
         sockaddr_in bound{};
         socklen_t length = sizeof bound;
         ::getsockname(host, reinterpret_cast<sockaddr *>(&bound), &length);
