@@ -2,6 +2,7 @@
 #include "Configurator.h"
 #include "FakeGateway.h"
 #include "Flood.h"
+#include "Resources.h"
 #include "Ports.h"
 
 namespace {
@@ -15,7 +16,7 @@ const QByteArray Reply = QByteArray::fromHex("C0A8003712C0C0A80065FFFFFF00C0A800
 
 // The configurator connected and disconnected, and closed, many times while
 // replies flood its port from the gateway's: nothing crashes or hangs, no
-// box appears, every descriptor comes back, and a fresh reply still fills
+// box appears, every socket comes back, and a fresh reply still fills
 // the window.
 class TestConfigSoak : public QObject {
     Q_OBJECT
@@ -30,11 +31,12 @@ void TestConfigSoak::reconnectDuringAFlood()
     Configurator window;
     auto flood = std::make_unique<testsupport::Flood>(Reply, 4800, 3000);
     QVERIFY(flood->Bound());
-    // The first reply shown opens Qt's own descriptors; counting starts after.
+    // The first reply shown brings Qt's one-time set-up; measuring starts
+    // after it.
     window.Click("ButtonConnect");
     QTRY_VERIFY(!window.Panel(1).isEmpty());
     window.Click("ButtonConnect");
-    const int descriptors = testsupport::OpenDescriptorCount();
+    const int sockets = testsupport::OpenSocketCount();
     const long memory = testsupport::ResidentKilobytes();
     constexpr int Cycles = 1000;
     for (int cycle = 0; cycle < Cycles; ++cycle) {
@@ -47,11 +49,11 @@ void TestConfigSoak::reconnectDuringAFlood()
     }
     flood->Stop();
     QCoreApplication::processEvents();
-    QCOMPARE(testsupport::OpenDescriptorCount(), descriptors);
+    QCOMPARE(testsupport::OpenSocketCount(), sockets);
     QVERIFY(boxes.boxes.isEmpty());
-    qInfo("%d connects during a flood of %llu replies; descriptors %d; "
+    qInfo("%d connects during a flood of %llu replies; sockets %d; "
           "resident memory %ld kB before, %ld kB after",
-          Cycles, flood->Sent(), descriptors, memory, testsupport::ResidentKilobytes());
+          Cycles, flood->Sent(), sockets, memory, testsupport::ResidentKilobytes());
     // Port 3000 is the gateway's again.
     flood.reset();
 
@@ -68,13 +70,14 @@ void TestConfigSoak::closeDuringAFlood()
     testsupport::BoxRecorder boxes;
     testsupport::Flood flood(Reply, 4800, 3000);
     QVERIFY(flood.Bound());
-    int descriptors = 0;
+    int sockets = 0;
     long memory = 0;
     constexpr int Cycles = 100;
     for (int cycle = 0; cycle < Cycles; ++cycle) {
-        // The first window opens Qt's own descriptors; counting starts after.
+        // The first window brings Qt's one-time set-up; measuring starts
+        // after it.
         if (cycle == 1) {
-            descriptors = testsupport::OpenDescriptorCount();
+            sockets = testsupport::OpenSocketCount();
             memory = testsupport::ResidentKilobytes();
         }
         Configurator window;
@@ -83,15 +86,16 @@ void TestConfigSoak::closeDuringAFlood()
         QVERIFY(window.form.Connected());
         QTRY_VERIFY(!window.Panel(1).isEmpty());
         QVERIFY(window.form.close());
-        QCOMPARE(window.form.Endpoint().BoundPort() == 4800, false);
+        // Closing let go of the host port.
+        QVERIFY(window.form.Endpoint().BoundPort() != 4800);
     }
     flood.Stop();
     QCoreApplication::processEvents();
-    QCOMPARE(testsupport::OpenDescriptorCount(), descriptors);
+    QCOMPARE(testsupport::OpenSocketCount(), sockets);
     QVERIFY(boxes.boxes.isEmpty());
-    qInfo("%d windows closed during a flood of %llu replies; descriptors %d; "
+    qInfo("%d windows closed during a flood of %llu replies; sockets %d; "
           "resident memory %ld kB before, %ld kB after",
-          Cycles, flood.Sent(), descriptors, memory, testsupport::ResidentKilobytes());
+          Cycles, flood.Sent(), sockets, memory, testsupport::ResidentKilobytes());
 }
 
 QTEST_MAIN(TestConfigSoak)

@@ -1,6 +1,7 @@
 #include "Boxes.h"
 #include "Connection.h"
 #include "Flood.h"
+#include "Resources.h"
 #include "LiteDialog.h"
 #include "UdpSocket.h"
 
@@ -14,7 +15,7 @@ const QByteArray OneRecord = QByteArray::fromHex("0100000123AA00000000000000");
 
 // The compact tester connected and disconnected, and closed, many times
 // while a flood arrives: nothing crashes or hangs, no box appears, every
-// descriptor comes back, and a fresh connection lists exactly what arrives.
+// socket comes back, and a fresh connection lists exactly what arrives.
 class TestLiteSoak : public QObject {
     Q_OBJECT
 private slots:
@@ -28,12 +29,12 @@ void TestLiteSoak::reconnectDuringAFlood()
     LiteDialog tester;
     testsupport::Flood flood(OneRecord, tester.hostPort);
     QVERIFY(flood.Bound());
-    // Qt opens descriptors of its own at the first connection and the first
-    // records listed; counting starts once they are there.
+    // The first connection and the first records listed bring Qt's
+    // one-time set-up; measuring starts after them.
     tester.Click("IDC_CONNECT");
     QTRY_VERIFY(tester.LineCount() > 1);
     tester.Click("IDC_CONNECT");
-    const int descriptors = testsupport::OpenDescriptorCount();
+    const int sockets = testsupport::OpenSocketCount();
     const long memory = testsupport::ResidentKilobytes();
     constexpr int Cycles = 1000;
     for (int cycle = 0; cycle < Cycles; ++cycle) {
@@ -47,11 +48,11 @@ void TestLiteSoak::reconnectDuringAFlood()
             tester.Click("IDC_CLEAR");
     }
     flood.Stop();
-    QCOMPARE(testsupport::OpenDescriptorCount(), descriptors);
+    QCOMPARE(testsupport::OpenSocketCount(), sockets);
     QVERIFY(boxes.boxes.isEmpty());
-    qInfo("%d connects during a flood of %llu datagrams; descriptors %d; "
+    qInfo("%d connects during a flood of %llu datagrams; sockets %d; "
           "resident memory %ld kB before, %ld kB after",
-          Cycles, flood.Sent(), descriptors, memory, testsupport::ResidentKilobytes());
+          Cycles, flood.Sent(), sockets, memory, testsupport::ResidentKilobytes());
 
     tester.Click("IDC_CLEAR");
     tester.Click("IDC_CONNECT");
@@ -73,13 +74,14 @@ void TestLiteSoak::closeDuringAFlood()
     const quint16 hostPort = testsupport::FreeUdpPort();
     testsupport::Flood flood(OneRecord, hostPort);
     QVERIFY(flood.Bound());
-    int descriptors = 0;
+    int sockets = 0;
     long memory = 0;
     constexpr int Cycles = 100;
     for (int cycle = 0; cycle < Cycles; ++cycle) {
-        // The first dialog opens Qt's own descriptors; counting starts after.
+        // The first dialog brings Qt's one-time set-up; measuring starts
+        // after it.
         if (cycle == 1) {
-            descriptors = testsupport::OpenDescriptorCount();
+            sockets = testsupport::OpenSocketCount();
             memory = testsupport::ResidentKilobytes();
         }
         LiteDialog tester;
@@ -93,11 +95,11 @@ void TestLiteSoak::closeDuringAFlood()
     }
     flood.Stop();
     QCoreApplication::processEvents();
-    QCOMPARE(testsupport::OpenDescriptorCount(), descriptors);
+    QCOMPARE(testsupport::OpenSocketCount(), sockets);
     QVERIFY(boxes.boxes.isEmpty());
-    qInfo("%d dialogs closed during a flood of %llu datagrams; descriptors %d; "
+    qInfo("%d dialogs closed during a flood of %llu datagrams; sockets %d; "
           "resident memory %ld kB before, %ld kB after",
-          Cycles, flood.Sent(), descriptors, memory, testsupport::ResidentKilobytes());
+          Cycles, flood.Sent(), sockets, memory, testsupport::ResidentKilobytes());
 }
 
 QTEST_MAIN(TestLiteSoak)

@@ -1,9 +1,7 @@
 #include "Flood.h"
 
-#include <QFile>
 #include <arpa/inet.h>
 #include <chrono>
-#include <unistd.h>
 
 namespace testsupport {
 
@@ -36,15 +34,6 @@ void Flood::Stop()
     stop.store(true);
     if (thread.joinable())
         thread.join();
-}
-
-long ResidentKilobytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * (::sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
 
 } // namespace testsupport

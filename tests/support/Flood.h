@@ -36,7 +36,4 @@ private:
     std::thread thread;
 };
 
-// The resident memory of this process, in kilobytes.
-long ResidentKilobytes();
-
 } // namespace testsupport

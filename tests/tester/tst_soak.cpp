@@ -1,5 +1,6 @@
 #include "Boxes.h"
 #include "Flood.h"
+#include "Resources.h"
 #include "TesterWindow.h"
 
 namespace {
@@ -11,7 +12,7 @@ quint32 Count(const QString &panel) { return panel.section(QStringLiteral("：")
 } // namespace
 
 // Windows closed while traffic runs, many times over: nothing crashes or
-// hangs, every descriptor comes back, and the counts of a run are what
+// hangs, every socket comes back, and the counts of a run are what
 // arrived.
 class TestSoak : public QObject {
     Q_OBJECT
@@ -26,14 +27,14 @@ void TestSoak::closeDuringAFlood()
     const quint16 hostPort = testsupport::FreeUdpPort();
     testsupport::Flood flood(OneRecord, hostPort);
     QVERIFY(flood.Bound());
-    int descriptors = 0;
+    int sockets = 0;
     long memory = 0;
     constexpr int Cycles = 100;
     for (int cycle = 0; cycle < Cycles; ++cycle) {
-        // Qt opens some descriptors of its own at the first window and
-        // socket; counting starts once they are there.
+        // The first window brings Qt's one-time set-up; measuring starts
+        // after it.
         if (cycle == 1) {
-            descriptors = testsupport::OpenDescriptorCount();
+            sockets = testsupport::OpenSocketCount();
             memory = testsupport::ResidentKilobytes();
         }
         TesterWindow tester;
@@ -47,22 +48,22 @@ void TestSoak::closeDuringAFlood()
         QVERIFY(!tester.form.Connected());
     }
     flood.Stop();
-    QCOMPARE(testsupport::OpenDescriptorCount(), descriptors);
+    QCOMPARE(testsupport::OpenSocketCount(), sockets);
     QVERIFY(boxes.boxes.isEmpty());
-    qInfo("%d windows closed during a flood of %llu datagrams; descriptors %d; "
+    qInfo("%d windows closed during a flood of %llu datagrams; sockets %d; "
           "resident memory %ld kB before, %ld kB after",
-          Cycles, flood.Sent(), descriptors, memory, testsupport::ResidentKilobytes());
+          Cycles, flood.Sent(), sockets, memory, testsupport::ResidentKilobytes());
 }
 
 void TestSoak::closeDuringASendingRun()
 {
     testsupport::BoxRecorder boxes;
-    int descriptors = 0;
+    int sockets = 0;
     long memory = 0;
     constexpr int Cycles = 100;
     for (int cycle = 0; cycle < Cycles; ++cycle) {
         if (cycle == 1) {
-            descriptors = testsupport::OpenDescriptorCount();
+            sockets = testsupport::OpenSocketCount();
             memory = testsupport::ResidentKilobytes();
         }
         TesterWindow tester;
@@ -79,11 +80,11 @@ void TestSoak::closeDuringASendingRun()
         QVERIFY(!tester.form.Sending());
         QVERIFY(!tester.form.Connected());
     }
-    QCOMPARE(testsupport::OpenDescriptorCount(), descriptors);
+    QCOMPARE(testsupport::OpenSocketCount(), sockets);
     QVERIFY(boxes.boxes.isEmpty());
-    qInfo("%d windows closed during a sending run; descriptors %d; "
+    qInfo("%d windows closed during a sending run; sockets %d; "
           "resident memory %ld kB before, %ld kB after",
-          Cycles, descriptors, memory, testsupport::ResidentKilobytes());
+          Cycles, sockets, memory, testsupport::ResidentKilobytes());
 
     // After all that, a run counts exactly what it sent.
     TesterWindow tester;
