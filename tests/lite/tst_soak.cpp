@@ -71,11 +71,9 @@ void TestLiteSoak::reconnectDuringAFlood()
 void TestLiteSoak::closeDuringAFlood()
 {
     testsupport::BoxRecorder boxes;
-    const quint16 hostPort = testsupport::FreeUdpPort();
-    testsupport::Flood flood(OneRecord, hostPort);
-    QVERIFY(flood.Bound());
     int sockets = 0;
     long memory = 0;
+    quint64 flooded = 0;
     constexpr int Cycles = 100;
     for (int cycle = 0; cycle < Cycles; ++cycle) {
         // The first dialog brings Qt's one-time set-up; measuring starts
@@ -85,21 +83,26 @@ void TestLiteSoak::closeDuringAFlood()
             memory = testsupport::ResidentKilobytes();
         }
         LiteDialog tester;
-        tester.Edit("IDC_HOST_PORT")->setText(QString::number(hostPort));
+        // Host port 0: the system gives a free one, which no other socket
+        // can take between two dialogs.
+        tester.Edit("IDC_HOST_PORT")->setText("0");
         tester.Click("IDC_CONNECT");
         QVERIFY(tester.Connected());
+        testsupport::Flood flood(OneRecord, lite::g_udpSocket->LocalPort());
+        QVERIFY(flood.Bound());
         QTRY_VERIFY(tester.LineCount() > 1);
         QTest::keyClick(&tester.dialog, Qt::Key_Escape);
         QVERIFY(!tester.dialog.isVisible());
         QVERIFY(!lite::g_udpSocket);
+        flood.Stop();
+        flooded += flood.Sent();
     }
-    flood.Stop();
     QCoreApplication::processEvents();
     QCOMPARE(testsupport::OpenSocketCount(), sockets);
     QVERIFY(boxes.boxes.isEmpty());
-    qInfo("%d dialogs closed during a flood of %llu datagrams; sockets %d; "
+    qInfo("%d dialogs closed during floods of %llu datagrams in all; sockets %d; "
           "resident memory %ld kB before, %ld kB after",
-          Cycles, flood.Sent(), sockets, memory, testsupport::ResidentKilobytes());
+          Cycles, flooded, sockets, memory, testsupport::ResidentKilobytes());
 }
 
 QTEST_MAIN(TestLiteSoak)

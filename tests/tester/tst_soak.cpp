@@ -24,11 +24,9 @@ private slots:
 void TestSoak::closeDuringAFlood()
 {
     testsupport::BoxRecorder boxes;
-    const quint16 hostPort = testsupport::FreeUdpPort();
-    testsupport::Flood flood(OneRecord, hostPort);
-    QVERIFY(flood.Bound());
     int sockets = 0;
     long memory = 0;
+    quint64 flooded = 0;
     constexpr int Cycles = 100;
     for (int cycle = 0; cycle < Cycles; ++cycle) {
         // The first window brings Qt's one-time set-up; measuring starts
@@ -38,21 +36,27 @@ void TestSoak::closeDuringAFlood()
             memory = testsupport::ResidentKilobytes();
         }
         TesterWindow tester;
-        tester.Edit("EditHostUdpPort")->setText(QString::number(hostPort));
-        tester.Edit("EditDevUdpPort")->setText(QString::number(flood.Port()));
+        // Host port 0: the system gives a free one, which no other socket
+        // can take between two windows.
+        tester.Edit("EditHostUdpPort")->setText("0");
         tester.form.show();
         tester.Click("ButtonConnect");
         QVERIFY(tester.form.Connected());
+        testsupport::Flood flood(OneRecord, tester.form.Connection()->TesterSocket->LocalPort());
+        QVERIFY(flood.Bound());
+        // The device port is read at every drain: the flood's port is CAN0.
+        tester.Edit("EditDevUdpPort")->setText(QString::number(flood.Port()));
         QTRY_VERIFY(Count(tester.Panel(1)) > 0);
         QVERIFY(tester.form.close());
         QVERIFY(!tester.form.Connected());
+        flood.Stop();
+        flooded += flood.Sent();
     }
-    flood.Stop();
     QCOMPARE(testsupport::OpenSocketCount(), sockets);
     QVERIFY(boxes.boxes.isEmpty());
-    qInfo("%d windows closed during a flood of %llu datagrams; sockets %d; "
+    qInfo("%d windows closed during floods of %llu datagrams in all; sockets %d; "
           "resident memory %ld kB before, %ld kB after",
-          Cycles, flood.Sent(), sockets, memory, testsupport::ResidentKilobytes());
+          Cycles, flooded, sockets, memory, testsupport::ResidentKilobytes());
 }
 
 void TestSoak::closeDuringASendingRun()
