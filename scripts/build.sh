@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $BUILD_DIR) with Ninja.
+# Configures and builds into build/ (or $BUILD_DIR) with Ninja; with
+# CORVANE_WERROR=ON every warning is an error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
+  -DCORVANE_WERROR=${CORVANE_WERROR:-OFF} >/dev/null
 cmake --build "$build" "$@"
