@@ -1,4 +1,5 @@
 #include "Boxes.h"
+#include "Resources.h"
 #include "TesterWindow.h"
 #include "UdpSocket.h"
 
@@ -60,7 +61,7 @@ void TestFloodRace::reconnectDuringAFlood()
     TesterWindow tester;
     Flood flood(tester.hostPort);
     tester.Edit("EditDevUdpPort")->setText(QString::number(flood.Port()));
-    const int descriptors = testsupport::OpenDescriptorCount();
+    const int sockets = testsupport::OpenSocketCount();
 
     for (int cycle = 0; cycle < 300; ++cycle) {
         tester.Click("ButtonConnect");
@@ -75,7 +76,7 @@ void TestFloodRace::reconnectDuringAFlood()
     QTest::qWait(50);
     const quint32 counted = Count(tester.Panel(1));
     QVERIFY(counted <= flood.sent.load());
-    QCOMPARE(testsupport::OpenDescriptorCount(), descriptors);
+    QCOMPARE(testsupport::OpenSocketCount(), sockets);
     QVERIFY(boxes.boxes.isEmpty());
 
     // A fresh connection counts exactly what arrives on it, once.
