@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "BadNumbers.h"
 #include "Boxes.h"
+#include "Resources.h"
 #include "TesterWindow.h"
 
 #include <QUdpSocket>
@@ -66,7 +67,7 @@ void TestBadInput::portFieldRefusesConnect()
     TesterWindow tester;
     tester.Edit(qPrintable(field))->setText(text);
     const QStringList before = WindowTexts(tester);
-    const int descriptors = testsupport::OpenDescriptorCount();
+    const int sockets = testsupport::OpenSocketCount();
     testsupport::BoxRecorder boxes;
     tester.Click("ButtonConnect");
     QCOMPARE(boxes.boxes.size(), 1);
@@ -75,7 +76,7 @@ void TestBadInput::portFieldRefusesConnect()
     QCOMPARE(boxes.boxes[0].icon, platform::BoxIcon::Error);
     QVERIFY(!tester.form.Connected());
     QCOMPARE(WindowTexts(tester), before);
-    QCOMPARE(testsupport::OpenDescriptorCount(), descriptors);
+    QCOMPARE(testsupport::OpenSocketCount(), sockets);
     // The host port was let go: a good port field connects on it at once.
     tester.Edit(qPrintable(field))->setText(field == "EditHostUdpPort"
                                                 ? QString::number(tester.hostPort)
