@@ -19,6 +19,7 @@ class TestSoak : public QObject {
 private slots:
     void closeDuringAFlood();
     void closeDuringASendingRun();
+    void reconnectDuringARunAndAFlood();
 };
 
 void TestSoak::closeDuringAFlood()
@@ -99,6 +100,48 @@ void TestSoak::closeDuringASendingRun()
     QTRY_VERIFY_WITH_TIMEOUT(!tester.form.Sending(), 20000);
     QTRY_COMPARE(tester.gateway.Received(0).size(), 200);
     QCOMPARE(tester.Panel(0), PanelText(0, 200));
+    QVERIFY(boxes.boxes.isEmpty());
+}
+
+// A thousand connections, each starting a sending run and ending it by its
+// disconnect, while a flood arrives: the sender, the receiver and the window
+// part a thousand times over.
+void TestSoak::reconnectDuringARunAndAFlood()
+{
+    testsupport::BoxRecorder boxes;
+    TesterWindow tester;
+    testsupport::Flood flood(OneRecord, tester.hostPort);
+    QVERIFY(flood.Bound());
+    tester.Edit("EditSendTotalFrame")->setText("-1");
+    const int sockets = testsupport::OpenSocketCount();
+    const long memory = testsupport::ResidentKilobytes();
+    constexpr int Cycles = 1000;
+    for (int cycle = 0; cycle < Cycles; ++cycle) {
+        tester.Edit("EditInterval")->setText(cycle % 10 == 0 ? "0" : "1");
+        tester.Click("ButtonConnect");
+        QVERIFY(tester.form.Connected());
+        tester.Click("ButtonSend");
+        QVERIFY(tester.form.Sending());
+        if (cycle % 3 == 0)
+            QCoreApplication::processEvents();
+        tester.Click("ButtonConnect");
+        QVERIFY(!tester.form.Connected());
+        QVERIFY(!tester.form.Sending());
+    }
+    flood.Stop();
+    QCOMPARE(testsupport::OpenSocketCount(), sockets);
+    QVERIFY(boxes.boxes.isEmpty());
+    qInfo("%d connects, each with a sending run, during a flood of %llu datagrams; sockets %d; "
+          "resident memory %ld kB before, %ld kB after",
+          Cycles, flood.Sent(), sockets, memory, testsupport::ResidentKilobytes());
+
+    // After all that, a run counts exactly what it sent.
+    tester.Click("ButtonClear");
+    tester.Edit("EditSendTotalFrame")->setText("50");
+    tester.Click("ButtonConnect");
+    tester.Click("ButtonSend");
+    QTRY_VERIFY_WITH_TIMEOUT(!tester.form.Sending(), 20000);
+    QCOMPARE(tester.Panel(0), PanelText(0, 50));
     QVERIFY(boxes.boxes.isEmpty());
 }
 
