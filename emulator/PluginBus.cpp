@@ -4,6 +4,8 @@
 
 #include <QCanBus>
 #include <QCanBusFrame>
+#include <QEventLoop>
+#include <QTimer>
 #include <QVariant>
 
 namespace emulator {
@@ -35,6 +37,22 @@ BusFrame FromQt(const QCanBusFrame &qt)
     return frame;
 }
 
+// Some backends connect in the background. The gateway reports itself ready
+// only once its buses are, or a frame sent at once would find no bus.
+bool WaitUntilConnected(QCanBusDevice &device)
+{
+    constexpr int ConnectTimeoutMs = 10000;
+    QEventLoop loop;
+    QObject::connect(&device, &QCanBusDevice::stateChanged, &loop, [&loop](auto state) {
+        if (state != QCanBusDevice::ConnectingState)
+            loop.quit();
+    });
+    QTimer::singleShot(ConnectTimeoutMs, &loop, &QEventLoop::quit);
+    if (device.state() == QCanBusDevice::ConnectingState)
+        loop.exec();
+    return device.state() == QCanBusDevice::ConnectedState;
+}
+
 } // namespace
 
 std::unique_ptr<PluginBus> PluginBus::Open(const QString &plugin, const QString &interface,
@@ -44,8 +62,9 @@ std::unique_ptr<PluginBus> PluginBus::Open(const QString &plugin, const QString 
         QCanBus::instance()->createDevice(plugin, interface, error));
     if (!device)
         return nullptr;
-    if (!device->connectDevice()) {
-        *error = device->errorString();
+    if (!device->connectDevice() || !WaitUntilConnected(*device)) {
+        *error = device->errorString().isEmpty() ? QStringLiteral("not connected")
+                                                 : device->errorString();
         return nullptr;
     }
     return std::unique_ptr<PluginBus>(new PluginBus(std::move(device), plugin + ':' + interface));

@@ -1,5 +1,7 @@
 #include "UdpSocket.h"
 
+#include "DatagramSlots.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -86,6 +88,26 @@ Received UdpSocket::ReceiveFrom(void *buffer, std::size_t size, SocketAddress &f
         if (std::size_t(got) > size)
             return {Received::Oversize, 0};
         from = {source.sin_addr.s_addr, ntohs(source.sin_port)};
+        return {Received::Datagram, std::size_t(got)};
+    }
+}
+
+Received UdpSocket::ReceiveMany(DatagramSlots &room)
+{
+    for (;;) {
+        for (mmsghdr &header : room.headers) {
+            header.msg_hdr.msg_namelen = sizeof(sockaddr_in);
+            header.msg_hdr.msg_flags = 0;
+        }
+        const int got = ::recvmmsg(fd, room.headers.data(), unsigned(room.count),
+                                   MSG_WAITFORONE, nullptr);
+        if (released.load())
+            return {Received::Released, 0};
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return {Received::Failed, 0};
+        }
         return {Received::Datagram, std::size_t(got)};
     }
 }

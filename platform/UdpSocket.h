@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class DatagramSlots;
+
 // An IPv4 socket address: ip in network byte order, port in host order.
 struct SocketAddress {
     std::uint32_t ip = 0;
@@ -62,6 +64,10 @@ public:
     // Waits for one datagram. A datagram longer than size is never presented
     // as one: it is consumed and reported as Oversize.
     Received ReceiveFrom(void *buffer, std::size_t size, SocketAddress &from);
+    // Waits for one datagram, then takes as many more as are already waiting
+    // and fit in room, without waiting again. Datagram's length is the number
+    // of slots filled.
+    Received ReceiveMany(DatagramSlots &room);
 
     void Release();
     bool IsReleased() const { return released.load(); }

@@ -1,34 +1,46 @@
 #include "Receiver.h"
 
 #include "CanFrame.h"
+#include "DatagramSlots.h"
 #include "TrafficQueue.h"
 
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tester {
 namespace {
+
+// Datagrams taken off the socket in one call, at most.
+constexpr std::size_t DatagramsPerReceive = 64;
 
 void Receive(const TesterConnection &connection, TrafficQueue &queue)
 {
     pthread_setname_np(pthread_self(), "receiver");
     RaiseThreadPriority();
     platform::UdpSocket &socket = *connection.TesterSocket;
-    std::uint8_t buffer[DatagramBufferSize];
+    platform::DatagramSlots room(DatagramsPerReceive, DatagramBufferSize);
+    std::vector<TrafficQueue::Datagram> accepted;
+    accepted.reserve(room.Count());
     for (;;) {
-        platform::SocketAddress from;
-        const platform::Received got = socket.ReceiveFrom(buffer, sizeof buffer, from);
+        const platform::Received got = socket.ReceiveMany(room);
         if (got.status == platform::Received::Released)
             return;
         if (got.status != platform::Received::Datagram)
             continue;
-        if (SplitDatagram(buffer, got.length).count == 0)
-            continue;
-        if (from.ip != connection.Can0Address.ip)
-            continue;
-        queue.PushReceived(from.port, buffer, got.length);
+        accepted.clear();
+        for (std::size_t i = 0; i < got.length; ++i) {
+            const platform::DatagramSlots::Datagram datagram = room.At(i);
+            if (datagram.oversize || SplitDatagram(datagram.data, datagram.length).count == 0)
+                continue;
+            if (datagram.from.ip != connection.Can0Address.ip)
+                continue;
+            accepted.push_back({datagram.from.port, datagram.data, datagram.length});
+        }
+        if (!accepted.empty())
+            queue.PushReceived(accepted.data(), accepted.size());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "TrafficQueue.h"
 
+
 namespace tester {
 
 TrafficQueue::TrafficQueue(std::size_t maxBytes) : maxBytes(maxBytes) {}
@@ -10,18 +11,19 @@ void TrafficQueue::SetWake(std::function<void()> newWake)
     wake = std::move(newWake);
 }
 
-bool TrafficQueue::PushReceived(std::uint16_t sourcePort, const std::uint8_t *data,
-                                std::size_t length)
+void TrafficQueue::PushReceived(const Datagram *datagrams, std::size_t count)
 {
     std::lock_guard lock(mutex);
-    if (receivedBytes + length > maxBytes) {
-        dropped += length / FrameSize;
-        return false;
+    for (const Datagram *datagram = datagrams; datagram != datagrams + count; ++datagram) {
+        const auto records = std::uint32_t(datagram->length / FrameSize);
+        if (receivedBytes + datagram->length > maxBytes) {
+            dropped += records;
+            continue;
+        }
+        receivedBytes += datagram->length;
+        Append({Entry::Received, 0, false, datagram->sourcePort, 0, records, 0}, datagram->data,
+               datagram->length);
     }
-    receivedBytes += length;
-    Append({Entry::Received, 0, false, sourcePort, 0, std::uint32_t(length / FrameSize), 0}, data,
-           length);
-    return true;
 }
 
 void TrafficQueue::PushSent(int channel, std::uint32_t run, const TCanFrame &frame,

@@ -37,9 +37,14 @@ public:
     // an empty function stops the wake-ups (the window is going away).
     void SetWake(std::function<void()> wake);
 
-    // A whole datagram of records from sourcePort. False when the queue is
-    // full and the datagram was dropped (counted in DroppedRecords).
-    bool PushReceived(std::uint16_t sourcePort, const std::uint8_t *data, std::size_t length);
+    struct Datagram {
+        std::uint16_t sourcePort;
+        const std::uint8_t *data;
+        std::size_t length;
+    };
+    // Whole datagrams of records, in order, under one lock. A datagram that
+    // does not fit is dropped and its records counted in DroppedRecords.
+    void PushReceived(const Datagram *datagrams, std::size_t count);
     // count copies of frame went out; runs of these merge into one entry.
     void PushSent(int channel, std::uint32_t run, const TCanFrame &frame, std::uint32_t count,
                   bool completesRun);

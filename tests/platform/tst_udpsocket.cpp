@@ -1,3 +1,4 @@
+#include "DatagramSlots.h"
 #include "Ports.h"
 #include "UdpSocket.h"
 
@@ -30,7 +31,9 @@ private slots:
     void bindRefusesATakenPort();
     void sendAndReceiveWithSource();
     void oversizeDatagramIsNeverPresented();
+    void receiveManyTakesWhatIsWaiting();
     void releaseWakesAWaitingReceive();
+    void releaseWakesAWaitingReceiveMany();
     void releasedSocketFailsQuietly();
     void descriptorClosesWithLastOwner();
 };
@@ -99,6 +102,53 @@ void TestUdpSocket::oversizeDatagramIsNeverPresented()
     const Received next = receiver->ReceiveFrom(buffer, sizeof buffer, from);
     QCOMPARE(next.status, Received::Datagram);
     QCOMPARE(QByteArray(buffer, int(next.length)), exact);
+}
+
+void TestUdpSocket::receiveManyTakesWhatIsWaiting()
+{
+    auto first = BoundSocket();
+    auto second = BoundSocket();
+    auto receiver = BoundSocket();
+    const SocketAddress to{Loopback, receiver->LocalPort()};
+    const QByteArray sent[] = {QByteArray(13, 'a'), QByteArray(14, 'b'), QByteArray(),
+                               QByteArray(26, 'c'), QByteArray(13, 'd')};
+    for (int i = 0; i < 5; ++i)
+        QVERIFY((i % 2 ? second : first)->SendTo(sent[i].constData(), std::size_t(sent[i].size()), to));
+
+    DatagramSlots room(4, 13);
+    const Received got = receiver->ReceiveMany(room);
+    QCOMPARE(got.status, Received::Datagram);
+    QCOMPARE(got.length, std::size_t(4));
+    const bool oversize[] = {false, true, false, true};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const DatagramSlots::Datagram datagram = room.At(i);
+        QCOMPARE(datagram.oversize, oversize[i]);
+        if (!oversize[i])
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(datagram.data), int(datagram.length)),
+                     sent[i]);
+        QCOMPARE(datagram.from.ip, Loopback);
+        QCOMPARE(datagram.from.port, (i % 2 ? second : first)->LocalPort());
+    }
+    // The fifth waits for the next call, which returns it at once.
+    const Received rest = receiver->ReceiveMany(room);
+    QCOMPARE(rest.length, std::size_t(1));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(room.At(0).data), int(room.At(0).length)),
+             sent[4]);
+}
+
+void TestUdpSocket::releaseWakesAWaitingReceiveMany()
+{
+    auto socket = BoundSocket();
+    std::atomic<int> status{-1};
+    std::thread waiter([socket, &status] {
+        DatagramSlots room(8, 13);
+        status = socket->ReceiveMany(room).status;
+    });
+    QTest::qWait(50);
+    QCOMPARE(status.load(), -1);
+    socket->Release();
+    QTRY_COMPARE(status.load(), int(Received::Released));
+    waiter.join();
 }
 
 void TestUdpSocket::releaseWakesAWaitingReceive()

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "UdpSocket.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct mmsghdr;
+struct iovec;
+struct sockaddr_in;
+
+namespace platform {
+
+// Room for several datagrams of up to slotSize bytes each, filled by one
+// UdpSocket::ReceiveMany: a receiver under a flood then pays one system call
+// for all the datagrams already waiting, not one each.
+class DatagramSlots {
+public:
+    struct Datagram {
+        const std::uint8_t *data;
+        std::size_t length;
+        SocketAddress from;
+        bool oversize; // longer than a slot; data holds nothing of it
+    };
+
+    DatagramSlots(std::size_t count, std::size_t slotSize);
+    ~DatagramSlots();
+
+    DatagramSlots(const DatagramSlots &) = delete;
+    DatagramSlots &operator=(const DatagramSlots &) = delete;
+
+    std::size_t Count() const { return count; }
+    // Datagram i of the last receive, i below that receive's count.
+    Datagram At(std::size_t i) const;
+
+private:
+    friend class UdpSocket;
+
+    const std::size_t count;
+    const std::size_t slotSize;
+    std::vector<std::uint8_t> storage;
+    std::vector<mmsghdr> headers;
+    std::vector<iovec> vectors;
+    std::vector<sockaddr_in> sources;
+};
+
+} // namespace platform
