@@ -42,18 +42,35 @@ Trial BareTrial(int records, double datagramsPerSecond, milliseconds duration)
 }
 
 // The highest offered rate of records, in datagrams of the given size, at
-// which nothing is lost, searched on a ladder of rates (scaled by scale).
+// which nothing is lost: climbed on a ladder of rates (scaled by scale), then
+// narrowed by halving the gap between the last lossless rung and the first
+// lossy one, the same for the tester and the bare loop.
 template <class RunTrial>
 double HighestLossless(RunTrial trial, int records, double scale, milliseconds duration)
 {
     static const double Ladder[] = {20e3, 42e3, 60e3, 80e3, 100e3, 120e3, 140e3, 170e3, 200e3,
                                     240e3, 280e3, 340e3, 400e3};
+    constexpr int Halvings = 3;
     double best = 0;
-    for (const double rate : Ladder) {
+    double good = 0;
+    double bad = 0;
+    const auto lossless = [&](double rate) {
         const Trial result = trial(records, rate * scale / records, duration);
         if (result.Lost() != 0)
+            return false;
+        best = std::max(best, result.offered);
+        return true;
+    };
+    for (const double rate : Ladder) {
+        if (!lossless(rate)) {
+            bad = rate;
             break;
-        best = result.offered;
+        }
+        good = rate;
+    }
+    for (int i = 0; i < Halvings && bad > 0 && good > 0; ++i) {
+        const double middle = (good + bad) / 2;
+        (lossless(middle) ? good : bad) = middle;
     }
     return best;
 }
