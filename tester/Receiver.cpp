@@ -4,6 +4,7 @@
 #include "DatagramSlots.h"
 #include "TrafficQueue.h"
 
+#include <cstring>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -22,25 +23,42 @@ void Receive(const TesterConnection &connection, TrafficQueue &queue)
     RaiseThreadPriority();
     platform::UdpSocket &socket = *connection.TesterSocket;
     platform::DatagramSlots room(DatagramsPerReceive, DatagramBufferSize);
+    static_assert(DatagramsPerReceive * DatagramBufferSize <= ChunkPool::ChunkBytes);
+    ChunkPool::Chunk chunk;
+    std::size_t used = ChunkPool::ChunkBytes;
     std::vector<TrafficQueue::Datagram> accepted;
     accepted.reserve(room.Count());
     for (;;) {
+        if (ChunkPool::ChunkBytes - used < room.Bytes()) {
+            chunk = queue.NewChunk();
+            used = 0;
+        }
+        // The kernel writes straight into the chunk; what is kept is then
+        // closed up behind what came before, which moves nothing for full
+        // datagrams and a few bytes for short ones.
+        room.Place(chunk.get() + used);
         const platform::Received got = socket.ReceiveMany(room);
         if (got.status == platform::Received::Released)
             return;
         if (got.status != platform::Received::Datagram)
             continue;
         accepted.clear();
+        std::size_t end = used;
         for (std::size_t i = 0; i < got.length; ++i) {
             const platform::DatagramSlots::Datagram datagram = room.At(i);
             if (datagram.oversize || SplitDatagram(datagram.data, datagram.length).count == 0)
                 continue;
             if (datagram.from.ip != connection.Can0Address.ip)
                 continue;
-            accepted.push_back({datagram.from.port, datagram.data, datagram.length});
+            std::uint8_t *const place = chunk.get() + end;
+            if (place != datagram.data)
+                std::memmove(place, datagram.data, datagram.length);
+            accepted.push_back({datagram.from.port, place, datagram.length});
+            end += datagram.length;
         }
+        // What a full queue drops leaves its room to the next receive.
         if (!accepted.empty())
-            queue.PushReceived(accepted.data(), accepted.size());
+            used += queue.PushReceived(chunk, accepted.data(), accepted.size());
     }
 }
 

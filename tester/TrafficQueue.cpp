@@ -1,9 +1,17 @@
 #include "TrafficQueue.h"
 
-
 namespace tester {
+namespace {
 
-TrafficQueue::TrafficQueue(std::size_t maxBytes) : maxBytes(maxBytes) {}
+// Free chunks kept for the next flood; beyond these, memory goes back.
+constexpr std::size_t KeptChunks = 8;
+
+} // namespace
+
+TrafficQueue::TrafficQueue(std::size_t maxBytes)
+    : maxBytes(maxBytes), pool(ChunkPool::Create(KeptChunks))
+{
+}
 
 void TrafficQueue::SetWake(std::function<void()> newWake)
 {
@@ -11,19 +19,25 @@ void TrafficQueue::SetWake(std::function<void()> newWake)
     wake = std::move(newWake);
 }
 
-void TrafficQueue::PushReceived(const Datagram *datagrams, std::size_t count)
+std::size_t TrafficQueue::PushReceived(const ChunkPool::Chunk &chunk, const Datagram *datagrams,
+                                       std::size_t count)
 {
     std::lock_guard lock(mutex);
-    for (const Datagram *datagram = datagrams; datagram != datagrams + count; ++datagram) {
-        const auto records = std::uint32_t(datagram->length / FrameSize);
-        if (receivedBytes + datagram->length > maxBytes) {
-            dropped += records;
-            continue;
-        }
+    std::size_t kept = 0;
+    const Datagram *datagram = datagrams;
+    for (; datagram != datagrams + count; ++datagram) {
+        if (receivedBytes + datagram->length > maxBytes)
+            break;
         receivedBytes += datagram->length;
-        Append({Entry::Received, 0, false, datagram->sourcePort, 0, records, 0}, datagram->data,
-               datagram->length);
+        kept += datagram->length;
+        Append({Entry::Received, 0, false, datagram->sourcePort, 0,
+                std::uint32_t(datagram->length / FrameSize), datagram->data, {}});
     }
+    for (; datagram != datagrams + count; ++datagram)
+        dropped += datagram->length / FrameSize;
+    if (kept != 0 && (pending.chunks.empty() || pending.chunks.back() != chunk))
+        pending.chunks.push_back(chunk);
+    return kept;
 }
 
 void TrafficQueue::PushSent(int channel, std::uint32_t run, const TCanFrame &frame,
@@ -39,30 +53,28 @@ void TrafficQueue::PushSent(int channel, std::uint32_t run, const TCanFrame &fra
             return;
         }
     }
-    Append({Entry::Sent, std::uint8_t(channel), completesRun, 0, run, count, 0}, frame.data(),
-           frame.size());
+    Append({Entry::Sent, std::uint8_t(channel), completesRun, 0, run, count, nullptr, frame});
 }
 
 void TrafficQueue::PushSendFailed(int channel, std::uint32_t run)
 {
     std::lock_guard lock(mutex);
-    Append({Entry::SendFailed, std::uint8_t(channel), false, 0, run, 0, 0}, nullptr, 0);
+    Append({Entry::SendFailed, std::uint8_t(channel), false, 0, run, 0, nullptr, {}});
 }
 
-void TrafficQueue::Append(const Entry &entry, const std::uint8_t *data, std::size_t length)
+void TrafficQueue::Append(const Entry &entry)
 {
     const bool wasEmpty = pending.entries.empty();
     pending.entries.push_back(entry);
-    pending.entries.back().offset = pending.bytes.size();
-    pending.bytes.insert(pending.bytes.end(), data, data + length);
     if (wasEmpty && wake)
         wake();
 }
 
 void TrafficQueue::TakeAll(Batch &batch)
 {
+    // The chunks go back to the pool here, outside the lock.
     batch.entries.clear();
-    batch.bytes.clear();
+    batch.chunks.clear();
     std::lock_guard lock(mutex);
     std::swap(batch, pending);
     receivedBytes = 0;
