@@ -2,6 +2,7 @@
 
 #include "CanFrame.h"
 #include "Receiver.h"
+#include "ThreadPriority.h"
 
 #include <pthread.h>
 
@@ -13,7 +14,7 @@ BareReceiver::BareReceiver() : socket(platform::UdpSocket::Open())
     socket->SetReceiveBuffer(tester::ReceiveBufferBytes);
     thread = std::thread([this] {
         pthread_setname_np(pthread_self(), "bare");
-        tester::RaiseThreadPriority();
+        platform::RaiseThreadPriority();
         static thread_local std::uint8_t buffer[tester::DatagramBufferSize];
         platform::SocketAddress from;
         for (;;) {

@@ -1,6 +1,7 @@
 #include "BareReceiver.h"
 #include "Figures.h"
 #include "Stats.h"
+#include "ThreadPriority.h"
 #include "TesterHarness.h"
 
 #include <arpa/inet.h>
@@ -18,6 +19,9 @@ public:
     {
         socket->Bind(0);
         thread = std::thread([this] {
+            // The sink plays the gateway, a device of its own: the tester's
+            // threads must not delay the time it takes down.
+            platform::RaiseThreadPriority();
             std::uint8_t buffer[64];
             platform::SocketAddress from;
             while (socket->ReceiveFrom(buffer, sizeof buffer, from).status

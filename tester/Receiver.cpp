@@ -2,13 +2,11 @@
 
 #include "CanFrame.h"
 #include "DatagramSlots.h"
+#include "ThreadPriority.h"
 #include "TrafficQueue.h"
 
 #include <cstring>
 #include <pthread.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tester {
@@ -20,7 +18,7 @@ constexpr std::size_t DatagramsPerReceive = 64;
 void Receive(const TesterConnection &connection, TrafficQueue &queue)
 {
     pthread_setname_np(pthread_self(), "receiver");
-    RaiseThreadPriority();
+    platform::RaiseThreadPriority();
     platform::UdpSocket &socket = *connection.TesterSocket;
     platform::DatagramSlots room(DatagramsPerReceive, DatagramBufferSize);
     static_assert(DatagramsPerReceive * DatagramBufferSize <= ChunkPool::ChunkBytes);
@@ -63,15 +61,6 @@ void Receive(const TesterConnection &connection, TrafficQueue &queue)
 }
 
 } // namespace
-
-void RaiseThreadPriority()
-{
-    // Lower niceness is refused without privilege; the thread then keeps its own.
-    const auto tid = id_t(::syscall(SYS_gettid));
-    for (int nice = -20; nice < 0; nice += 5)
-        if (::setpriority(PRIO_PROCESS, tid, nice) == 0)
-            return;
-}
 
 Receiver::Receiver(std::shared_ptr<const TesterConnection> connection,
                    std::shared_ptr<TrafficQueue> queue)

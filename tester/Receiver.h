@@ -31,8 +31,4 @@ private:
 // receive thread is descheduled.
 constexpr int ReceiveBufferBytes = 8 * 1024 * 1024;
 
-// Raises the calling thread to the highest priority it is allowed without
-// real-time scheduling.
-void RaiseThreadPriority();
-
 } // namespace tester

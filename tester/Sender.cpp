@@ -1,6 +1,9 @@
 #include "Sender.h"
 
+#include "ThreadPriority.h"
 #include "TrafficQueue.h"
+
+#include <pthread.h>
 
 namespace tester {
 
@@ -32,6 +35,11 @@ void Sender::WaitUntil(std::chrono::steady_clock::time_point deadline)
 
 void Sender::Run(const SendJob &job, TrafficQueue &queue)
 {
+    pthread_setname_np(pthread_self(), "sender");
+    // A paced run sleeps between sends and must wake on time; a run without
+    // pause keeps its own priority so that it cannot starve the window.
+    if (job.interval != 0)
+        platform::RaiseThreadPriority();
     platform::UdpSocket &socket = *job.connection->TesterSocket;
     const platform::SocketAddress &to = job.connection->ChannelAddress(job.channel);
     const auto interval = std::chrono::milliseconds(job.interval);
