@@ -1,25 +1,27 @@
 #include "ChunkPool.h"
 
-#include <cstdlib>
 #include <new>
 #include <sys/mman.h>
 
 namespace tester {
 namespace {
 
-constexpr std::size_t HugePageBytes = std::size_t(2) << 20;
-static_assert(ChunkPool::ChunkBytes % HugePageBytes == 0);
-
+// Chunks are mapped on their own, not taken from the heap, so that a chunk
+// let go is given back to the system whole and never leaves the heap
+// fragmented behind it.
 std::uint8_t *Allocate()
 {
-    void *memory = std::aligned_alloc(HugePageBytes, ChunkPool::ChunkBytes);
-    if (!memory)
+    void *memory = ::mmap(nullptr, ChunkPool::ChunkBytes, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
         throw std::bad_alloc();
-    // Huge pages, where the system offers them, make a new chunk cost two
+    // Huge pages, where the system offers them, make a new chunk cost a few
     // page faults rather than a thousand.
     ::madvise(memory, ChunkPool::ChunkBytes, MADV_HUGEPAGE);
     return static_cast<std::uint8_t *>(memory);
 }
+
+void Release(std::uint8_t *memory) { ::munmap(memory, ChunkPool::ChunkBytes); }
 
 } // namespace
 
@@ -31,7 +33,7 @@ std::shared_ptr<ChunkPool> ChunkPool::Create(std::size_t keep)
 ChunkPool::~ChunkPool()
 {
     for (std::uint8_t *memory : free)
-        std::free(memory);
+        Release(memory);
 }
 
 ChunkPool::Chunk ChunkPool::Take()
@@ -58,7 +60,7 @@ void ChunkPool::Give(std::uint8_t *memory)
             return;
         }
     }
-    std::free(memory);
+    Release(memory);
 }
 
 } // namespace tester
