@@ -137,8 +137,8 @@ std::vector<Figure> LosslessReceiveRate(const Settings &settings)
 std::vector<Figure> BatchReceiveRate(const Settings &settings)
 {
     const milliseconds step(settings.quick ? 400 : 3000);
-    return {{"2. lossless receive, 1000 records/datagram", HighestLossless(TesterTrial, 1000, 250, step),
-             HighestLossless(BareTrial, 1000, 250, step), "records/s", "ratio >= 0.9"}};
+    return {{"2. lossless receive, 1000 records/datagram", HighestLossless(TesterTrial, 1000, 500, step),
+             HighestLossless(BareTrial, 1000, 500, step), "records/s", "ratio >= 0.9"}};
 }
 
 std::vector<Figure> Responsiveness(const Settings &settings)

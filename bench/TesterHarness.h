@@ -23,7 +23,6 @@ public:
     // The count a status panel shows.
     std::uint64_t Panel(int index) const;
     std::uint64_t ReceivedRecords() const { return Panel(1) + Panel(3); }
-    std::uint64_t Dropped() const { return form->DroppedRecords(); }
 
 private:
     std::unique_ptr<tester::TMainForm> form;

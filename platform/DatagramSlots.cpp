@@ -7,9 +7,11 @@
 namespace platform {
 
 DatagramSlots::DatagramSlots(std::size_t count, std::size_t slotSize)
-    : count(count), slotSize(slotSize), headers(count), vectors(count), sources(count)
+    : count(count), slotSize(slotSize), storage(count * slotSize), headers(count),
+      vectors(count), sources(count)
 {
     for (std::size_t i = 0; i < count; ++i) {
+        vectors[i] = {storage.data() + i * slotSize, slotSize};
         headers[i] = {};
         headers[i].msg_hdr.msg_iov = &vectors[i];
         headers[i].msg_hdr.msg_iovlen = 1;
@@ -19,18 +21,11 @@ DatagramSlots::DatagramSlots(std::size_t count, std::size_t slotSize)
 
 DatagramSlots::~DatagramSlots() = default;
 
-void DatagramSlots::Place(std::uint8_t *memory)
-{
-    base = memory;
-    for (std::size_t i = 0; i < count; ++i)
-        vectors[i] = {base + i * slotSize, slotSize};
-}
-
 DatagramSlots::Datagram DatagramSlots::At(std::size_t i) const
 {
     const msghdr &header = headers[i].msg_hdr;
     const bool oversize = (header.msg_flags & MSG_TRUNC) != 0;
-    return {base + i * slotSize, oversize ? 0 : std::size_t(headers[i].msg_len),
+    return {storage.data() + i * slotSize, oversize ? 0 : std::size_t(headers[i].msg_len),
             {sources[i].sin_addr.s_addr, ntohs(sources[i].sin_port)}, oversize};
 }
 

@@ -12,10 +12,9 @@ struct sockaddr_in;
 
 namespace platform {
 
-// Places for several datagrams of up to slotSize bytes each, side by side in
-// memory of the caller's, filled by one UdpSocket::ReceiveMany: a receiver
-// under a flood then pays one system call for all the datagrams already
-// waiting, not one each.
+// Room for several datagrams of up to slotSize bytes each, filled by one
+// UdpSocket::ReceiveMany: a receiver under a flood then pays one system call
+// for all the datagrams already waiting, not one each.
 class DatagramSlots {
 public:
     struct Datagram {
@@ -32,9 +31,6 @@ public:
     DatagramSlots &operator=(const DatagramSlots &) = delete;
 
     std::size_t Count() const { return count; }
-    std::size_t Bytes() const { return count * slotSize; }
-    // The next receive writes into memory, which holds at least Bytes().
-    void Place(std::uint8_t *memory);
     // Datagram i of the last receive, i below that receive's count.
     Datagram At(std::size_t i) const;
 
@@ -43,7 +39,7 @@ private:
 
     const std::size_t count;
     const std::size_t slotSize;
-    std::uint8_t *base = nullptr;
+    std::vector<std::uint8_t> storage;
     std::vector<mmsghdr> headers;
     std::vector<iovec> vectors;
     std::vector<sockaddr_in> sources;

@@ -23,10 +23,6 @@ const QString CountLabels[4] = {
     QStringLiteral("CAN1接受的总帧数："),
 };
 
-// Received bytes that may wait for the window before datagrams are dropped:
-// seconds of two saturated buses, far more than a busy window ever lags.
-constexpr std::size_t QueueBytes = 256 * 1024 * 1024;
-
 std::uint16_t ReadPort(const QLineEdit *edit)
 {
     return std::uint16_t(platform::StrToInt(edit->text()));
@@ -40,7 +36,7 @@ void ShowConnectError(const QString &text)
 } // namespace
 
 TMainForm::TMainForm(QWidget *parent)
-    : QWidget(parent), ui(new Ui::TMainForm), queue(std::make_shared<TrafficQueue>(QueueBytes))
+    : QWidget(parent), ui(new Ui::TMainForm), queue(std::make_shared<TrafficQueue>())
 {
     ui->setupUi(this);
     platform::SetUpFormWindow(this);
@@ -57,6 +53,11 @@ TMainForm::TMainForm(QWidget *parent)
                              &TMainForm::ButtonSendClick);
     platform::ConnectHandler(ui->ButtonClear, &QPushButton::clicked, this,
                              &TMainForm::ButtonClearClick);
+    // The receiver tells channels apart by what the field holds now.
+    connect(ui->EditDevUdpPort, &QLineEdit::textChanged, this, [this] {
+        if (receiver)
+            receiver->ClassifyBy(ClassifyingPort());
+    });
     drainTimer.setSingleShot(true);
     drainTimer.setTimerType(Qt::PreciseTimer);
     connect(&drainTimer, &QTimer::timeout, this,
@@ -225,7 +226,7 @@ std::uint16_t TMainForm::ClassifyingPort() const
     try {
         return ReadPort(ui->EditDevUdpPort);
     } catch (const platform::EConvertError &) {
-        return connection ? connection->DevicePort() : 0;
+        return connection->DevicePort();
     }
 }
 
@@ -244,28 +245,22 @@ void TMainForm::Drain()
     queue->TakeAll(batch);
     if (batch.entries.empty())
         return;
-    const std::uint16_t devicePort = ClassifyingPort();
     const bool display[2] = {ui->CheckBoxCan0DataDisplay->isChecked(),
                              ui->CheckBoxCan1DataDisplay->isChecked()};
     for (std::vector<TrafficRun> &runs : shown)
         runs.clear();
     for (const TrafficQueue::Entry &entry : batch.entries) {
         switch (entry.kind) {
-        case TrafficQueue::Entry::Received: {
-            const int channel = ChannelOfPort(entry.sourcePort, devicePort);
-            if (channel < 0)
-                break;
-            ReceivedTotal(channel) += entry.records;
-            if (display[channel])
-                shown[channel].push_back(
-                    {batch.At(entry), entry.records, FrameSize, Direction::Received});
-            break;
-        }
-        case TrafficQueue::Entry::Sent:
-            RunSent(entry.channel) += entry.records;
-            SentTotal(entry.channel) += entry.records;
+        case TrafficQueue::Entry::Received:
+            ReceivedTotal(entry.channel) += std::uint32_t(entry.records);
             if (display[entry.channel])
-                shown[entry.channel].push_back({batch.At(entry), entry.records, 0, Direction::Sent});
+                batch.List(entry, shown[entry.channel]);
+            break;
+        case TrafficQueue::Entry::Sent:
+            RunSent(entry.channel) += std::uint32_t(entry.records);
+            SentTotal(entry.channel) += std::uint32_t(entry.records);
+            if (display[entry.channel])
+                batch.List(entry, shown[entry.channel]);
             if (entry.completesRun && entry.run == run && sending.load())
                 EndRun();
             break;

@@ -41,8 +41,6 @@ public:
     bool Sending() const { return sending.load(); }
     // The open connection, or null.
     std::shared_ptr<const TesterConnection> Connection() const { return connection; }
-    // Received records that the window could not take in time and that were lost.
-    std::uint64_t DroppedRecords() const { return queue->DroppedRecords(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -5,7 +5,6 @@
 #include "ThreadPriority.h"
 #include "TrafficQueue.h"
 
-#include <cstring>
 #include <pthread.h>
 #include <vector>
 
@@ -15,48 +14,38 @@ namespace {
 // Datagrams taken off the socket in one call, at most.
 constexpr std::size_t DatagramsPerReceive = 64;
 
-void Receive(const TesterConnection &connection, TrafficQueue &queue)
+void Receive(const TesterConnection &connection, const std::atomic<std::uint16_t> &devicePort,
+             TrafficQueue &queue)
 {
     pthread_setname_np(pthread_self(), "receiver");
     platform::RaiseThreadPriority();
     platform::UdpSocket &socket = *connection.TesterSocket;
+    // The same room takes every receive, so the kernel writes into memory
+    // that is already mapped and warm however long a flood lasts.
     platform::DatagramSlots room(DatagramsPerReceive, DatagramBufferSize);
-    static_assert(DatagramsPerReceive * DatagramBufferSize <= ChunkPool::ChunkBytes);
-    ChunkPool::Chunk chunk;
-    std::size_t used = ChunkPool::ChunkBytes;
     std::vector<TrafficQueue::Datagram> accepted;
     accepted.reserve(room.Count());
     for (;;) {
-        if (ChunkPool::ChunkBytes - used < room.Bytes()) {
-            chunk = queue.NewChunk();
-            used = 0;
-        }
-        // The kernel writes straight into the chunk; what is kept is then
-        // closed up behind what came before, which moves nothing for full
-        // datagrams and a few bytes for short ones.
-        room.Place(chunk.get() + used);
         const platform::Received got = socket.ReceiveMany(room);
         if (got.status == platform::Received::Released)
             return;
         if (got.status != platform::Received::Datagram)
             continue;
+        const std::uint16_t port = devicePort.load(std::memory_order_relaxed);
         accepted.clear();
-        std::size_t end = used;
         for (std::size_t i = 0; i < got.length; ++i) {
             const platform::DatagramSlots::Datagram datagram = room.At(i);
-            if (datagram.oversize || SplitDatagram(datagram.data, datagram.length).count == 0)
+            const FrameRun records = SplitDatagram(datagram.data, datagram.length);
+            if (datagram.oversize || records.count == 0)
                 continue;
             if (datagram.from.ip != connection.Can0Address.ip)
                 continue;
-            std::uint8_t *const place = chunk.get() + end;
-            if (place != datagram.data)
-                std::memmove(place, datagram.data, datagram.length);
-            accepted.push_back({datagram.from.port, place, datagram.length});
-            end += datagram.length;
+            const int channel = ChannelOfPort(datagram.from.port, port);
+            if (channel >= 0)
+                accepted.push_back({channel, records.data, records.count});
         }
-        // What a full queue drops leaves its room to the next receive.
         if (!accepted.empty())
-            used += queue.PushReceived(chunk, accepted.data(), accepted.size());
+            queue.PushReceived(accepted.data(), accepted.size());
     }
 }
 
@@ -64,12 +53,15 @@ void Receive(const TesterConnection &connection, TrafficQueue &queue)
 
 Receiver::Receiver(std::shared_ptr<const TesterConnection> connection,
                    std::shared_ptr<TrafficQueue> queue)
-    : thread([connection = std::move(connection), queue = std::move(queue)] {
-          Receive(*connection, *queue);
+    : devicePort(connection->DevicePort()),
+      thread([this, connection = std::move(connection), queue = std::move(queue)] {
+          Receive(*connection, devicePort, *queue);
       })
 {
 }
 
 Receiver::~Receiver() { thread.join(); }
+
+void Receiver::ClassifyBy(std::uint16_t port) { devicePort.store(port, std::memory_order_relaxed); }
 
 } // namespace tester

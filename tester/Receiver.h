@@ -2,6 +2,8 @@
 
 #include "TesterConnection.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -11,8 +13,8 @@ class TrafficQueue;
 
 // The receive thread of one connection: takes every datagram off the
 // connection's socket, drops what is no whole run of 1 to 1000 records or does
-// not come from the device address, and queues the rest for the window.
-// It ends when the connection's socket is released.
+// not come from the device address and its CAN0 or CAN1 port, and queues the
+// rest for the window. It ends when the connection's socket is released.
 class Receiver {
 public:
     Receiver(std::shared_ptr<const TesterConnection> connection,
@@ -20,10 +22,15 @@ public:
     // Waits for the thread, which ends at once once the socket is released.
     ~Receiver();
 
+    // Datagrams taken from here on are told apart by this device port; the
+    // connection's own until then.
+    void ClassifyBy(std::uint16_t devicePort);
+
     Receiver(const Receiver &) = delete;
     Receiver &operator=(const Receiver &) = delete;
 
 private:
+    std::atomic<std::uint16_t> devicePort;
     std::thread thread;
 };
 

@@ -1,17 +1,65 @@
 #include "TrafficQueue.h"
 
+#include <algorithm>
+
 namespace tester {
 namespace {
 
-// Free chunks kept for the next flood; beyond these, memory goes back.
-constexpr std::size_t KeptChunks = 8;
+// Records a tail holds before it closes up to the last table's worth: the
+// move then happens once per several tables' worth of records.
+constexpr std::size_t TailCapacity = 8 * TableRows;
 
 } // namespace
 
-TrafficQueue::TrafficQueue(std::size_t maxBytes)
-    : maxBytes(maxBytes), pool(ChunkPool::Create(KeptChunks))
+TrafficQueue::ReceivedTail::ReceivedTail() { bytes.reserve(TailCapacity * FrameSize); }
+
+void TrafficQueue::ReceivedTail::Append(const std::uint8_t *records, std::size_t count)
 {
+    total += count;
+    if (count >= TableRows) {
+        const std::uint8_t *last = records + (count - TableRows) * FrameSize;
+        bytes.assign(last, last + TableRows * FrameSize);
+        return;
+    }
+    // Here Held() > TailCapacity - TableRows >= TableRows.
+    if (Held() + count > TailCapacity)
+        bytes.erase(bytes.begin(), bytes.end() - std::ptrdiff_t(TableRows * FrameSize));
+    bytes.insert(bytes.end(), records, records + count * FrameSize);
 }
+
+void TrafficQueue::ReceivedTail::Pass(std::size_t count)
+{
+    total += count;
+    bytes.clear();
+}
+
+void TrafficQueue::ReceivedTail::Clear()
+{
+    bytes.clear();
+    total = 0;
+}
+
+void TrafficQueue::ReceivedTail::List(std::uint64_t first, std::uint64_t count,
+                                      std::vector<TrafficRun> &runs) const
+{
+    const std::uint64_t heldFrom = total - Held();
+    const std::uint64_t gone = std::min(count, heldFrom - std::min(heldFrom, first));
+    if (gone != 0)
+        runs.push_back({nullptr, gone, FrameSize, Direction::Received});
+    if (gone != count)
+        runs.push_back({bytes.data() + (first + gone - heldFrom) * FrameSize, count - gone,
+                        FrameSize, Direction::Received});
+}
+
+void TrafficQueue::Batch::List(const Entry &entry, std::vector<TrafficRun> &runs) const
+{
+    if (entry.kind == Entry::Received)
+        received[entry.channel].List(entry.first, entry.records, runs);
+    else if (entry.kind == Entry::Sent)
+        runs.push_back({entry.frame.data(), entry.records, 0, Direction::Sent});
+}
+
+TrafficQueue::TrafficQueue() = default;
 
 void TrafficQueue::SetWake(std::function<void()> newWake)
 {
@@ -19,31 +67,41 @@ void TrafficQueue::SetWake(std::function<void()> newWake)
     wake = std::move(newWake);
 }
 
-std::size_t TrafficQueue::PushReceived(const ChunkPool::Chunk &chunk, const Datagram *datagrams,
-                                       std::size_t count)
+void TrafficQueue::PushReceived(const Datagram *datagrams, std::size_t count)
 {
-    std::lock_guard lock(mutex);
-    std::size_t kept = 0;
-    const Datagram *datagram = datagrams;
-    for (; datagram != datagrams + count; ++datagram) {
-        if (receivedBytes + datagram->length > maxBytes)
-            break;
-        receivedBytes += datagram->length;
-        kept += datagram->length;
-        Append({Entry::Received, 0, false, datagram->sourcePort, 0,
-                std::uint32_t(datagram->length / FrameSize), datagram->data, {}});
+    // Of each channel, the datagrams from listed[channel] on hold the last
+    // table's worth of records; those before it are only counted.
+    std::size_t listed[2] = {0, 0};
+    std::size_t wanted[2] = {TableRows, TableRows};
+    for (std::size_t i = count; i-- > 0;) {
+        const int channel = datagrams[i].channel;
+        if (wanted[channel] != 0) {
+            listed[channel] = i;
+            wanted[channel] -= std::min(wanted[channel], datagrams[i].count);
+        }
     }
-    for (; datagram != datagrams + count; ++datagram)
-        dropped += datagram->length / FrameSize;
-    if (kept != 0 && (pending.chunks.empty() || pending.chunks.back() != chunk))
-        pending.chunks.push_back(chunk);
-    return kept;
+    std::lock_guard lock(mutex);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Datagram &datagram = datagrams[i];
+        const int channel = datagram.channel;
+        ReceivedTail &tail = pending.received[channel];
+        if (open[channel] == None) {
+            open[channel] = pending.entries.size();
+            Append({Entry::Received, std::uint8_t(channel), false, 0, 0, tail.Total(), {}});
+        }
+        pending.entries[open[channel]].records += datagram.count;
+        if (i < listed[channel])
+            tail.Pass(datagram.count);
+        else
+            tail.Append(datagram.records, datagram.count);
+    }
 }
 
 void TrafficQueue::PushSent(int channel, std::uint32_t run, const TCanFrame &frame,
                             std::uint32_t count, bool completesRun)
 {
     std::lock_guard lock(mutex);
+    open[channel] = None;
     if (!pending.entries.empty()) {
         Entry &last = pending.entries.back();
         if (last.kind == Entry::Sent && last.run == run && last.channel == channel
@@ -53,13 +111,14 @@ void TrafficQueue::PushSent(int channel, std::uint32_t run, const TCanFrame &fra
             return;
         }
     }
-    Append({Entry::Sent, std::uint8_t(channel), completesRun, 0, run, count, nullptr, frame});
+    Append({Entry::Sent, std::uint8_t(channel), completesRun, run, count, 0, frame});
 }
 
 void TrafficQueue::PushSendFailed(int channel, std::uint32_t run)
 {
     std::lock_guard lock(mutex);
-    Append({Entry::SendFailed, std::uint8_t(channel), false, 0, run, 0, nullptr, {}});
+    open[channel] = None;
+    Append({Entry::SendFailed, std::uint8_t(channel), false, run, 0, 0, {}});
 }
 
 void TrafficQueue::Append(const Entry &entry)
@@ -72,18 +131,13 @@ void TrafficQueue::Append(const Entry &entry)
 
 void TrafficQueue::TakeAll(Batch &batch)
 {
-    // The chunks go back to the pool here, outside the lock.
+    // The old batch is emptied outside the lock; its memory is used again.
     batch.entries.clear();
-    batch.chunks.clear();
+    for (ReceivedTail &tail : batch.received)
+        tail.Clear();
     std::lock_guard lock(mutex);
     std::swap(batch, pending);
-    receivedBytes = 0;
-}
-
-std::uint64_t TrafficQueue::DroppedRecords() const
-{
-    std::lock_guard lock(mutex);
-    return dropped;
+    open[0] = open[1] = None;
 }
 
 } // namespace tester

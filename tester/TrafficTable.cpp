@@ -87,6 +87,7 @@ void TrafficModel::Keep(const TrafficRun *runs, std::size_t runCount, std::size_
         const TrafficRun &run = runs[i];
         const std::size_t first = std::min(skip, run.count);
         skip -= first;
+        Q_ASSERT(run.records || first == run.count);
         for (std::size_t k = first; k < run.count; ++k)
             rows.push_back({FrameAt(run.records + k * run.stride), run.direction});
     }

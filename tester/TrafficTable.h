@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CanFrame.h"
+#include "TrafficRun.h"
 
 #include <QAbstractTableModel>
 #include <vector>
@@ -9,23 +10,12 @@ class QTableView;
 
 namespace tester {
 
-enum class Direction : std::uint8_t { Sent, Received };
-
-// count records in order, record i at records + i * stride (stride 0
-// repeats one record).
-struct TrafficRun {
-    const std::uint8_t *records;
-    std::size_t count;
-    std::size_t stride;
-    Direction direction;
-};
-
 // A channel's traffic table: at most 1000 raw records, each shown as one row
 // whose texts are made only when the row is painted.
 class TrafficModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr int MaxRows = 1000;
+    static constexpr int MaxRows = int(TableRows);
     static constexpr int ColumnCount = 7;
 
     using QAbstractTableModel::QAbstractTableModel;

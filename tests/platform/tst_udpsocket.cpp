@@ -6,7 +6,6 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <thread>
-#include <vector>
 
 using namespace platform;
 
@@ -117,8 +116,6 @@ void TestUdpSocket::receiveManyTakesWhatIsWaiting()
         QVERIFY((i % 2 ? second : first)->SendTo(sent[i].constData(), std::size_t(sent[i].size()), to));
 
     DatagramSlots room(4, 13);
-    std::vector<std::uint8_t> memory(room.Bytes());
-    room.Place(memory.data());
     const Received got = receiver->ReceiveMany(room);
     QCOMPARE(got.status, Received::Datagram);
     QCOMPARE(got.length, std::size_t(4));
@@ -145,8 +142,6 @@ void TestUdpSocket::releaseWakesAWaitingReceiveMany()
     std::atomic<int> status{-1};
     std::thread waiter([socket, &status] {
         DatagramSlots room(8, 13);
-        std::vector<std::uint8_t> memory(room.Bytes());
-        room.Place(memory.data());
         status = socket->ReceiveMany(room).status;
     });
     QTest::qWait(50);

@@ -198,7 +198,6 @@ void TestBadInput::datagramSizesAndSenders()
     QCOMPARE(tester.Panel(3), PanelText(3, quint32(can1)));
     QCOMPARE(tester.RowCount(0), (can0 - 1) % 1000 + 1);
     QCOMPARE(tester.RowCount(1), can1);
-    QCOMPARE(tester.form.DroppedRecords(), quint64(0));
     QVERIFY(boxes.boxes.isEmpty());
 }
 

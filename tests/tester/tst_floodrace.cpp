@@ -90,7 +90,6 @@ void TestFloodRace::reconnectDuringAFlood()
     QTRY_COMPARE(Count(tester.Panel(1)), counted + 20);
     QTest::qWait(50);
     QCOMPARE(Count(tester.Panel(1)), counted + 20);
-    QCOMPARE(tester.form.DroppedRecords(), quint64(0));
 }
 
 QTEST_MAIN(TestFloodRace)

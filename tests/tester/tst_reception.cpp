@@ -103,7 +103,6 @@ void TestReception::dropsWhatIsNoWholeRunFromTheDevice()
     QCOMPARE(tester->RowCount(0), 1);
     QCOMPARE(tester->Panel(3), PanelText(3, 0));
     QCOMPARE(tester->RowCount(1), 0);
-    QCOMPARE(tester->form.DroppedRecords(), quint64(0));
 }
 
 void TestReception::displayBoxClearStillCounts()
