@@ -45,7 +45,7 @@ void TestSoak::closeDuringAFlood()
         QVERIFY(tester.form.Connected());
         testsupport::Flood flood(OneRecord, tester.form.Connection()->TesterSocket->LocalPort());
         QVERIFY(flood.Bound());
-        // The device port is read at every drain: the flood's port is CAN0.
+        // The device port field tells the channels apart: the flood's port is CAN0.
         tester.Edit("EditDevUdpPort")->setText(QString::number(flood.Port()));
         QTRY_VERIFY(Count(tester.Panel(1)) > 0);
         QVERIFY(tester.form.close());
