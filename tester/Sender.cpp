@@ -3,6 +3,7 @@
 #include "ThreadPriority.h"
 #include "TrafficQueue.h"
 
+#include <algorithm>
 #include <pthread.h>
 
 namespace tester {
@@ -27,10 +28,16 @@ void Sender::Stop()
     wake.notify_all();
 }
 
-void Sender::WaitUntil(std::chrono::steady_clock::time_point deadline)
+void Sender::WaitUntil(std::chrono::steady_clock::time_point deadline,
+                       std::chrono::steady_clock::duration awake)
 {
-    std::unique_lock lock(mutex);
-    wake.wait_until(lock, deadline, [this] { return stopped.load(); });
+    {
+        std::unique_lock lock(mutex);
+        if (wake.wait_until(lock, deadline - awake, [this] { return stopped.load(); }))
+            return;
+    }
+    while (!stopped.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < deadline) {
+    }
 }
 
 void Sender::Run(const SendJob &job, TrafficQueue &queue)
@@ -43,13 +50,19 @@ void Sender::Run(const SendJob &job, TrafficQueue &queue)
     platform::UdpSocket &socket = *job.connection->TesterSocket;
     const platform::SocketAddress &to = job.connection->ChannelAddress(job.channel);
     const auto interval = std::chrono::milliseconds(job.interval);
+    // Waking from a sleep can come a millisecond or more late on a busy or
+    // virtual machine; the last stretch before each deadline is spent awake
+    // instead, a tenth of the interval and at most 1 ms, so that frames keep
+    // their pace to well within a millisecond at that cost in CPU time.
+    const auto awake = std::min<std::chrono::steady_clock::duration>(
+        interval / 10, std::chrono::milliseconds(1));
     auto deadline = std::chrono::steady_clock::now();
     std::uint32_t remaining = job.total;
     std::uint32_t sent = 0;
     for (;;) {
         if (job.interval != 0) {
             deadline += interval;
-            WaitUntil(deadline);
+            WaitUntil(deadline, awake);
         }
         if (stopped.load() || socket.IsReleased())
             return;

@@ -4,6 +4,7 @@
 #include "TesterConnection.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -40,7 +41,10 @@ public:
 
 private:
     void Run(const SendJob &job, TrafficQueue &queue);
-    void WaitUntil(std::chrono::steady_clock::time_point deadline);
+    // Sleeps until awake before deadline, then stays awake until it; a stop
+    // ends the wait at once.
+    void WaitUntil(std::chrono::steady_clock::time_point deadline,
+                   std::chrono::steady_clock::duration awake);
 
     std::mutex mutex;
     std::condition_variable wake;
