@@ -233,8 +233,10 @@ std::uint16_t TMainForm::ClassifyingPort() const
 void TMainForm::ScheduleDrain()
 {
     // At most one drain per interval: under a flood each drain then takes many
-    // datagrams, and the cost of updating tables and panels stays flat.
-    constexpr qint64 DrainInterval = 10;
+    // datagrams, and the cost of updating tables and panels stays flat. 40
+    // updates a second look continuous and leave the receiver most of the
+    // CPU; the repaints of 100 took nearly half a core at full load.
+    constexpr qint64 DrainInterval = 25;
     if (!drainTimer.isActive())
         drainTimer.start(int(std::max<qint64>(0, DrainInterval - sinceDrain.elapsed())));
 }
