@@ -4,6 +4,7 @@
 #include "Stats.h"
 #include "TesterHarness.h"
 
+#include <QStringList>
 #include <QTimer>
 
 namespace bench {
@@ -44,21 +45,30 @@ Trial BareTrial(int records, double datagramsPerSecond, milliseconds duration)
 // The highest offered rate of records, in datagrams of the given size, at
 // which nothing is lost: climbed on a ladder of rates (scaled by scale), then
 // narrowed by halving the gap between the last lossless rung and the first
-// lossy one, the same for the tester and the bare loop.
+// lossy one, the same for the tester and the bare loop. A side that loses
+// nothing on any rung is held back by the blaster, which shares the CPU with
+// it: its figure is then the blaster's top rate.
+struct Highest {
+    double rate = 0;
+    bool lossSeen = false;
+};
+
 template <class RunTrial>
-double HighestLossless(RunTrial trial, int records, double scale, milliseconds duration)
+Highest HighestLossless(RunTrial trial, int records, double scale, milliseconds duration)
 {
     static const double Ladder[] = {20e3, 42e3, 60e3, 80e3, 100e3, 120e3, 140e3, 170e3, 200e3,
                                     240e3, 280e3, 340e3, 400e3};
     constexpr int Halvings = 3;
-    double best = 0;
+    Highest best;
     double good = 0;
     double bad = 0;
     const auto lossless = [&](double rate) {
         const Trial result = trial(records, rate * scale / records, duration);
-        if (result.Lost() != 0)
+        if (result.Lost() != 0) {
+            best.lossSeen = true;
             return false;
-        best = std::max(best, result.offered);
+        }
+        best.rate = std::max(best.rate, result.offered);
         return true;
     };
     for (const double rate : Ladder) {
@@ -73,6 +83,20 @@ double HighestLossless(RunTrial trial, int records, double scale, milliseconds d
         (lossless(middle) ? good : bad) = middle;
     }
     return best;
+}
+
+Figure LosslessFigure(const QString &name, const Highest &tester, const Highest &bare,
+                      const QString &unit)
+{
+    QStringList unlimited;
+    if (!tester.lossSeen)
+        unlimited << QStringLiteral("corvane");
+    if (!bare.lossSeen)
+        unlimited << QStringLiteral("baseline");
+    const QString note = unlimited.isEmpty()
+        ? QString()
+        : unlimited.join(QStringLiteral(" and ")) + QStringLiteral(" lost nothing on any rung: the blaster's top rate");
+    return {name, tester.rate, bare.rate, unit, "ratio >= 0.9", true, note};
 }
 
 // Lateness of a 10 ms timer on the window thread, p99, in ms.
@@ -121,13 +145,13 @@ constexpr double Load1 = 42e3; // two saturated 1 Mbit/s buses of shortest frame
 std::vector<Figure> LosslessReceiveRate(const Settings &settings)
 {
     const milliseconds step(settings.quick ? 400 : 3000);
-    const double tester = HighestLossless(TesterTrial, 1, 1, step);
-    const double bare = HighestLossless(BareTrial, 1, 1, step);
+    const Highest tester = HighestLossless(TesterTrial, 1, 1, step);
+    const Highest bare = HighestLossless(BareTrial, 1, 1, step);
     const milliseconds soak(settings.Seconds(60, 5) * 1000);
     const Trial load = TesterTrial(1, Load1, soak);
     const Trial bareLoad = BareTrial(1, Load1, soak);
     return {
-        {"1. lossless receive, 1 record/datagram", tester, bare, "frames/s", "ratio >= 0.9"},
+        LosslessFigure("1. lossless receive, 1 record/datagram", tester, bare, "frames/s"),
         {QStringLiteral("1. lost at 42000 frames/s for %1 s").arg(soak.count() / 1000),
          double(load.Lost()), double(bareLoad.Lost()), "frames", "0", false,
          QStringLiteral("of %1 sent").arg(load.sent)},
@@ -137,8 +161,9 @@ std::vector<Figure> LosslessReceiveRate(const Settings &settings)
 std::vector<Figure> BatchReceiveRate(const Settings &settings)
 {
     const milliseconds step(settings.quick ? 400 : 3000);
-    return {{"2. lossless receive, 1000 records/datagram", HighestLossless(TesterTrial, 1000, 500, step),
-             HighestLossless(BareTrial, 1000, 500, step), "records/s", "ratio >= 0.9"}};
+    return {LosslessFigure("2. lossless receive, 1000 records/datagram",
+                           HighestLossless(TesterTrial, 1000, 500, step),
+                           HighestLossless(BareTrial, 1000, 500, step), "records/s")};
 }
 
 std::vector<Figure> Responsiveness(const Settings &settings)
