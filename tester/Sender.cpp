@@ -55,7 +55,7 @@ void Sender::Run(const SendJob &job, TrafficQueue &queue)
     // instead, a tenth of the interval and at most 1 ms, so that frames keep
     // their pace to well within a millisecond at that cost in CPU time.
     const auto awake = std::min<std::chrono::steady_clock::duration>(
-        interval / 10, std::chrono::milliseconds(1));
+        std::chrono::steady_clock::duration(interval) / 10, std::chrono::milliseconds(1));
     auto deadline = std::chrono::steady_clock::now();
     std::uint32_t remaining = job.total;
     std::uint32_t sent = 0;
