@@ -74,9 +74,17 @@ bool GatewayProcess::Start(const QStringList &arguments)
         && process.state() == QProcess::Running;
 }
 
+bool GatewayProcess::Signal(int signal)
+{
+    // An ended process has id 0, and kill(0, ...) would signal this test's
+    // whole process group, the test runner with it.
+    const qint64 id = process.processId();
+    return process.state() == QProcess::Running && id > 0 && ::kill(pid_t(id), signal) == 0;
+}
+
 int GatewayProcess::Stop()
 {
-    ::kill(pid_t(process.processId()), SIGTERM);
+    Signal(SIGTERM);
     if (!process.waitForFinished(10000))
         return -2;
     errors += process.readAllStandardError();
@@ -86,7 +94,8 @@ int GatewayProcess::Stop()
 QString GatewayProcess::Counters()
 {
     const qsizetype before = ErrorOutput().size();
-    ::kill(pid_t(process.processId()), SIGUSR1);
+    if (!Signal(SIGUSR1))
+        return {};
     const auto done = [&] { return ErrorOutput().indexOf(QLatin1String("configuration:"), before) >= 0; };
     if (!QTest::qWaitFor(done, 10000))
         return {};

@@ -26,6 +26,8 @@ public:
 
     // Starts it with these extra arguments and waits until it listens.
     bool Start(const QStringList &arguments = {});
+    // Sends signal to the gateway while it runs; false once it has ended.
+    bool Signal(int signal);
     // SIGTERM, and waits for the end; the exit code, or -1 after a crash.
     int Stop();
     // Asks for the counters (SIGUSR1) and waits for them.

@@ -366,7 +366,7 @@ void TestGatewayProcess::signalsStopCleanly()
     QVERIFY(gateway.Start());
     QVERIFY(host.Send(Std(0x1), gateway.DevicePort()));
     QTRY_COMPARE(host.Arrivals().size(), 1);
-    ::kill(pid_t(gateway.Process().processId()), signal);
+    QVERIFY(gateway.Signal(signal));
     QVERIFY(gateway.Process().waitForFinished(10000));
     QCOMPARE(gateway.Process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(gateway.Process().exitCode(), 0);
