@@ -59,8 +59,6 @@ void TrafficQueue::Batch::List(const Entry &entry, std::vector<TrafficRun> &runs
         runs.push_back({entry.frame.data(), entry.records, 0, Direction::Sent});
 }
 
-TrafficQueue::TrafficQueue() = default;
-
 void TrafficQueue::SetWake(std::function<void()> newWake)
 {
     std::lock_guard lock(mutex);

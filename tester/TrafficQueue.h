@@ -68,8 +68,6 @@ public:
         std::size_t count;
     };
 
-    TrafficQueue();
-
     // wake is called, under the queue's lock, when the queue turns non-empty;
     // an empty function stops the wake-ups (the window is going away).
     void SetWake(std::function<void()> wake);
@@ -89,7 +87,7 @@ private:
 
     void Append(const Entry &entry);
 
-    mutable std::mutex mutex;
+    std::mutex mutex;
     Batch pending;
     std::size_t open[2] = {None, None}; // per channel, the entry received records merge into
     std::function<void()> wake;
