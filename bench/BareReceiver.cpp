@@ -15,14 +15,14 @@ BareReceiver::BareReceiver() : socket(platform::UdpSocket::Open())
     thread = std::thread([this] {
         pthread_setname_np(pthread_self(), "bare");
         platform::RaiseThreadPriority();
-        static thread_local std::uint8_t buffer[tester::DatagramBufferSize];
+        static thread_local std::uint8_t buffer[protocol::DatagramBufferSize];
         platform::SocketAddress from;
         for (;;) {
             const platform::Received got = socket->ReceiveFrom(buffer, sizeof buffer, from);
             if (got.status == platform::Received::Released)
                 return;
-            if (got.status == platform::Received::Datagram && got.length % tester::FrameSize == 0)
-                records.fetch_add(got.length / tester::FrameSize, std::memory_order_relaxed);
+            if (got.status == platform::Received::Datagram && got.length % protocol::FrameSize == 0)
+                records.fetch_add(got.length / protocol::FrameSize, std::memory_order_relaxed);
         }
     });
 }

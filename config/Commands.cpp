@@ -13,17 +13,17 @@ void TMainForm::ButtonWriteClick()
 {
     if (!RequireConnection())
         return;
-    NMUDP1->SendDatagram(WriteDatagram(BuildConfig(fields)));
+    NMUDP1->SendDatagram(protocol::WriteDatagram(BuildConfig(fields)));
 }
 
 void TMainForm::ButtonReadClick()
 {
     if (!RequireConnection())
         return;
-    NMUDP1->SendDatagram(ReadRequest());
+    NMUDP1->SendDatagram(protocol::ReadRequest());
 }
 
-void TMainForm::ButtonDefaultClick() { ShowConfig(fields, DefaultConfig()); }
+void TMainForm::ButtonDefaultClick() { ShowConfig(fields, protocol::DefaultConfig()); }
 
 void TMainForm::ButtonClearClick()
 {

@@ -35,9 +35,9 @@ std::uint32_t Hexadecimal(const TConfigFields &fields, const QString &edit)
 
 } // namespace
 
-TGatewayConfig BuildConfig(const TConfigFields &fields)
+protocol::TGatewayConfig BuildConfig(const TConfigFields &fields)
 {
-    TGatewayConfig config;
+    protocol::TGatewayConfig config;
     for (int octet = 0; octet < 4; ++octet)
         config.HostIP[octet] = std::uint8_t(Decimal(fields, HostIPEdit(octet)));
     config.HostUdpPort = std::uint16_t(Decimal(fields, QStringLiteral("EditHostUdpPort")));
@@ -48,7 +48,7 @@ TGatewayConfig BuildConfig(const TConfigFields &fields)
     config.DevUdpPort = std::uint16_t(Decimal(fields, QStringLiteral("EditDevUdpPort")));
     for (int channel = 0; channel < 2; ++channel) {
         const ChannelControls controls = Controls(channel);
-        TCanChannelConfig &can = config.Can(channel);
+        protocol::TCanChannelConfig &can = config.Can(channel);
         can.AccCode = Hexadecimal(fields, controls.AccCode);
         can.AccMask = Hexadecimal(fields, controls.AccMask);
         can.FilterMode = std::uint8_t(fields.ItemIndex(controls.Filter));
@@ -59,7 +59,7 @@ TGatewayConfig BuildConfig(const TConfigFields &fields)
     return config;
 }
 
-void ShowConfig(TConfigFields &fields, const TGatewayConfig &config)
+void ShowConfig(TConfigFields &fields, const protocol::TGatewayConfig &config)
 {
     for (int octet = 0; octet < 4; ++octet)
         fields.SetText(HostIPEdit(octet), QString::number(config.HostIP[octet]));
@@ -69,7 +69,7 @@ void ShowConfig(TConfigFields &fields, const TGatewayConfig &config)
     fields.SetText(QStringLiteral("EditDevUdpPort"), QString::number(config.DevUdpPort));
     for (int channel = 0; channel < 2; ++channel) {
         const ChannelControls controls = Controls(channel);
-        const TCanChannelConfig &can = config.Can(channel);
+        const protocol::TCanChannelConfig &can = config.Can(channel);
         fields.SetText(controls.AccCode, platform::IntToHex(can.AccCode, 8));
         fields.SetText(controls.AccMask, platform::IntToHex(can.AccMask, 8));
         fields.SetItemIndex(controls.Filter, can.FilterMode <= 1 ? can.FilterMode : -1);

@@ -25,11 +25,11 @@ protected:
 // The record the fields hold. The first text that is no integer ends it
 // with EConvertError naming that text; the hexadecimal fields are converted
 // with "0x" in front. Only the low bits of each number are kept.
-TGatewayConfig BuildConfig(const TConfigFields &fields);
+protocol::TGatewayConfig BuildConfig(const TConfigFields &fields);
 
 // Puts every shown field of config into the fields. The device's mask and
 // router address have no field.
-void ShowConfig(TConfigFields &fields, const TGatewayConfig &config);
+void ShowConfig(TConfigFields &fields, const protocol::TGatewayConfig &config);
 
 // Empties the text fields; filter lists to "Single", check boxes off.
 void ClearFields(TConfigFields &fields);

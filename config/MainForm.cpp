@@ -50,10 +50,10 @@ void TMainForm::ButtonConnectClick()
 void TMainForm::Connect()
 {
     NMUDP1->SetRemoteHost(ui->EditIP->text());
-    NMUDP1->SetRemotePort(GatewayConfigPort);
+    NMUDP1->SetRemotePort(protocol::GatewayConfigPort);
     // Another program on the host port would get every reply: say so rather
     // than seem connected.
-    if (!NMUDP1->SetLocalPort(HostConfigPort)) {
+    if (!NMUDP1->SetLocalPort(protocol::HostConfigPort)) {
         ResetEndpoint();
         platform::ShowFixedBox(QStringLiteral("Bind Error"), QStringLiteral("Error"));
         return;

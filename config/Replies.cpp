@@ -17,12 +17,12 @@ void TMainForm::NMUDP1DataReceived(int NumberBytes, const QString &FromIP, quint
 {
     // Only the gateway's configuration port answers; CAN traffic and any
     // other sender reach the same host port and are dropped here.
-    if (!connected || Port != GatewayConfigPort
+    if (!connected || Port != protocol::GatewayConfigPort
         || QHostAddress(FromIP) != NMUDP1->RemoteAddress())
         return;
-    char buffer[TConfigReply::Size];
-    const int length = NMUDP1->ReadDatagram(buffer, TConfigReply::Size);
-    const std::optional<TConfigReply> reply = ParseReply(buffer, length);
+    char buffer[protocol::TConfigReply::Size];
+    const int length = NMUDP1->ReadDatagram(buffer, protocol::TConfigReply::Size);
+    const std::optional<protocol::TConfigReply> reply = protocol::ParseReply(buffer, length);
     if (!reply)
         return;
     ShowConfig(fields, reply->Config);

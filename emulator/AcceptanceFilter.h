@@ -17,7 +17,7 @@ struct AcceptanceFilter {
 
     // The controller has one filter-mode bit: a FilterMode byte other than 0
     // selects dual mode.
-    static AcceptanceFilter Of(const config::TCanChannelConfig &channel)
+    static AcceptanceFilter Of(const protocol::TCanChannelConfig &channel)
     {
         return {channel.AccCode, channel.AccMask, channel.FilterMode != 0};
     }

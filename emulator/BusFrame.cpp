@@ -4,7 +4,7 @@ namespace emulator {
 
 BusFrame FromRecord(const std::uint8_t *record)
 {
-    const tester::DecodedFrame decoded = tester::DecodeFrame(record);
+    const protocol::DecodedFrame decoded = protocol::DecodeFrame(record);
     BusFrame frame;
     frame.extended = decoded.FrameType == 1;
     frame.remote = decoded.FrameFormat == 1;
@@ -15,10 +15,10 @@ BusFrame FromRecord(const std::uint8_t *record)
     return frame;
 }
 
-tester::TCanFrame ToRecord(const BusFrame &frame)
+protocol::TCanFrame ToRecord(const BusFrame &frame)
 {
-    tester::TCanFrame record{};
-    tester::EncodeFrame(record, frame.extended, frame.remote, frame.id, frame.data.data(),
+    protocol::TCanFrame record{};
+    protocol::EncodeFrame(record, frame.extended, frame.remote, frame.id, frame.data.data(),
                         frame.DataBytes());
     record[0] = std::uint8_t((record[0] & 0xC0) | frame.dlc);
     return record;

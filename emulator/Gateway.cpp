@@ -2,9 +2,8 @@
 
 #include "AcceptanceFilter.h"
 #include "BitTiming.h"
-#include "CanDatagram.h"
 #include "CanFrame.h"
-#include "ConfigService.h"
+#include "ConfigDatagrams.h"
 #include "FrameTrace.h"
 #include "Log.h"
 #include "StateFile.h"
@@ -30,7 +29,7 @@ bool UsablePort(std::uint16_t port, std::uint16_t configPort)
 
 } // namespace
 
-Gateway::Gateway(const GatewayOptions &options, const config::TGatewayConfig &record, Buses buses)
+Gateway::Gateway(const GatewayOptions &options, const protocol::TGatewayConfig &record, Buses buses)
     : options(options), listen(options.listen), record(record), buses(std::move(buses)),
       buffer(MaxDatagram, Qt::Uninitialized)
 {
@@ -76,7 +75,7 @@ bool Gateway::BindChannels(std::uint16_t port, QString *error)
     std::array<std::unique_ptr<QUdpSocket>, 2> sockets;
     for (int channel = 0; channel < 2; ++channel) {
         auto socket = std::make_unique<QUdpSocket>();
-        const std::uint16_t channelPort = platform::ChannelPort(port, channel);
+        const std::uint16_t channelPort = protocol::ChannelPort(port, channel);
         if (!socket->bind(listen, channelPort, QAbstractSocket::DontShareAddress)) {
             *error = QStringLiteral("cannot bind %1:%2 for CAN%3: %4")
                          .arg(options.listen)
@@ -103,7 +102,7 @@ void Gateway::ReadHost(int channel)
         if (length < 0)
             break;
         const auto *bytes = reinterpret_cast<const std::uint8_t *>(buffer.constData());
-        const tester::FrameRun run = tester::SplitDatagram(bytes, std::size_t(length));
+        const protocol::FrameRun run = protocol::SplitDatagram(bytes, std::size_t(length));
         if (run.count == 0) {
             ++count.malformed;
             continue;
@@ -147,7 +146,7 @@ void Gateway::FromBus(int channel, const BusFrame &frame)
 
 void Gateway::SelfReceive(int channel, const BusFrame &frame)
 {
-    const config::TCanChannelConfig &settings = record.Can(channel);
+    const protocol::TCanChannelConfig &settings = record.Can(channel);
     if (settings.SelfTxRx == 0 || !AcceptanceFilter::Of(settings).Accepts(frame))
         return;
     ++counters.can[std::size_t(channel)].selfReceived;
@@ -158,9 +157,9 @@ void Gateway::SelfReceive(int channel, const BusFrame &frame)
 void Gateway::ToHost(int channel, const BusFrame &frame)
 {
     Channel &c = channels[std::size_t(channel)];
-    const tester::TCanFrame bytes = ToRecord(frame);
+    const protocol::TCanFrame bytes = ToRecord(frame);
     c.batch.append(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
-    if (c.batch.size() >= qsizetype(options.batchRecords * platform::FrameSize))
+    if (c.batch.size() >= qsizetype(options.batchRecords * protocol::FrameSize))
         Flush(channel);
     else if (!c.flushTimer.isActive())
         c.flushTimer.start();
@@ -176,7 +175,7 @@ void Gateway::Flush(int channel)
     const QHostAddress to = Deliver(QHostAddress(Address(record.HostIP)));
     if (c.socket->writeDatagram(c.batch, to, record.HostUdpPort) == c.batch.size()) {
         ++count.toHostDatagrams;
-        count.toHostFrames += std::uint64_t(c.batch.size()) / platform::FrameSize;
+        count.toHostFrames += std::uint64_t(c.batch.size()) / protocol::FrameSize;
     } else {
         ++count.sendErrors;
     }
@@ -187,26 +186,26 @@ void Gateway::ReadConfig()
 {
     while (configSocket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = configSocket.receiveDatagram(MaxDatagram);
-        const ConfigCommand command = ParseConfigCommand(datagram.data());
+        const protocol::ConfigCommand command = protocol::ParseConfigCommand(datagram.data());
         switch (command.kind) {
-        case ConfigCommand::Read:
+        case protocol::ConfigCommand::Read:
             ++counters.configReads;
-            configSocket.writeDatagram(ConfigReply(record, options.mac),
+            configSocket.writeDatagram(protocol::ReplyDatagram({record, options.mac}),
                                        Deliver(datagram.senderAddress()),
                                        quint16(datagram.senderPort()));
             break;
-        case ConfigCommand::Write:
+        case protocol::ConfigCommand::Write:
             ++counters.configWrites;
             Apply(command.record);
             break;
-        case ConfigCommand::Malformed:
+        case protocol::ConfigCommand::Malformed:
             ++counters.configMalformed;
             break;
         }
     }
 }
 
-void Gateway::Apply(const config::TGatewayConfig &written)
+void Gateway::Apply(const protocol::TGatewayConfig &written)
 {
     // What waits for the host goes out under the settings it was received with.
     Flush(0);
@@ -265,7 +264,7 @@ QString Gateway::Describe() const
         text += QStringLiteral(" (delivered to 127.0.0.1)");
     text += QStringLiteral("; device %1").arg(Address(record.DevIP));
     for (int channel = 0; channel < 2; ++channel) {
-        const config::TCanChannelConfig &can = record.Can(channel);
+        const protocol::TCanChannelConfig &can = record.Can(channel);
         const BitTiming timing{can.Btr0, can.Btr1};
         text += QStringLiteral("; CAN%1 %2 kbit/s, filter %3 %4/%5%6")
                     .arg(channel)

@@ -18,7 +18,7 @@ namespace emulator {
 // channel's CAN bus, and the configuration service.
 class Gateway : public QObject {
 public:
-    Gateway(const GatewayOptions &options, const config::TGatewayConfig &record, Buses buses);
+    Gateway(const GatewayOptions &options, const protocol::TGatewayConfig &record, Buses buses);
 
     // Binds the ports; false with the reason in error.
     bool Start(QString *error);
@@ -38,7 +38,7 @@ private:
     bool BindChannels(std::uint16_t port, QString *error);
     void ReadHost(int channel);
     void ReadConfig();
-    void Apply(const config::TGatewayConfig &written);
+    void Apply(const protocol::TGatewayConfig &written);
     void FromBus(int channel, const BusFrame &frame);
     void SelfReceive(int channel, const BusFrame &frame);
     void ToHost(int channel, const BusFrame &frame);
@@ -49,7 +49,7 @@ private:
 
     const GatewayOptions options;
     const QHostAddress listen;
-    config::TGatewayConfig record;
+    protocol::TGatewayConfig record;
     Buses buses;
     std::array<Channel, 2> channels;
     QUdpSocket configSocket;

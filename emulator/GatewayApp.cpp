@@ -32,7 +32,7 @@ int RunGateway(const QStringList &arguments)
     const GatewayOptions &options = command.options;
 
     QString error;
-    std::optional<config::TGatewayConfig> record = config::DefaultConfig();
+    std::optional<protocol::TGatewayConfig> record = protocol::DefaultConfig();
     if (!options.stateFile.isEmpty())
         record = LoadState(options.stateFile, &error);
     std::optional<Buses> buses = record ? OpenBuses(options, &error) : std::nullopt;

@@ -11,10 +11,10 @@ namespace emulator {
 
 // The stored record; the defaults when the file does not exist yet; none,
 // with the reason in error, when it cannot be read or is not a record.
-std::optional<config::TGatewayConfig> LoadState(const QString &path, QString *error);
+std::optional<protocol::TGatewayConfig> LoadState(const QString &path, QString *error);
 
 // Replaces the file as a whole: a reader sees the old record or the new one,
 // never a part of either.
-bool SaveState(const QString &path, const config::TGatewayConfig &record, QString *error);
+bool SaveState(const QString &path, const protocol::TGatewayConfig &record, QString *error);
 
 } // namespace emulator

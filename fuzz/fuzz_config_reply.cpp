@@ -16,13 +16,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const int length = size > std::size_t(INT_MAX) ? INT_MAX : int(size);
-    const std::optional<config::TConfigReply> reply =
-        config::ParseReply(reinterpret_cast<const char *>(data), length);
+    const std::optional<protocol::TConfigReply> reply =
+        protocol::ParseReply(reinterpret_cast<const char *>(data), length);
     if (!reply) {
-        FUZZ_CHECK(length < config::TConfigReply::Size);
+        FUZZ_CHECK(length < protocol::TConfigReply::Size);
         return 0;
     }
-    FUZZ_CHECK(length >= config::TConfigReply::Size);
+    FUZZ_CHECK(length >= protocol::TConfigReply::Size);
 
     MapFields fields;
     config::ShowConfig(fields, reply->Config);
@@ -33,13 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Whatever a reply holds, the fields it fills hold numbers again: a Write
     // right after a Read never stops at a field the gateway filled.
-    const config::TGatewayConfig built = config::BuildConfig(fields);
-    const config::TGatewayConfig &shown = reply->Config;
+    const protocol::TGatewayConfig built = config::BuildConfig(fields);
+    const protocol::TGatewayConfig &shown = reply->Config;
     FUZZ_CHECK(built.HostIP == shown.HostIP && built.HostUdpPort == shown.HostUdpPort);
     FUZZ_CHECK(built.DevIP == shown.DevIP && built.DevUdpPort == shown.DevUdpPort);
     for (int channel = 0; channel < 2; ++channel) {
-        const config::TCanChannelConfig &a = built.Can(channel);
-        const config::TCanChannelConfig &b = shown.Can(channel);
+        const protocol::TCanChannelConfig &a = built.Can(channel);
+        const protocol::TCanChannelConfig &b = shown.Can(channel);
         FUZZ_CHECK(a.AccCode == b.AccCode && a.AccMask == b.AccMask);
         FUZZ_CHECK(a.Btr0 == b.Btr0 && a.Btr1 == b.Btr1);
         FUZZ_CHECK((a.SelfTxRx != 0) == (b.SelfTxRx != 0));

@@ -4,7 +4,6 @@
 
 #include "Check.h"
 #include "ConfigDatagrams.h"
-#include "ConfigService.h"
 #include "Options.h"
 
 #include <QByteArray>
@@ -20,22 +19,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string bytes = input.ConsumeRandomLengthString(128);
     const QByteArray datagram(bytes.data(), qsizetype(bytes.size()));
 
-    const emulator::ConfigCommand command = emulator::ParseConfigCommand(datagram);
+    const protocol::ConfigCommand command = protocol::ParseConfigCommand(datagram);
     switch (command.kind) {
-    case emulator::ConfigCommand::Read:
-        FUZZ_CHECK(datagram == config::ReadRequest());
+    case protocol::ConfigCommand::Read:
+        FUZZ_CHECK(datagram == protocol::ReadRequest());
         break;
-    case emulator::ConfigCommand::Write: {
-        FUZZ_CHECK(config::WriteDatagram(command.record) == datagram);
+    case protocol::ConfigCommand::Write: {
+        FUZZ_CHECK(protocol::WriteDatagram(command.record) == datagram);
         const std::array<std::uint8_t, 6> mac{1, 2, 3, 4, 5, 6};
-        const QByteArray reply = emulator::ConfigReply(command.record, mac);
-        const auto read = config::ParseReply(reply.constData(), int(reply.size()));
+        const QByteArray reply = protocol::ReplyDatagram({command.record, mac});
+        const auto read = protocol::ParseReply(reply.constData(), int(reply.size()));
         FUZZ_CHECK(read && read->Mac == mac);
         FUZZ_CHECK(read->Config.ToBytes() == command.record.ToBytes());
         break;
     }
-    case emulator::ConfigCommand::Malformed:
-        FUZZ_CHECK(datagram != config::ReadRequest());
+    case protocol::ConfigCommand::Malformed:
+        FUZZ_CHECK(datagram != protocol::ReadRequest());
         FUZZ_CHECK(datagram.size() != 46 || !datagram.startsWith("\xAA\xBB"));
         break;
     }

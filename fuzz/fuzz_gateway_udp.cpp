@@ -26,7 +26,7 @@ void CheckFrame(const std::uint8_t *record, const emulator::BusFrame &frame)
     for (int i = frame.DataBytes(); i < 8; ++i)
         FUZZ_CHECK(frame.data[std::size_t(i)] == 0);
     // What the gateway sends its host for the frame carries the frame back.
-    const tester::TCanFrame back = emulator::ToRecord(frame);
+    const protocol::TCanFrame back = emulator::ToRecord(frame);
     FUZZ_CHECK(emulator::FromRecord(back.data()) == frame);
     FUZZ_CHECK(!emulator::CandumpText(frame).isEmpty());
 }
@@ -36,14 +36,14 @@ void CheckFrame(const std::uint8_t *record, const emulator::BusFrame &frame)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    config::TGatewayConfig::Bytes bytes{};
+    protocol::TGatewayConfig::Bytes bytes{};
     input.ConsumeData(bytes.data(), bytes.size());
-    const config::TGatewayConfig record = config::TGatewayConfig::FromBytes(bytes);
+    const protocol::TGatewayConfig record = protocol::TGatewayConfig::FromBytes(bytes);
     const int channel = input.ConsumeBool() ? 1 : 0;
     const std::vector<std::uint8_t> datagram = input.ConsumeRemainingBytes<std::uint8_t>();
 
-    const tester::FrameRun run = tester::SplitDatagram(datagram.data(), datagram.size());
-    const config::TCanChannelConfig &settings = record.Can(channel);
+    const protocol::FrameRun run = protocol::SplitDatagram(datagram.data(), datagram.size());
+    const protocol::TCanChannelConfig &settings = record.Can(channel);
     const emulator::AcceptanceFilter filter = emulator::AcceptanceFilter::Of(settings);
     const emulator::AcceptanceFilter open{settings.AccCode, 0xFFFFFFFF, settings.FilterMode != 0};
     const emulator::BitTiming timing{settings.Btr0, settings.Btr1};

@@ -107,8 +107,8 @@ void CCompactTesterDlg::OnConnect()
         return;
     }
     const std::uint16_t devicePort = std::uint16_t(m_nDevicePort);
-    g_can0Addr = {platform::InetAddr(m_strDeviceIp), platform::ChannelPort(devicePort, 0)};
-    g_can1Addr = {platform::InetAddr(m_strDeviceIp), platform::ChannelPort(devicePort, 1)};
+    g_can0Addr = {platform::InetAddr(m_strDeviceIp), protocol::ChannelPort(devicePort, 0)};
+    g_can1Addr = {platform::InetAddr(m_strDeviceIp), protocol::ChannelPort(devicePort, 1)};
     g_udpSocket = socket;
     m_bConnected.store(1);
     m_receiveThread = std::thread(ReceiveThreadProc, this);

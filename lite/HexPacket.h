@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CanDatagram.h"
+#include "CanFrame.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,7 +11,7 @@ namespace lite {
 
 // Every packet the compact tester sends is one frame record long, and every
 // received datagram is listed record by record.
-constexpr std::size_t PacketSize = platform::FrameSize;
+constexpr std::size_t PacketSize = protocol::FrameSize;
 
 // The value of one hexadecimal digit, either case; nothing for any other
 // character, a byte of a Chinese character included.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tester {
+namespace protocol {
 
 void EncodeFrame(TCanFrame &frame, int frameType, int frameFormat, std::uint32_t frameId,
                  const std::uint8_t *data, int count)
@@ -36,4 +36,4 @@ FrameRun SplitDatagram(const std::uint8_t *payload, std::size_t length)
     return {payload, length / FrameSize};
 }
 
-} // namespace tester
+} // namespace protocol

@@ -1,24 +1,38 @@
 #pragma once
 
-#include "CanDatagram.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-namespace tester {
+namespace protocol {
 
-using platform::ChannelPort;
-using platform::FrameSize;
+// A CAN datagram is a run of 13-byte frame records; each CAN channel is one
+// UDP port of the gateway.
+constexpr std::size_t FrameSize = 13;
+constexpr std::size_t MaxFramesPerDatagram = 1000;
+constexpr std::size_t DatagramBufferSize = FrameSize * MaxFramesPerDatagram;
 
 // One CAN frame as the gateway carries it: FrameInfo (bit 7 extended, bit 6
 // remote, bits 3..0 data length), the 32-bit identifier most significant byte
 // first, then eight data bytes.
 using TCanFrame = std::array<std::uint8_t, FrameSize>;
 
-constexpr std::size_t MaxFramesPerDatagram = 1000;
-constexpr std::size_t DatagramBufferSize = FrameSize * MaxFramesPerDatagram;
+// CAN0 is at the device port P, CAN1 at P + 1, both 16-bit.
+inline std::uint16_t ChannelPort(std::uint16_t devicePort, int channel)
+{
+    return std::uint16_t(devicePort + channel);
+}
+
+// The channel a datagram from sourcePort belongs to, or -1 for neither.
+inline int ChannelOfPort(std::uint16_t sourcePort, std::uint16_t devicePort)
+{
+    if (sourcePort == ChannelPort(devicePort, 0))
+        return 0;
+    if (sourcePort == ChannelPort(devicePort, 1))
+        return 1;
+    return -1;
+}
 
 // The record that starts at record.
 inline TCanFrame FrameAt(const std::uint8_t *record)
@@ -55,14 +69,4 @@ struct FrameRun {
 };
 FrameRun SplitDatagram(const std::uint8_t *payload, std::size_t length);
 
-// The channel a datagram from sourcePort belongs to, or -1 for neither.
-inline int ChannelOfPort(std::uint16_t sourcePort, std::uint16_t devicePort)
-{
-    if (sourcePort == ChannelPort(devicePort, 0))
-        return 0;
-    if (sourcePort == ChannelPort(devicePort, 1))
-        return 1;
-    return -1;
-}
-
-} // namespace tester
+} // namespace protocol

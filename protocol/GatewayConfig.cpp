@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace config {
+namespace protocol {
 namespace {
 
 constexpr std::size_t ChannelOffset[2] = {20, 32};
@@ -97,4 +97,4 @@ TGatewayConfig DefaultConfig()
     return config;
 }
 
-} // namespace config
+} // namespace protocol

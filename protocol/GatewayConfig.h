@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace config {
+namespace protocol {
 
 // The settings of one CAN channel: 12 bytes in the record.
 struct TCanChannelConfig {
@@ -40,4 +40,4 @@ struct TGatewayConfig {
 // The settings the Default command puts into the window.
 TGatewayConfig DefaultConfig();
 
-} // namespace config
+} // namespace protocol

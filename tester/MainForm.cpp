@@ -120,8 +120,8 @@ void TMainForm::Connect()
     }
     const std::uint16_t devicePort = ReadPort(ui->EditDevUdpPort);
     const std::uint32_t deviceIp = platform::InetAddr(ui->EditDevIP->text());
-    opened->Can0Address = {deviceIp, ChannelPort(devicePort, 0)};
-    opened->Can1Address = {deviceIp, ChannelPort(devicePort, 1)};
+    opened->Can0Address = {deviceIp, protocol::ChannelPort(devicePort, 0)};
+    opened->Can1Address = {deviceIp, protocol::ChannelPort(devicePort, 1)};
     opened->TesterSocket->SetReceiveBuffer(ReceiveBufferBytes);
 
     // A receiver that cannot be started ends the click here, not connected.
@@ -177,7 +177,7 @@ void TMainForm::StartRun()
         return;
     }
 
-    EncodeFrame(ComposedFrame, frameType, frameFormat, frameId, data.data(), int(data.size()));
+    protocol::EncodeFrame(ComposedFrame, frameType, frameFormat, frameId, data.data(), int(data.size()));
     Can0RunSent = 0;
     Can1RunSent = 0;
     ui->EditSendTotalFrame->setEnabled(false);

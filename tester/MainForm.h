@@ -76,7 +76,7 @@ private:
     std::unique_ptr<Receiver> receiver;
     std::unique_ptr<Sender> sender;
     std::uint32_t run = 0;
-    TCanFrame ComposedFrame{};
+    protocol::TCanFrame ComposedFrame{};
     std::uint32_t Can0SentTotal = 0;
     std::uint32_t Can0ReceivedTotal = 0;
     std::uint32_t Can1SentTotal = 0;

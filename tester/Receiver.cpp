@@ -22,7 +22,7 @@ void Receive(const TesterConnection &connection, const std::atomic<std::uint16_t
     platform::UdpSocket &socket = *connection.TesterSocket;
     // The same room takes every receive, so the kernel writes into memory
     // that is already mapped and warm however long a flood lasts.
-    platform::DatagramSlots room(DatagramsPerReceive, DatagramBufferSize);
+    platform::DatagramSlots room(DatagramsPerReceive, protocol::DatagramBufferSize);
     std::vector<TrafficQueue::Datagram> accepted;
     accepted.reserve(room.Count());
     for (;;) {
@@ -35,12 +35,12 @@ void Receive(const TesterConnection &connection, const std::atomic<std::uint16_t
         accepted.clear();
         for (std::size_t i = 0; i < got.length; ++i) {
             const platform::DatagramSlots::Datagram datagram = room.At(i);
-            const FrameRun records = SplitDatagram(datagram.data, datagram.length);
+            const protocol::FrameRun records = protocol::SplitDatagram(datagram.data, datagram.length);
             if (datagram.oversize || records.count == 0)
                 continue;
             if (datagram.from.ip != connection.Can0Address.ip)
                 continue;
-            const int channel = ChannelOfPort(datagram.from.port, port);
+            const int channel = protocol::ChannelOfPort(datagram.from.port, port);
             if (channel >= 0)
                 accepted.push_back({channel, records.data, records.count});
         }

@@ -68,7 +68,7 @@ void Sender::Run(const SendJob &job, TrafficQueue &queue)
             return;
         // A total of 0 sends one empty datagram.
         const std::uint32_t count = remaining != 0 ? 1 : 0;
-        if (!socket.SendTo(job.frame.data(), FrameSize * count, to)) {
+        if (!socket.SendTo(job.frame.data(), protocol::FrameSize * count, to)) {
             queue.PushSendFailed(job.channel, job.run);
             return;
         }

@@ -18,7 +18,7 @@ class TrafficQueue;
 struct SendJob {
     std::shared_ptr<const TesterConnection> connection;
     int channel = 0;
-    TCanFrame frame{};
+    protocol::TCanFrame frame{};
     std::uint32_t total = 0;    // compared unsigned: a negative total runs until stopped
     std::uint32_t interval = 0; // milliseconds waited before every send
     std::uint32_t run = 0;

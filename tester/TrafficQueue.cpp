@@ -11,20 +11,20 @@ constexpr std::size_t TailCapacity = 8 * TableRows;
 
 } // namespace
 
-TrafficQueue::ReceivedTail::ReceivedTail() { bytes.reserve(TailCapacity * FrameSize); }
+TrafficQueue::ReceivedTail::ReceivedTail() { bytes.reserve(TailCapacity * protocol::FrameSize); }
 
 void TrafficQueue::ReceivedTail::Append(const std::uint8_t *records, std::size_t count)
 {
     total += count;
     if (count >= TableRows) {
-        const std::uint8_t *last = records + (count - TableRows) * FrameSize;
-        bytes.assign(last, last + TableRows * FrameSize);
+        const std::uint8_t *last = records + (count - TableRows) * protocol::FrameSize;
+        bytes.assign(last, last + TableRows * protocol::FrameSize);
         return;
     }
     // Here Held() > TailCapacity - TableRows >= TableRows.
     if (Held() + count > TailCapacity)
-        bytes.erase(bytes.begin(), bytes.end() - std::ptrdiff_t(TableRows * FrameSize));
-    bytes.insert(bytes.end(), records, records + count * FrameSize);
+        bytes.erase(bytes.begin(), bytes.end() - std::ptrdiff_t(TableRows * protocol::FrameSize));
+    bytes.insert(bytes.end(), records, records + count * protocol::FrameSize);
 }
 
 void TrafficQueue::ReceivedTail::Pass(std::size_t count)
@@ -45,10 +45,10 @@ void TrafficQueue::ReceivedTail::List(std::uint64_t first, std::uint64_t count,
     const std::uint64_t heldFrom = total - Held();
     const std::uint64_t gone = std::min(count, heldFrom - std::min(heldFrom, first));
     if (gone != 0)
-        runs.push_back({nullptr, gone, FrameSize, Direction::Received});
+        runs.push_back({nullptr, gone, protocol::FrameSize, Direction::Received});
     if (gone != count)
-        runs.push_back({bytes.data() + (first + gone - heldFrom) * FrameSize, count - gone,
-                        FrameSize, Direction::Received});
+        runs.push_back({bytes.data() + (first + gone - heldFrom) * protocol::FrameSize, count - gone,
+                        protocol::FrameSize, Direction::Received});
 }
 
 void TrafficQueue::Batch::List(const Entry &entry, std::vector<TrafficRun> &runs) const
@@ -95,7 +95,7 @@ void TrafficQueue::PushReceived(const Datagram *datagrams, std::size_t count)
     }
 }
 
-void TrafficQueue::PushSent(int channel, std::uint32_t run, const TCanFrame &frame,
+void TrafficQueue::PushSent(int channel, std::uint32_t run, const protocol::TCanFrame &frame,
                             std::uint32_t count, bool completesRun)
 {
     std::lock_guard lock(mutex);

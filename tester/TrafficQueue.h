@@ -29,7 +29,7 @@ public:
         std::uint32_t run;     // Sent, SendFailed
         std::uint64_t records; // Received, Sent
         std::uint64_t first;   // Received: index of its first among the channel's received records
-        TCanFrame frame;       // Sent: the one record sent
+        protocol::TCanFrame frame;       // Sent: the one record sent
     };
 
     // The latest records received on one channel: at least the last table's
@@ -48,7 +48,7 @@ public:
         void List(std::uint64_t first, std::uint64_t count, std::vector<TrafficRun> &runs) const;
 
     private:
-        std::size_t Held() const { return bytes.size() / FrameSize; }
+        std::size_t Held() const { return bytes.size() / protocol::FrameSize; }
 
         std::vector<std::uint8_t> bytes;
         std::uint64_t total = 0; // records appended since the last Clear
@@ -75,7 +75,7 @@ public:
     // Datagrams received together, in order, under one lock.
     void PushReceived(const Datagram *datagrams, std::size_t count);
     // count copies of frame went out; runs of these merge into one entry.
-    void PushSent(int channel, std::uint32_t run, const TCanFrame &frame, std::uint32_t count,
+    void PushSent(int channel, std::uint32_t run, const protocol::TCanFrame &frame, std::uint32_t count,
                   bool completesRun);
     void PushSendFailed(int channel, std::uint32_t run);
 

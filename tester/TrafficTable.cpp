@@ -25,7 +25,7 @@ const Column Columns[TrafficModel::ColumnCount] = {
     {u"数据", 215, Qt::AlignCenter},
 };
 
-QString DataText(const DecodedFrame &frame)
+QString DataText(const protocol::DecodedFrame &frame)
 {
     QString text;
     text.reserve(frame.DataLength * 3);
@@ -34,7 +34,7 @@ QString DataText(const DecodedFrame &frame)
     return text;
 }
 
-QString CellText(const DecodedFrame &frame, Direction direction, int row, int column)
+QString CellText(const protocol::DecodedFrame &frame, Direction direction, int row, int column)
 {
     const bool remote = frame.FrameFormat == 1;
     switch (column) {
@@ -89,7 +89,7 @@ void TrafficModel::Keep(const TrafficRun *runs, std::size_t runCount, std::size_
         skip -= first;
         Q_ASSERT(run.records || first == run.count);
         for (std::size_t k = first; k < run.count; ++k)
-            rows.push_back({FrameAt(run.records + k * run.stride), run.direction});
+            rows.push_back({protocol::FrameAt(run.records + k * run.stride), run.direction});
     }
 }
 
@@ -119,7 +119,7 @@ QVariant TrafficModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
     const Row &row = rows[std::size_t(index.row())];
-    return CellText(DecodeFrame(row.record.data()), row.direction, index.row(), index.column());
+    return CellText(protocol::DecodeFrame(row.record.data()), row.direction, index.row(), index.column());
 }
 
 QVariant TrafficModel::headerData(int section, Qt::Orientation orientation, int role) const

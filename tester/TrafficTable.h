@@ -35,7 +35,7 @@ public:
 
 private:
     struct Row {
-        TCanFrame record;
+        protocol::TCanFrame record;
         Direction direction;
     };
     void Keep(const TrafficRun *runs, std::size_t runCount, std::size_t skip);

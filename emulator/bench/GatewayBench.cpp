@@ -60,9 +60,9 @@ sockaddr_in Loopback(quint16 port)
 // nothing more arrives for half a second.
 Result Flood(int host, quint16 devicePort, int recordsPerDatagram)
 {
-    tester::TCanFrame frame{};
+    protocol::TCanFrame frame{};
     const std::uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    tester::EncodeFrame(frame, 0, 0, 0x123, data, 8);
+    protocol::EncodeFrame(frame, 0, 0, 0x123, data, 8);
     std::vector<std::uint8_t> datagram;
     for (int i = 0; i < recordsPerDatagram; ++i)
         datagram.insert(datagram.end(), frame.begin(), frame.end());
@@ -136,7 +136,7 @@ int main(int argc, char *argv[])
         socklen_t length = sizeof bound;
         ::getsockname(host, reinterpret_cast<sockaddr *>(&bound), &length);
 
-        config::TGatewayConfig record = config::DefaultConfig();
+        protocol::TGatewayConfig record = protocol::DefaultConfig();
         record.HostUdpPort = ntohs(bound.sin_port);
         record.DevUdpPort = FreePortPair();
         record.Can0.Btr0 = record.Can1.Btr0 = scenario.btr0;

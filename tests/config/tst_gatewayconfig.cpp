@@ -1,4 +1,4 @@
-#include "ConfigDatagrams.h"
+#include "GatewayConfig.h"
 #include "ConfigFields.h"
 #include "Exceptions.h"
 #include "MapFields.h"
@@ -7,6 +7,7 @@
 #include <QTest>
 
 using namespace config;
+using namespace protocol;
 
 namespace {
 
@@ -46,7 +47,6 @@ class TestGatewayConfig : public QObject {
     Q_OBJECT
 private slots:
     void defaultTextsBuildTheDefaultRecord();
-    void defaultConfigIsTheDefaultRecord();
     void fieldTexts_data();
     void fieldTexts();
     void badTexts_data();
@@ -59,9 +59,6 @@ private slots:
     void showThenBuild_data();
     void showThenBuild();
     void clearFields();
-    void datagrams();
-    void replies_data();
-    void replies();
     void statusLines();
 };
 
@@ -69,12 +66,6 @@ void TestGatewayConfig::defaultTextsBuildTheDefaultRecord()
 {
     const MapFields fields;
     QCOMPARE(Bytes(BuildConfig(fields)).toHex(' ').toUpper(), DefaultRecord.toHex(' ').toUpper());
-}
-
-void TestGatewayConfig::defaultConfigIsTheDefaultRecord()
-{
-    QCOMPARE(Bytes(DefaultConfig()), DefaultRecord);
-    QCOMPARE(Bytes(Record(DefaultRecord)), DefaultRecord);
 }
 
 // One field's text and the record bytes it gives at an offset.
@@ -275,39 +266,6 @@ void TestGatewayConfig::clearFields()
     QCOMPARE(fields.checks,
              (QMap<QString, bool>{{"CheckBoxModeCan0", false}, {"CheckBoxModeCan1", false}}));
     QCOMPARE(BuildError(fields), QStringLiteral("'' is not a valid integer value"));
-}
-
-void TestGatewayConfig::datagrams()
-{
-    QCOMPARE(WriteDatagram(DefaultConfig()).toHex(' ').toUpper(),
-             QByteArray("AA BB C0 A8 00 37 12 C0 C0 A8 00 65 FF FF FF 00 C0 A8 00 01 0F A0 "
-                        "00 00 00 00 FF FF FF FF 00 00 14 00 00 00 00 00 FF FF FF FF 00 00 14 00"));
-    QCOMPARE(ReadRequest(), Hex("CCDD"));
-}
-
-void TestGatewayConfig::replies_data()
-{
-    QTest::addColumn<int>("length");
-    QTest::addColumn<bool>("isReply");
-    QTest::newRow("empty") << 0 << false;
-    QTest::newRow("record alone") << 44 << false;
-    QTest::newRow("one short") << 49 << false;
-    QTest::newRow("exact") << 50 << true;
-    QTest::newRow("longer") << 60 << true;
-}
-
-void TestGatewayConfig::replies()
-{
-    QFETCH(int, length);
-    QFETCH(bool, isReply);
-    QByteArray datagram = DefaultRecord + Hex("021A2B3C4D5E") + QByteArray(10, '\x77');
-    datagram.truncate(length);
-    const std::optional<TConfigReply> reply = ParseReply(datagram.constData(), length);
-    QCOMPARE(reply.has_value(), isReply);
-    if (!reply)
-        return;
-    QCOMPARE(Bytes(reply->Config), DefaultRecord);
-    QCOMPARE(MacLine(reply->Mac), QStringLiteral("MAC Address:02-1A-2B-3C-4D-5E"));
 }
 
 void TestGatewayConfig::statusLines()

@@ -24,7 +24,7 @@ quint16 FreePortPair()
 
 QString GatewayProgram() { return QStringLiteral(CORVANE_GATEWAY); }
 
-GatewayProcess::GatewayProcess(config::TGatewayConfig record, ConfigPortChoice port) : record(record)
+GatewayProcess::GatewayProcess(protocol::TGatewayConfig record, ConfigPortChoice port) : record(record)
 {
     if (port == ConfigPort3000) {
         configPort = 3000;
@@ -33,7 +33,7 @@ GatewayProcess::GatewayProcess(config::TGatewayConfig record, ConfigPortChoice p
         probe.bind(QHostAddress::LocalHost, 0);
         configPort = probe.localPort();
     }
-    if (this->record.DevUdpPort == config::DefaultConfig().DevUdpPort)
+    if (this->record.DevUdpPort == protocol::DefaultConfig().DevUdpPort)
         this->record.DevUdpPort = FreePortPair();
     process.setProcessChannelMode(QProcess::SeparateChannels);
     QObject::connect(&process, &QProcess::readyReadStandardError,
@@ -51,7 +51,7 @@ GatewayProcess::~GatewayProcess()
 bool GatewayProcess::Start(const QStringList &arguments)
 {
     QFile state(StatePath());
-    const config::TGatewayConfig::Bytes bytes = record.ToBytes();
+    const protocol::TGatewayConfig::Bytes bytes = record.ToBytes();
     if (!state.exists()) {
         if (!state.open(QIODevice::WriteOnly))
             return false;
@@ -143,8 +143,8 @@ void HostSocket::Read()
 
 QByteArray Record(int type, int format, quint32 id, const QByteArray &data)
 {
-    tester::TCanFrame frame{};
-    tester::EncodeFrame(frame, type, format, id,
+    protocol::TCanFrame frame{};
+    protocol::EncodeFrame(frame, type, format, id,
                         reinterpret_cast<const std::uint8_t *>(data.constData()), int(data.size()));
     return QByteArray(reinterpret_cast<const char *>(frame.data()), int(frame.size()));
 }

@@ -20,7 +20,7 @@ class GatewayProcess {
 public:
     enum ConfigPortChoice { FreeConfigPort, ConfigPort3000 };
 
-    explicit GatewayProcess(config::TGatewayConfig record = config::DefaultConfig(),
+    explicit GatewayProcess(protocol::TGatewayConfig record = protocol::DefaultConfig(),
                             ConfigPortChoice configPort = FreeConfigPort);
     ~GatewayProcess();
 
@@ -40,7 +40,7 @@ public:
     QString ErrorOutput();
     QProcess &Process() { return process; }
 
-    config::TGatewayConfig record;
+    protocol::TGatewayConfig record;
 
 private:
     QTemporaryDir dir;

@@ -6,7 +6,7 @@ using emulator::BusFrame;
 
 namespace {
 
-QByteArray Bytes(const tester::TCanFrame &record)
+QByteArray Bytes(const protocol::TCanFrame &record)
 {
     return QByteArray(reinterpret_cast<const char *>(record.data()), int(record.size()));
 }

@@ -58,7 +58,7 @@ private slots:
 
 void TestGatewayConfig::readShowsTheGatewaysRecord()
 {
-    config::TGatewayConfig record = config::DefaultConfig();
+    protocol::TGatewayConfig record = protocol::DefaultConfig();
     record.Can1.AccCode = 0x80000001;
     record.Can1.FilterMode = 1;
     record.Can1.Btr0 = 0x03;
@@ -83,7 +83,7 @@ void TestGatewayConfig::readShowsTheGatewaysRecord()
 
 void TestGatewayConfig::writeThenReadAcrossARestart()
 {
-    GatewayProcess gateway(config::DefaultConfig(), GatewayProcess::ConfigPort3000);
+    GatewayProcess gateway(protocol::DefaultConfig(), GatewayProcess::ConfigPort3000);
     QVERIFY(gateway.Start());
     Configurator window;
     window.Click("ButtonConnect");
@@ -108,7 +108,7 @@ void TestGatewayConfig::writeThenReadAcrossARestart()
 // sent on CAN0, those two cross.
 void TestGatewayConfig::writtenFiltersTakeEffect()
 {
-    GatewayProcess gateway(config::DefaultConfig(), GatewayProcess::ConfigPort3000);
+    GatewayProcess gateway(protocol::DefaultConfig(), GatewayProcess::ConfigPort3000);
     QVERIFY(gateway.Start());
     HostSocket host;
     Configurator window;
@@ -123,9 +123,9 @@ void TestGatewayConfig::writtenFiltersTakeEffect()
 
     QByteArray frames;
     for (quint32 id : {0x124u, 0x123u, 0x322u, 0x321u}) {
-        tester::TCanFrame record{};
+        protocol::TCanFrame record{};
         const std::uint8_t data[] = {0x11, 0x22};
-        tester::EncodeFrame(record, 0, 0, id, data, 2);
+        protocol::EncodeFrame(record, 0, 0, id, data, 2);
         frames.append(reinterpret_cast<const char *>(record.data()), 13);
     }
     QVERIFY(host.Send(frames, gateway.DevicePort()));

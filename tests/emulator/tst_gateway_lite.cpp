@@ -19,7 +19,7 @@ namespace {
 struct Bench {
     Bench()
     {
-        config::TGatewayConfig record = config::DefaultConfig();
+        protocol::TGatewayConfig record = protocol::DefaultConfig();
         record.HostUdpPort = hostPort;
         gateway.record = record;
         gateway.record.DevUdpPort = gatewaytest::FreePortPair();

@@ -48,7 +48,7 @@ void TestGatewayPlugin::init()
             seen << node->readFrame();
     });
     host = std::make_unique<HostSocket>();
-    config::TGatewayConfig record = config::DefaultConfig();
+    protocol::TGatewayConfig record = protocol::DefaultConfig();
     record.HostUdpPort = host->Port();
     gateway = std::make_unique<GatewayProcess>(record);
     QVERIFY(gateway->Start({"--can0", "virtualcan:can0", "--can1", "none"}));

@@ -25,9 +25,9 @@ struct Bench {
         Edit("EditDevUdpPort")->setText(QString::number(gateway.DevicePort()));
     }
 
-    config::TGatewayConfig Record() const
+    protocol::TGatewayConfig Record() const
     {
-        config::TGatewayConfig record = config::DefaultConfig();
+        protocol::TGatewayConfig record = protocol::DefaultConfig();
         record.HostUdpPort = hostPort;
         return record;
     }

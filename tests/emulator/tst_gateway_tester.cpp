@@ -27,9 +27,9 @@ struct Bench {
         Edit("EditInterval")->setText(QStringLiteral("0"));
     }
 
-    config::TGatewayConfig Record() const
+    protocol::TGatewayConfig Record() const
     {
-        config::TGatewayConfig record = config::DefaultConfig();
+        protocol::TGatewayConfig record = protocol::DefaultConfig();
         record.HostUdpPort = hostPort;
         return record;
     }

@@ -25,9 +25,9 @@ qint64 Count(const QString &counters, const QString &line, const QString &what)
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
-config::TGatewayConfig RecordFor(const HostSocket &host)
+protocol::TGatewayConfig RecordFor(const HostSocket &host)
 {
-    config::TGatewayConfig record = config::DefaultConfig();
+    protocol::TGatewayConfig record = protocol::DefaultConfig();
     record.HostUdpPort = host.Port();
     return record;
 }
@@ -119,11 +119,11 @@ void TestGatewayProcess::readAnswersWithRecordAndMac()
     GatewayProcess gateway;
     QVERIFY(gateway.Start({"--mac", "0A:0B:0C:0D:0E:0F"}));
     HostSocket host;
-    QVERIFY(host.Send(config::ReadRequest(), gateway.ConfigPort()));
+    QVERIFY(host.Send(protocol::ReadRequest(), gateway.ConfigPort()));
     QTRY_COMPARE(host.Arrivals().size(), 1);
     const HostSocket::Arrival &reply = host.Arrivals()[0];
     QCOMPARE(reply.sourcePort, gateway.ConfigPort());
-    const config::TGatewayConfig::Bytes record = gateway.record.ToBytes();
+    const protocol::TGatewayConfig::Bytes record = gateway.record.ToBytes();
     QCOMPARE(reply.data, QByteArray(reinterpret_cast<const char *>(record.data()), 44)
                              + QByteArray::fromHex("0A0B0C0D0E0F"));
 }
@@ -133,16 +133,16 @@ void TestGatewayProcess::writeThenReadAndRebind()
     GatewayProcess gateway;
     QVERIFY(gateway.Start());
     HostSocket host;
-    config::TGatewayConfig written = RecordFor(host);
+    protocol::TGatewayConfig written = RecordFor(host);
     written.DevUdpPort = gatewaytest::FreePortPair();
     written.Can0.AccCode = 0x12345678;
     written.Can1.FilterMode = 1;
     written.Can1.Btr0 = 0x01;
     written.Can1.Btr1 = 0x1C;
-    QVERIFY(host.Send(config::WriteDatagram(written), gateway.ConfigPort()));
-    QVERIFY(host.Send(config::ReadRequest(), gateway.ConfigPort()));
+    QVERIFY(host.Send(protocol::WriteDatagram(written), gateway.ConfigPort()));
+    QVERIFY(host.Send(protocol::ReadRequest(), gateway.ConfigPort()));
     QTRY_COMPARE(host.Arrivals().size(), 1);
-    const auto reply = config::ParseReply(host.Arrivals()[0].data.constData(), int(host.Arrivals()[0].data.size()));
+    const auto reply = protocol::ParseReply(host.Arrivals()[0].data.constData(), int(host.Arrivals()[0].data.size()));
     QVERIFY(reply);
     QCOMPARE(reply->Config.ToBytes(), written.ToBytes());
     // CAN0 is now at the new port, and CAN1 answers from the one after it.
@@ -156,21 +156,21 @@ void TestGatewayProcess::recordSurvivesARestart()
     GatewayProcess gateway;
     QVERIFY(gateway.Start());
     HostSocket host;
-    config::TGatewayConfig written = RecordFor(host);
+    protocol::TGatewayConfig written = RecordFor(host);
     written.DevUdpPort = gateway.DevicePort();
     written.Can1.AccCode = 0xC6D78880;
     written.Can1.SelfTxRx = 1;
-    QVERIFY(host.Send(config::WriteDatagram(written), gateway.ConfigPort()));
+    QVERIFY(host.Send(protocol::WriteDatagram(written), gateway.ConfigPort()));
     QTRY_COMPARE(Count(gateway.Counters(), "configuration:", "writes"), 1);
     QCOMPARE(gateway.Stop(), 0);
     QFile state(gateway.StatePath());
     QVERIFY(state.open(QIODevice::ReadOnly));
-    const config::TGatewayConfig::Bytes bytes = written.ToBytes();
+    const protocol::TGatewayConfig::Bytes bytes = written.ToBytes();
     QCOMPARE(state.readAll(), QByteArray(reinterpret_cast<const char *>(bytes.data()), 44));
     state.close();
 
     QVERIFY(gateway.Start());
-    QVERIFY(host.Send(config::ReadRequest(), gateway.ConfigPort()));
+    QVERIFY(host.Send(protocol::ReadRequest(), gateway.ConfigPort()));
     QTRY_COMPARE(host.Arrivals().size(), 1);
     QCOMPARE(host.Arrivals()[0].data.left(44), QByteArray(reinterpret_cast<const char *>(bytes.data()), 44));
 }
@@ -188,7 +188,7 @@ void TestGatewayProcess::malformedDatagramsAreDropped()
     QVERIFY(host.Send(QByteArray::fromHex("CCDD00"), gateway.ConfigPort()));
     QVERIFY(host.Send(QByteArray::fromHex("AABB"), gateway.ConfigPort()));
     // Still answering, and nothing reached a bus.
-    QVERIFY(host.Send(config::ReadRequest(), gateway.ConfigPort()));
+    QVERIFY(host.Send(protocol::ReadRequest(), gateway.ConfigPort()));
     QVERIFY(host.Send(Std(0x7FF), gateway.DevicePort()));
     QTRY_COMPARE(host.RecordsFrom(gateway.DevicePort() + 1).size(), 1);
     QTRY_COMPARE(host.Arrivals().size(), 2);
@@ -232,7 +232,7 @@ void TestGatewayProcess::loopCarriesFramesAcross()
 void TestGatewayProcess::receivingFilterDecides()
 {
     HostSocket host;
-    config::TGatewayConfig record = RecordFor(host);
+    protocol::TGatewayConfig record = RecordFor(host);
     record.Can1.AccCode = 0x24600000; // standard 0x123 data frames
     record.Can1.AccMask = 0x000FFFFF;
     GatewayProcess gateway(record);
@@ -265,7 +265,7 @@ void TestGatewayProcess::selfTxRx()
     QFETCH(quint32, accMask);
     QFETCH(bool, comesBack);
     HostSocket host;
-    config::TGatewayConfig record = RecordFor(host);
+    protocol::TGatewayConfig record = RecordFor(host);
     record.Can0.SelfTxRx = std::uint8_t(selfTxRx);
     record.Can0.AccCode = accCode;
     record.Can0.AccMask = accMask;
@@ -286,7 +286,7 @@ void TestGatewayProcess::selfTxRx()
 void TestGatewayProcess::saturatedLoopCountsOverflow()
 {
     HostSocket host;
-    config::TGatewayConfig record = RecordFor(host);
+    protocol::TGatewayConfig record = RecordFor(host);
     record.Can0.Btr0 = 0x03;
     record.Can0.Btr1 = 0x1C;
     GatewayProcess gateway(record);
@@ -311,7 +311,7 @@ void TestGatewayProcess::saturatedLoopCountsOverflow()
 void TestGatewayProcess::deliversToLoopbackWhateverTheHostIp()
 {
     HostSocket host;
-    config::TGatewayConfig record = RecordFor(host);
+    protocol::TGatewayConfig record = RecordFor(host);
     record.HostIP = {10, 1, 2, 3};
     GatewayProcess gateway(record);
     QVERIFY(gateway.Start());
@@ -339,7 +339,7 @@ void TestGatewayProcess::generatorStopsByItself()
 void TestGatewayProcess::verboseLinesInCandumpStyle()
 {
     HostSocket host;
-    config::TGatewayConfig record = RecordFor(host);
+    protocol::TGatewayConfig record = RecordFor(host);
     record.Can1.AccCode = 0x24600000;
     record.Can1.AccMask = 0x001FFFFF;
     GatewayProcess gateway(record);

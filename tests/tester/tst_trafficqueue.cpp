@@ -7,7 +7,7 @@
 #include <QTest>
 
 using tester::Direction;
-using tester::TCanFrame;
+using protocol::TCanFrame;
 using tester::TrafficModel;
 using tester::TrafficQueue;
 using tester::TrafficRun;
@@ -21,10 +21,10 @@ std::vector<std::uint8_t> Records(int n, int first)
     std::vector<std::uint8_t> bytes;
     for (int i = 0; i < n; ++i) {
         const quint32 id = quint32(first + i);
-        const std::uint8_t record[tester::FrameSize] = {
+        const std::uint8_t record[protocol::FrameSize] = {
             0x88, std::uint8_t(id >> 24), std::uint8_t(id >> 16), std::uint8_t(id >> 8),
             std::uint8_t(id), 1, 2, 3, 4, 5, 6, 7, 8};
-        bytes.insert(bytes.end(), record, record + tester::FrameSize);
+        bytes.insert(bytes.end(), record, record + protocol::FrameSize);
     }
     return bytes;
 }

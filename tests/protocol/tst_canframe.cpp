@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-using namespace tester;
+using namespace protocol;
 
 Q_DECLARE_METATYPE(std::uint32_t)
 
@@ -16,6 +16,34 @@ QByteArray Bytes(const TCanFrame &frame)
 const std::uint8_t *Raw(const QByteArray &bytes)
 {
     return reinterpret_cast<const std::uint8_t *>(bytes.constData());
+}
+
+// The frame, its fields and the record's head (FrameInfo, FrameID, the data
+// given): a frame whose fields are in range is written as that head and read
+// back as those fields.
+void AddColumns()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<quint32>("id");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("head");
+}
+
+void AddBothWays()
+{
+    QTest::newRow("extended data 3") << 1 << 0 << 0x12345678u << QByteArray("\x01\x02\x03")
+                                     << QByteArray::fromHex("831234567801 0203");
+    QTest::newRow("standard data 8") << 0 << 0 << 0x7FFu << QByteArray::fromHex("0102030405060708")
+                                     << QByteArray::fromHex("08000007FF0102030405060708");
+    QTest::newRow("standard remote 0") << 0 << 1 << 0x123u << QByteArray()
+                                       << QByteArray::fromHex("4000000123");
+    QTest::newRow("extended remote 0") << 1 << 1 << 0u << QByteArray()
+                                       << QByteArray::fromHex("C000000000");
+    QTest::newRow("extended id 29 bits") << 1 << 0 << 0x1FFFFFFFu << QByteArray()
+                                         << QByteArray::fromHex("801FFFFFFF");
+    QTest::newRow("remote carries data") << 0 << 1 << 1u << QByteArray("\xAA\xBB")
+                                         << QByteArray::fromHex("4200000001AABB");
 }
 
 } // namespace
@@ -33,25 +61,14 @@ private slots:
     void channelPorts();
 };
 
+// Writing does not mask: the identifier and length go out as given.
 void TestCanFrame::encode_data()
 {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<int>("format");
-    QTest::addColumn<quint32>("id");
-    QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<QByteArray>("head"); // FrameInfo, FrameID, the data given
-
-    QTest::newRow("extended data 3") << 1 << 0 << 0x12345678u << QByteArray("\x01\x02\x03")
-                                     << QByteArray::fromHex("831234567801 0203");
-    QTest::newRow("standard data 8, id unmasked")
+    AddColumns();
+    AddBothWays();
+    QTest::newRow("standard id unmasked")
         << 0 << 0 << 0xFFFFFFFFu << QByteArray::fromHex("0102030405060708")
         << QByteArray::fromHex("08FFFFFFFF0102030405060708");
-    QTest::newRow("standard remote 0") << 0 << 1 << 0x123u << QByteArray()
-                                       << QByteArray::fromHex("4000000123");
-    QTest::newRow("extended remote 0") << 1 << 1 << 0u << QByteArray()
-                                       << QByteArray::fromHex("C000000000");
-    QTest::newRow("remote carries data") << 0 << 1 << 1u << QByteArray("\xAA\xBB")
-                                         << QByteArray::fromHex("4200000001AABB");
 }
 
 void TestCanFrame::encode()
@@ -76,40 +93,38 @@ void TestCanFrame::encodeKeepsBytesBeyondTheLength()
     QCOMPARE(Bytes(frame), QByteArray::fromHex("8200000002AABB030405060708"));
 }
 
+// Reading normalises: lengths clamp to 8, identifiers are masked by type,
+// bits 5 and 4 of FrameInfo are ignored.
 void TestCanFrame::decode_data()
 {
-    QTest::addColumn<QByteArray>("record");
-    QTest::addColumn<int>("type");
-    QTest::addColumn<int>("format");
-    QTest::addColumn<quint32>("id");
-    QTest::addColumn<QByteArray>("data");
-
+    AddColumns();
+    AddBothWays();
     const QByteArray eight = QByteArray::fromHex("0102030405060708");
-    QTest::newRow("length 15 clamps to 8") << QByteArray::fromHex("0F00000001") + eight << 0 << 0
-                                          << 1u << eight;
-    QTest::newRow("length 12 clamps to 8") << QByteArray::fromHex("0C00000001") + eight << 0 << 0
-                                          << 1u << eight;
-    QTest::newRow("bits 5 and 4 ignored") << QByteArray::fromHex("3000000001") + eight << 0 << 0
-                                          << 1u << QByteArray();
-    QTest::newRow("standard masks to 11 bits")
-        << QByteArray::fromHex("0312345678") + eight << 0 << 0 << 0x678u << eight.left(3);
-    QTest::newRow("extended keeps 29 bits")
-        << QByteArray::fromHex("8312345678") + eight << 1 << 0 << 0x12345678u << eight.left(3);
-    QTest::newRow("extended masks to 29 bits")
-        << QByteArray::fromHex("80FFFFFFFF") + eight << 1 << 0 << 0x1FFFFFFFu << QByteArray();
-    QTest::newRow("standard all ones") << QByteArray::fromHex("00FFFFFFFF") + eight << 0 << 0
-                                       << 0x7FFu << QByteArray();
-    QTest::newRow("extended remote") << QByteArray::fromHex("C400000123") + eight << 1 << 1
-                                     << 0x123u << eight.left(4);
+    QTest::newRow("length 15 clamps to 8") << 0 << 0 << 1u << eight
+                                           << QByteArray::fromHex("0F00000001") + eight;
+    QTest::newRow("length 12 clamps to 8") << 0 << 0 << 1u << eight
+                                           << QByteArray::fromHex("0C00000001") + eight;
+    QTest::newRow("bits 5 and 4 ignored") << 0 << 0 << 1u << QByteArray()
+                                          << QByteArray::fromHex("3000000001") + eight;
+    QTest::newRow("standard masks to 11 bits") << 0 << 0 << 0x678u << eight.left(3)
+                                               << QByteArray::fromHex("0312345678") + eight;
+    QTest::newRow("extended masks to 29 bits") << 1 << 0 << 0x1FFFFFFFu << QByteArray()
+                                               << QByteArray::fromHex("80FFFFFFFF") + eight;
+    QTest::newRow("standard all ones") << 0 << 0 << 0x7FFu << QByteArray()
+                                       << QByteArray::fromHex("00FFFFFFFF") + eight;
+    QTest::newRow("extended remote 4") << 1 << 1 << 0x123u << eight.left(4)
+                                       << QByteArray::fromHex("C400000123") + eight;
 }
 
 void TestCanFrame::decode()
 {
-    QFETCH(QByteArray, record);
     QFETCH(int, type);
     QFETCH(int, format);
     QFETCH(quint32, id);
     QFETCH(QByteArray, data);
+    QFETCH(QByteArray, head);
+    QByteArray record = head;
+    record.resize(int(FrameSize), '\x5A');
     const DecodedFrame frame = DecodeFrame(Raw(record));
     QCOMPARE(frame.FrameType, type);
     QCOMPARE(frame.FrameFormat, format);
