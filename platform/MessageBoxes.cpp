@@ -52,7 +52,7 @@ void ShowFixedBox(const QString &text, const QString &title, BoxIcon icon)
     Show({title, text, icon});
 }
 
-void ShowFixedBoxThen(const QString &text, const QString &title, BoxIcon icon,
+void ShowFixedBoxThen(const QString &text, const QString &title, BoxIcon icon, QObject *owner,
                       std::function<void()> after)
 {
     const BoxRequest request{title, text, icon};
@@ -63,7 +63,7 @@ void ShowFixedBoxThen(const QString &text, const QString &title, BoxIcon icon,
     }
     QMessageBox *box = MakeBox(request);
     box->setWindowModality(Qt::NonModal);
-    QObject::connect(box, &QMessageBox::finished, box, [after = std::move(after)] { after(); });
+    QObject::connect(box, &QMessageBox::finished, owner, [after = std::move(after)] { after(); });
     box->show();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -19,8 +20,9 @@ struct BoxRequest {
 void ShowFixedBox(const QString &text, const QString &title, BoxIcon icon = BoxIcon::None);
 
 // The same box, shown without blocking: the window stays usable while it is
-// open, and after runs on the window thread once the user has closed it.
-void ShowFixedBoxThen(const QString &text, const QString &title, BoxIcon icon,
+// open, and after runs on the window thread once the user has closed it,
+// unless owner has been destroyed by then (the box outlives its window).
+void ShowFixedBoxThen(const QString &text, const QString &title, BoxIcon icon, QObject *owner,
                       std::function<void()> after);
 
 // The plain message box: application title as caption, no icon.

@@ -272,7 +272,7 @@ void TMainForm::Drain()
             platform::ShowFixedBoxThen(
                 entry.channel ? QStringLiteral("通道CAN1发送失败!")
                               : QStringLiteral("通道CAN0发送失败!"),
-                QStringLiteral("Waring"), platform::BoxIcon::Warning,
+                QStringLiteral("Waring"), platform::BoxIcon::Warning, this,
                 [this, failed = entry.run] {
                     if (failed == run && sending.load())
                         EndRun();

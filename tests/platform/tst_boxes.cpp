@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <memory>
 
 using namespace platform;
 using testsupport::BoxAnswerer;
@@ -27,6 +29,7 @@ class TestBoxes : public QObject {
 private slots:
     void fixedBox();
     void fixedBoxThenLeavesTheWindowUsable();
+    void fixedBoxThenOutlivesItsWindow();
     void plainMessageBox();
     void guardShowsTheErrorBox();
     void defaultTitleComesFromTheExecutable();
@@ -48,7 +51,7 @@ void TestBoxes::fixedBoxThenLeavesTheWindowUsable()
     window.show();
     bool after = false;
     ShowFixedBoxThen(QStringLiteral("通道CAN0发送失败!"), QStringLiteral("Waring"),
-                     BoxIcon::Warning, [&] { after = true; });
+                     BoxIcon::Warning, &window, [&] { after = true; });
     QVERIFY(!after);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(window.isEnabled());
@@ -59,6 +62,27 @@ void TestBoxes::fixedBoxThenLeavesTheWindowUsable()
     QCOMPARE(answerer.seen[0].text, QStringLiteral("通道CAN0发送失败!"));
     QCOMPARE(answerer.seen[0].icon, int(QMessageBox::Warning));
     QVERIFY(!answerer.seen[0].modal);
+}
+
+// A window closed while its box is open: closing the box later must not
+// reach into the window.
+void TestBoxes::fixedBoxThenOutlivesItsWindow()
+{
+    auto window = std::make_unique<QWidget>();
+    window->show();
+    bool after = false;
+    ShowFixedBoxThen(QStringLiteral("通道CAN0发送失败!"), QStringLiteral("Waring"),
+                     BoxIcon::Warning, window.get(), [&] { after = true; });
+    window.reset();
+    BoxAnswerer answerer;
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    const auto boxOpen = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; });
+    };
+    QTRY_VERIFY(!boxOpen());
+    QVERIFY(!after);
 }
 
 void TestBoxes::plainMessageBox()

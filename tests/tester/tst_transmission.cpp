@@ -38,6 +38,7 @@ private slots:
     void sendFailure_data();
     void sendFailure();
     void clearDuringARun();
+    void windowClosedWithTheBoxOpen();
 
 private:
     void Connect();
@@ -314,6 +315,23 @@ void TestTransmission::clearDuringARun()
     QCOMPARE(tester->gateway.Received(0).size(), 5);
     QCOMPARE(tester->Panel(0), PanelText(0, 3));
     QCOMPARE(tester->RowCount(0), 3);
+}
+
+// The failure box outlives the window: closing it afterwards must not end a
+// run of a window that is gone (AddressSanitizer sees the stale access).
+void TestTransmission::windowClosedWithTheBoxOpen()
+{
+    boxes.reset();
+    tester->Edit("EditDevUdpPort")->setText("0");
+    Connect();
+    tester->Edit("EditSendTotalFrame")->setText("5");
+    tester->Edit("EditInterval")->setText("1");
+    tester->Click("ButtonSend");
+    QTRY_VERIFY(BoxIsOpen());
+    tester.reset();
+    testsupport::BoxAnswerer answerer;
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QTRY_VERIFY(!BoxIsOpen());
 }
 
 QTEST_MAIN(TestTransmission)
