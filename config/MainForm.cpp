@@ -58,7 +58,6 @@ void TMainForm::Connect()
         platform::ShowFixedBox(QStringLiteral("Bind Error"), QStringLiteral("Error"));
         return;
     }
-    NMUDP1->SetReportLevel(2);
     ui->ButtonConnect->setText(QStringLiteral("Disconnect(断开)"));
     connected = true;
 }

@@ -5,15 +5,14 @@
 #include <QWidget>
 #include <memory>
 
-namespace Ui {
-class TMainForm;
-}
-
 namespace platform {
 class TNMUDP;
 }
 
 namespace config {
+namespace Ui {
+class TMainForm;
+}
 
 // The configurator's one window: the gateway's address and the connect
 // toggle, the settings fields, four commands and two status panels. Its UDP

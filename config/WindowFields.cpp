@@ -10,7 +10,10 @@ template <class Control>
 Control *WindowFields::Find(const QString &name) const
 {
     auto *control = window->findChild<Control *>(name);
-    Q_ASSERT_X(control, "WindowFields", qPrintable(name));
+    // A name missing from the window definition is a fault of the program:
+    // stop with the name rather than read through a null pointer.
+    if (!control)
+        qFatal("WindowFields: the window has no field named %s", qPrintable(name));
     return control;
 }
 

@@ -90,10 +90,6 @@ void CCompactTesterDlg::OnConnect()
         return;
     }
 
-    if (!platform::StartSockets()) {
-        ShowConnectError(QStringLiteral("Socket Initial Error"));
-        return;
-    }
     // Until the connection is made the socket is this function's alone, so
     // a failed step closes it on the way out.
     const std::shared_ptr<platform::UdpSocket> socket = platform::UdpSocket::Open();

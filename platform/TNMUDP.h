@@ -28,8 +28,6 @@ public:
     void SetRemoteHost(const QString &host) { remoteHost = host; }
     quint16 RemotePort() const { return remotePort; }
     void SetRemotePort(quint16 port) { remotePort = port; }
-    int ReportLevel() const { return reportLevel; }
-    void SetReportLevel(int level) { reportLevel = level; }
 
     quint16 LocalPort() const { return localPort; }
     // Closes the socket, opens a new one bound to port on every local address
@@ -70,7 +68,6 @@ private:
     QString remoteHost;
     quint16 remotePort = 0;
     quint16 localPort = 0;
-    int reportLevel = 1;
     QUdpSocket *socket = nullptr;
 
     // The name of the last lookup and the address it found.

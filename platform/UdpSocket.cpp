@@ -27,8 +27,6 @@ std::uint32_t InetAddr(const QString &text)
     return ::inet_addr(text.toLocal8Bit().constData());
 }
 
-bool StartSockets() { return true; }
-
 std::shared_ptr<UdpSocket> UdpSocket::Open()
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);

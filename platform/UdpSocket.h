@@ -25,10 +25,6 @@ struct SocketAddress {
 // (INADDR_NONE) for a text that is no address.
 std::uint32_t InetAddr(const QString &text);
 
-// Readies the socket layer before the first socket of a connection. POSIX
-// sockets need no start-up, so this cannot fail here.
-bool StartSockets();
-
 // Outcome of one receive.
 struct Received {
     enum Status { Datagram, Oversize, Failed, Released };

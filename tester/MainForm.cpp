@@ -93,7 +93,7 @@ void TMainForm::FormClose() { TearDown(); }
 
 void TMainForm::ButtonConnectClick()
 {
-    if (connected.load())
+    if (connected)
         Disconnect();
     else
         Connect();
@@ -101,10 +101,6 @@ void TMainForm::ButtonConnectClick()
 
 void TMainForm::Connect()
 {
-    if (!platform::StartSockets()) {
-        ShowConnectError(QStringLiteral("Socket Initial Error"));
-        return;
-    }
     auto opened = std::make_shared<TesterConnection>();
     opened->TesterSocket = platform::UdpSocket::Open();
     if (!opened->TesterSocket) {
@@ -127,7 +123,7 @@ void TMainForm::Connect()
     // A receiver that cannot be started ends the click here, not connected.
     receiver = std::make_unique<Receiver>(opened, queue);
     connection = std::move(opened);
-    connected.store(true);
+    connected = true;
     ui->ButtonConnect->setText(QStringLiteral("断开"));
 }
 
@@ -139,8 +135,9 @@ void TMainForm::Disconnect()
 
 void TMainForm::TearDown()
 {
-    if (!connected.exchange(false))
+    if (!connected)
         return;
+    connected = false;
     EndRun();
     // The sender is gone, so nothing sends on the socket any more; releasing
     // it wakes the receiver, which then ends.
@@ -151,11 +148,11 @@ void TMainForm::TearDown()
 
 void TMainForm::ButtonSendClick()
 {
-    if (!connected.load()) {
+    if (!connected) {
         platform::ShowMessage(QStringLiteral("请先打开端口"));
         return;
     }
-    if (sending.load()) {
+    if (sending) {
         EndRun();
         return;
     }
@@ -183,7 +180,7 @@ void TMainForm::StartRun()
     ui->EditSendTotalFrame->setEnabled(false);
     ui->EditInterval->setEnabled(false);
     ui->ButtonSend->setText(QStringLiteral("停止发送"));
-    sending.store(true);
+    sending = true;
 
     SendJob job;
     job.connection = connection;
@@ -201,7 +198,7 @@ void TMainForm::EndRun()
     ui->EditSendTotalFrame->setEnabled(true);
     ui->EditInterval->setEnabled(true);
     ui->ButtonSend->setText(QStringLiteral("发送"));
-    sending.store(false);
+    sending = false;
     sender.reset();
 }
 
@@ -263,18 +260,18 @@ void TMainForm::Drain()
             SentTotal(entry.channel) += std::uint32_t(entry.records);
             if (display[entry.channel])
                 batch.List(entry, shown[entry.channel]);
-            if (entry.completesRun && entry.run == run && sending.load())
+            if (entry.completesRun && entry.run == run && sending)
                 EndRun();
             break;
         case TrafficQueue::Entry::SendFailed:
-            if (entry.run != run || !sending.load())
+            if (entry.run != run || !sending)
                 break;
             platform::ShowFixedBoxThen(
                 entry.channel ? QStringLiteral("通道CAN1发送失败!")
                               : QStringLiteral("通道CAN0发送失败!"),
                 QStringLiteral("Waring"), platform::BoxIcon::Warning, this,
                 [this, failed = entry.run] {
-                    if (failed == run && sending.load())
+                    if (failed == run && sending)
                         EndRun();
                 });
             break;

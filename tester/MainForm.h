@@ -8,15 +8,13 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
+namespace tester {
 namespace Ui {
 class TMainForm;
 }
-
-namespace tester {
 
 class Receiver;
 class Sender;
@@ -37,8 +35,8 @@ public:
     void FormCreate();
     void FormClose();
 
-    bool Connected() const { return connected.load(); }
-    bool Sending() const { return sending.load(); }
+    bool Connected() const { return connected; }
+    bool Sending() const { return sending; }
     // The open connection, or null.
     std::shared_ptr<const TesterConnection> Connection() const { return connection; }
 
@@ -65,8 +63,8 @@ private:
 
     std::unique_ptr<Ui::TMainForm> ui;
     TrafficModel *Tables[2];
-    std::atomic<bool> connected{false};
-    std::atomic<bool> sending{false};
+    bool connected = false;
+    bool sending = false;
     std::shared_ptr<const TesterConnection> connection;
     std::shared_ptr<TrafficQueue> queue;
     QTimer drainTimer;

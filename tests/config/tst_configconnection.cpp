@@ -56,7 +56,6 @@ void TestConfigConnection::connectAndDisconnect()
     QCOMPARE(endpoint.RemotePort(), quint16(3000));
     QCOMPARE(endpoint.LocalPort(), quint16(4800));
     QCOMPARE(endpoint.BoundPort(), quint16(4800));
-    QCOMPARE(endpoint.ReportLevel(), 2);
 
     window.Click("ButtonConnect");
     QVERIFY(!window.form.Connected());
@@ -66,7 +65,6 @@ void TestConfigConnection::connectAndDisconnect()
     QCOMPARE(endpoint.LocalPort(), quint16(0));
     QVERIFY(endpoint.BoundPort() != 0);
     QVERIFY(endpoint.BoundPort() != 4800);
-    QCOMPARE(endpoint.ReportLevel(), 2);
     QVERIFY(PortIsFree(4800));
     QVERIFY(boxes.boxes.isEmpty());
 }

@@ -222,7 +222,6 @@ void TestConfigWindow::startState()
     QCOMPARE(endpoint.RemoteHost(), QString());
     QCOMPARE(endpoint.RemotePort(), quint16(0));
     QCOMPARE(endpoint.LocalPort(), quint16(0));
-    QCOMPARE(endpoint.ReportLevel(), 1);
     QVERIFY(endpoint.BoundPort() != 0);
     auto *bar = form.findChild<platform::StatusBar *>("StatusBar1");
     QCOMPARE(bar->PanelText(0), QString());
