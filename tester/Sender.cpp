@@ -1,5 +1,6 @@
 #include "Sender.h"
 
+#include "PaceSchedule.h"
 #include "ThreadPriority.h"
 #include "TrafficQueue.h"
 
@@ -56,13 +57,13 @@ void Sender::Run(const SendJob &job, TrafficQueue &queue)
     // their pace to well within a millisecond at that cost in CPU time.
     const auto awake = std::min<std::chrono::steady_clock::duration>(
         std::chrono::steady_clock::duration(interval) / 10, std::chrono::milliseconds(1));
-    auto deadline = std::chrono::steady_clock::now();
+    PaceSchedule schedule(std::chrono::steady_clock::now(), interval);
     std::uint32_t remaining = job.total;
     std::uint32_t sent = 0;
     for (;;) {
         if (job.interval != 0) {
-            deadline += interval;
-            WaitUntil(deadline, awake);
+            WaitUntil(schedule.Deadline(), awake);
+            schedule.Advance(std::chrono::steady_clock::now());
         }
         if (stopped.load() || socket.IsReleased())
             return;
