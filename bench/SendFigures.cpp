@@ -153,7 +153,7 @@ std::vector<Figure> SendRate(const Settings &settings)
         bare = total / (double(clock.nsecsElapsed()) / 1e9);
     }
     return {{QStringLiteral("3. send, interval 0, total %1").arg(total), tester, bare, "frames/s",
-             "ratio >= 0.5"}};
+             "ratio >= 1.0"}};
 }
 
 std::vector<Figure> Pacing(const Settings &settings)

@@ -2,7 +2,9 @@
 
 #include "DatagramSlots.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <array>
 #include <cerrno>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -66,6 +68,35 @@ bool UdpSocket::SendTo(const void *data, std::size_t size, const SocketAddress &
     return ::sendto(fd, data, size, MSG_NOSIGNAL, reinterpret_cast<const sockaddr *>(&native),
                     sizeof native)
         == ssize_t(size);
+}
+
+std::size_t UdpSocket::SendMany(const void *data, std::size_t size, std::size_t stride,
+                                std::size_t count, const SocketAddress &to)
+{
+    sockaddr_in native = ToNative(to);
+    std::array<iovec, SendBatch> vectors{};
+    std::array<mmsghdr, SendBatch> headers{};
+    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    std::size_t sent = 0;
+    while (sent < count) {
+        const std::size_t batch = std::min(count - sent, SendBatch);
+        for (std::size_t i = 0; i < batch; ++i) {
+            vectors[i] = {const_cast<std::uint8_t *>(bytes + (sent + i) * stride), size};
+            headers[i] = {};
+            headers[i].msg_hdr.msg_name = &native;
+            headers[i].msg_hdr.msg_namelen = sizeof native;
+            headers[i].msg_hdr.msg_iov = &vectors[i];
+            headers[i].msg_hdr.msg_iovlen = 1;
+        }
+        // A datagram goes whole or not at all. The system may take only the
+        // first part of a batch, and the rest is offered again; a call that
+        // takes none is a refusal, as a single send would meet it.
+        const int got = ::sendmmsg(fd, headers.data(), unsigned(batch), MSG_NOSIGNAL);
+        if (got <= 0)
+            return sent;
+        sent += std::size_t(got);
+    }
+    return sent;
 }
 
 Received UdpSocket::ReceiveFrom(void *buffer, std::size_t size, SocketAddress &from)

@@ -57,6 +57,15 @@ public:
     // Sends one datagram; false when the system refuses it.
     bool SendTo(const void *data, std::size_t size, const SocketAddress &to);
 
+    // The most datagrams SendMany hands the system in one call.
+    static constexpr std::size_t SendBatch = 64;
+    // Sends count datagrams of size bytes each, in order, datagram i read from
+    // data + i * stride (stride 0 sends one datagram count times), in calls
+    // of up to SendBatch. Returns how many went out: fewer than count when the
+    // system refused the next one.
+    std::size_t SendMany(const void *data, std::size_t size, std::size_t stride, std::size_t count,
+                         const SocketAddress &to);
+
     // Waits for one datagram. A datagram longer than size is never presented
     // as one: it is consumed and reported as Oversize.
     Received ReceiveFrom(void *buffer, std::size_t size, SocketAddress &from);

@@ -1,5 +1,6 @@
 #include "Sender.h"
 
+#include "PaceSchedule.h"
 #include "ThreadPriority.h"
 #include "TrafficQueue.h"
 
@@ -7,6 +8,23 @@
 #include <pthread.h>
 
 namespace tester {
+namespace {
+
+// Sends count copies of frame, or one empty datagram when count is 0 (a
+// total of 0 sends one). False when the system refused a datagram; went is
+// then the number of frames that went out before it.
+bool SendCopies(platform::UdpSocket &socket, const protocol::TCanFrame &frame, std::uint32_t count,
+                const platform::SocketAddress &to, std::uint32_t &went)
+{
+    if (count == 0) {
+        went = 0;
+        return socket.SendTo(frame.data(), 0, to);
+    }
+    went = std::uint32_t(socket.SendMany(frame.data(), protocol::FrameSize, 0, count, to));
+    return went == count;
+}
+
+} // namespace
 
 Sender::Sender(SendJob job, std::shared_ptr<TrafficQueue> queue)
     : thread([this, job = std::move(job), queue = std::move(queue)] { Run(job, *queue); })
@@ -56,26 +74,30 @@ void Sender::Run(const SendJob &job, TrafficQueue &queue)
     // their pace to well within a millisecond at that cost in CPU time.
     const auto awake = std::min<std::chrono::steady_clock::duration>(
         std::chrono::steady_clock::duration(interval) / 10, std::chrono::milliseconds(1));
-    auto deadline = std::chrono::steady_clock::now();
-    std::uint32_t remaining = job.total;
+    PaceSchedule schedule(std::chrono::steady_clock::now(), interval);
+    // A run without pause hands the system a batch of frames per call, which
+    // costs it far less than one call each; a stop then ends it within a batch.
+    const std::uint32_t perSend = job.interval != 0 ? 1 : platform::UdpSocket::SendBatch;
     std::uint32_t sent = 0;
     for (;;) {
         if (job.interval != 0) {
-            deadline += interval;
-            WaitUntil(deadline, awake);
+            WaitUntil(schedule.Deadline(), awake);
+            schedule.Advance(std::chrono::steady_clock::now());
         }
         if (stopped.load() || socket.IsReleased())
             return;
-        // A total of 0 sends one empty datagram.
-        const std::uint32_t count = remaining != 0 ? 1 : 0;
-        if (!socket.SendTo(job.frame.data(), protocol::FrameSize * count, to)) {
+        const std::uint32_t count = std::min(job.total - sent, perSend);
+        std::uint32_t went = 0;
+        const bool ok = SendCopies(socket, job.frame, count, to, went);
+        sent += went;
+        const bool complete = ok && sent >= job.total;
+        // What went out before a refusal is counted and listed like any other.
+        if (went != 0 || complete)
+            queue.PushSent(job.channel, job.run, job.frame, went, complete);
+        if (!ok) {
             queue.PushSendFailed(job.channel, job.run);
             return;
         }
-        remaining -= count;
-        sent += count;
-        const bool complete = sent >= job.total;
-        queue.PushSent(job.channel, job.run, job.frame, count, complete);
         if (complete)
             return;
     }

@@ -24,10 +24,10 @@ struct SendJob {
     std::uint32_t run = 0;
 };
 
-// The thread of one sending run. Before every send it waits until the next
-// deadline (start + k * interval, so the period does not drift with the cost
-// of a send); a stop or a released socket ends it without sending. What it
-// sends, its completion and a failure are queued for the window thread.
+// The thread of one sending run. A paced run waits before every send until
+// the deadline its PaceSchedule sets; a run without pause sends its frames a
+// batch at a time. A stop or a released socket ends it without sending. What
+// it sends, its completion and a failure are queued for the window thread.
 class Sender {
 public:
     Sender(SendJob job, std::shared_ptr<TrafficQueue> queue);

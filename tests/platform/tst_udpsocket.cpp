@@ -1,5 +1,6 @@
 #include "DatagramSlots.h"
 #include "Ports.h"
+#include "SendFaults.h"
 #include "UdpSocket.h"
 
 #include <QTest>
@@ -8,6 +9,7 @@
 #include <thread>
 
 using namespace platform;
+using testsupport::SendFaults;
 
 namespace {
 
@@ -31,6 +33,8 @@ private slots:
     void bindRefusesATakenPort();
     void sendAndReceiveWithSource();
     void oversizeDatagramIsNeverPresented();
+    void sendMany_data();
+    void sendMany();
     void receiveManyTakesWhatIsWaiting();
     void releaseWakesAWaitingReceive();
     void releaseWakesAWaitingReceiveMany();
@@ -102,6 +106,61 @@ void TestUdpSocket::oversizeDatagramIsNeverPresented()
     const Received next = receiver->ReceiveFrom(buffer, sizeof buffer, from);
     QCOMPARE(next.status, Received::Datagram);
     QCOMPARE(QByteArray(buffer, int(next.length)), exact);
+}
+
+void TestUdpSocket::sendMany_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("perCall");   // the most the system takes of a call; -1: all
+    QTest::addColumn<int>("failAfter"); // datagrams that go out before a refusal; -1: none
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<QList<unsigned>>("offered"); // datagrams offered by each call
+    QTest::newRow("1") << 1 << -1 << -1 << 1 << QList<unsigned>{1};
+    QTest::newRow("63") << 63 << -1 << -1 << 63 << QList<unsigned>{63};
+    QTest::newRow("64") << 64 << -1 << -1 << 64 << QList<unsigned>{64};
+    QTest::newRow("65") << 65 << -1 << -1 << 65 << QList<unsigned>{64, 1};
+    QTest::newRow("130") << 130 << -1 << -1 << 130 << QList<unsigned>{64, 64, 2};
+    QTest::newRow("part of each call taken") << 30 << 10 << -1 << 30 << QList<unsigned>{30, 20, 10};
+    QTest::newRow("refused at once") << 5 << -1 << 0 << 0 << QList<unsigned>{5};
+    QTest::newRow("refused within a call") << 65 << -1 << 40 << 40 << QList<unsigned>{64, 25};
+    QTest::newRow("refused after a whole call") << 130 << -1 << 64 << 64 << QList<unsigned>{64, 64};
+    QTest::newRow("refused after part of a call") << 30 << 10 << 15 << 15
+                                                  << QList<unsigned>{30, 20, 15};
+}
+
+void TestUdpSocket::sendMany()
+{
+    QFETCH(int, count);
+    QFETCH(int, perCall);
+    QFETCH(int, failAfter);
+    QFETCH(int, sent);
+    QFETCH(QList<unsigned>, offered);
+    auto sender = BoundSocket();
+    auto receiver = BoundSocket();
+    const SocketAddress to{Loopback, receiver->LocalPort()};
+    // Datagram i holds i, so that a lost, repeated or reordered one shows.
+    QByteArray datagrams;
+    for (int i = 0; i < count; ++i)
+        datagrams.append(QByteArray(13, char(i)));
+    {
+        const SendFaults faults(perCall < 0 ? SendFaults::Unlimited : std::size_t(perCall),
+                                failAfter < 0 ? SendFaults::Unlimited : std::size_t(failAfter));
+        QCOMPARE(sender->SendMany(datagrams.constData(), 13, 13, std::size_t(count), to),
+                 std::size_t(sent));
+        const std::vector<unsigned> calls = faults.Offered();
+        QCOMPARE(QList<unsigned>(calls.begin(), calls.end()), offered);
+    }
+    const char marker = 'm';
+    QVERIFY(sender->SendTo(&marker, 1, to));
+    char buffer[64];
+    SocketAddress from;
+    for (int i = 0; i < sent; ++i) {
+        const Received got = receiver->ReceiveFrom(buffer, sizeof buffer, from);
+        QCOMPARE(QByteArray(buffer, int(got.length)), datagrams.mid(i * 13, 13));
+        QCOMPARE(from.port, sender->LocalPort());
+    }
+    const Received last = receiver->ReceiveFrom(buffer, sizeof buffer, from);
+    QCOMPARE(QByteArray(buffer, int(last.length)), QByteArray(1, marker));
 }
 
 void TestUdpSocket::receiveManyTakesWhatIsWaiting()
@@ -176,6 +235,7 @@ void TestUdpSocket::releasedSocketFailsQuietly()
     const char byte = 0;
     // Must fail, not raise SIGPIPE.
     QVERIFY(!socket->SendTo(&byte, 1, {Loopback, peer->LocalPort()}));
+    QCOMPARE(socket->SendMany(&byte, 1, 0, 3, {Loopback, peer->LocalPort()}), std::size_t(0));
     char buffer[16];
     SocketAddress from;
     QCOMPARE(socket->ReceiveFrom(buffer, sizeof buffer, from).status, Received::Released);

@@ -1,8 +1,10 @@
 #include "Application.h"
 #include "Boxes.h"
+#include "SendFaults.h"
 #include "TesterWindow.h"
 
 #include <QMessageBox>
+#include <optional>
 
 using testsupport::BoxRecorder;
 
@@ -33,6 +35,8 @@ private slots:
     void totalThreeThenIdle();
     void stopDuringALongWait();
     void totalZeroSendsOneEmptyDatagram();
+    void intervalZeroSendsTheTotal_data();
+    void intervalZeroSendsTheTotal();
     void twoRunsOnCan1Sum();
     void disconnectDuringARun();
     void sendFailure_data();
@@ -224,6 +228,37 @@ void TestTransmission::totalZeroSendsOneEmptyDatagram()
     QVERIFY(!tester->form.Sending());
 }
 
+void TestTransmission::intervalZeroSendsTheTotal_data()
+{
+    // Around the batches in which a run without pause goes out.
+    QTest::addColumn<int>("total");
+    for (const int total : {1, 63, 64, 65, 130})
+        QTest::addRow("%d", total) << total;
+}
+
+void TestTransmission::intervalZeroSendsTheTotal()
+{
+    QFETCH(int, total);
+    Connect();
+    tester->Edit("EditSendTotalFrame")->setText(QString::number(total));
+    tester->Edit("EditInterval")->setText("0");
+    tester->Click("ButtonSend");
+    QTRY_COMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
+    QCOMPARE(tester->Panel(0), PanelText(0, quint32(total)));
+    QCOMPARE(tester->RowCount(0), total);
+    QCOMPARE(tester->Row(0, total - 1)[0], QString::number(total));
+    // A frame of another identifier behind the run shows that nothing more went out.
+    tester->Edit("EditFrameID")->setText("123");
+    tester->Edit("EditSendTotalFrame")->setText("1");
+    tester->Click("ButtonSend");
+    const QByteArray marker = QByteArray::fromHex("08000001230102030405060708");
+    QTRY_VERIFY(tester->gateway.Received(0).contains(marker));
+    const QList<QByteArray> received = tester->gateway.Received(0);
+    QCOMPARE(received.size(), total + 1);
+    QCOMPARE(received.count(QByteArray::fromHex("08FFFFFFFF0102030405060708")), total);
+    QCOMPARE(received.last(), marker);
+}
+
 void TestTransmission::twoRunsOnCan1Sum()
 {
     Connect();
@@ -263,25 +298,41 @@ void TestTransmission::disconnectDuringARun()
 void TestTransmission::sendFailure_data()
 {
     // A send to port 0 fails at once on loopback: device port 0 for CAN0, or
-    // 65535 for CAN1, whose port wraps to 0.
+    // 65535 for CAN1, whose port wraps to 0. Otherwise the system is made to
+    // refuse a frame after others went out, within a batch of a run without
+    // pause or between the sends of a paced one.
     QTest::addColumn<int>("channel");
-    QTest::addColumn<QString>("devicePort");
+    QTest::addColumn<QString>("devicePort"); // empty: the gateway's
+    QTest::addColumn<QString>("interval");
+    QTest::addColumn<int>("refusedAfter"); // frames the system takes; -1: as it will
     QTest::addColumn<QString>("message");
-    QTest::newRow("CAN0") << 0 << "0" << QStringLiteral("通道CAN0发送失败!");
-    QTest::newRow("CAN1") << 1 << "65535" << QStringLiteral("通道CAN1发送失败!");
+    const QString can0 = QStringLiteral("通道CAN0发送失败!");
+    const QString can1 = QStringLiteral("通道CAN1发送失败!");
+    QTest::newRow("CAN0") << 0 << "0" << "1" << -1 << can0;
+    QTest::newRow("CAN1") << 1 << "65535" << "1" << -1 << can1;
+    QTest::newRow("CAN0 within a batch") << 0 << "" << "0" << 70 << can0;
+    QTest::newRow("CAN1 after a whole batch") << 1 << "" << "0" << 64 << can1;
+    QTest::newRow("CAN0 paced") << 0 << "" << "1" << 3 << can0;
 }
 
 void TestTransmission::sendFailure()
 {
     QFETCH(int, channel);
     QFETCH(QString, devicePort);
+    QFETCH(QString, interval);
+    QFETCH(int, refusedAfter);
     QFETCH(QString, message);
     boxes.reset();
-    tester->Edit("EditDevUdpPort")->setText(devicePort);
+    if (!devicePort.isEmpty())
+        tester->Edit("EditDevUdpPort")->setText(devicePort);
+    std::optional<testsupport::SendFaults> faults;
+    if (refusedAfter >= 0)
+        faults.emplace(testsupport::SendFaults::Unlimited, std::size_t(refusedAfter));
+    const int sent = std::max(refusedAfter, 0);
     Connect();
     tester->Combo("ComboBoxCanChannel")->setCurrentIndex(channel);
-    tester->Edit("EditSendTotalFrame")->setText("5");
-    tester->Edit("EditInterval")->setText("1");
+    tester->Edit("EditSendTotalFrame")->setText("100");
+    tester->Edit("EditInterval")->setText(interval);
     tester->Click("ButtonSend");
     // The box leaves the window usable, and the run ends once it is closed.
     QTRY_VERIFY(BoxIsOpen());
@@ -297,7 +348,10 @@ void TestTransmission::sendFailure()
     QVERIFY(!tester->form.Sending());
     QVERIFY(tester->Edit("EditSendTotalFrame")->isEnabled());
     QVERIFY(tester->Edit("EditInterval")->isEnabled());
-    QCOMPARE(tester->Panel(channel * 2), PanelText(channel * 2, 0));
+    // What went out before the refusal is counted and listed, and only that.
+    QCOMPARE(tester->Panel(channel * 2), PanelText(channel * 2, quint32(sent)));
+    QCOMPARE(tester->RowCount(channel), sent);
+    QTRY_COMPARE(tester->gateway.Received(channel).size(), sent);
     QVERIFY(tester->form.Connected());
 }
 
