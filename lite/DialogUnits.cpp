@@ -19,11 +19,13 @@ int MulDiv(int a, int b, int c)
 QFont DialogFont(const QString &face, int pointSize)
 {
     QFont font;
-    // AR PL UMing is a Ming (Song) face with SimSun's metrics; Noto Serif CJK
-    // is the last resort.
+    // AR PL UMing is a Ming (Song) face with SimSun's metrics: at 12 pixels a
+    // 12-pixel line, Latin characters 6 pixels wide and Chinese ones 12, so
+    // base units of 6 x 12. Noto Serif CJK is the last resort.
     font.setFamilies({face, QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"),
                       QStringLiteral("Noto Serif CJK SC")});
-    font.setPointSize(pointSize);
+    // Templates are laid out at 96 dots per inch, whatever the screen says.
+    font.setPixelSize(MulDiv(pointSize, 96, 72));
     return font;
 }
 

@@ -13,8 +13,9 @@ struct DialogBaseUnits {
     int y = 0;
 };
 
-// The font a template names, falling back on the nearest Song typefaces when
-// the named one is missing.
+// The font a template names, at the pixel height of its points at 96 dots
+// per inch, falling back on the nearest Song typefaces when the named one is
+// missing.
 QFont DialogFont(const QString &face, int pointSize);
 
 DialogBaseUnits BaseUnitsOf(const QFont &font);

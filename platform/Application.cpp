@@ -12,20 +12,21 @@ QString &StoredTitle()
     return title;
 }
 
-QString TitleFromExecutable()
+} // namespace
+
+QString TitleFromFileName(QString name)
 {
-    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
         name.chop(4);
-    return name.left(1).toUpper() + name.mid(1).toLower();
+    return name.left(1) + name.mid(1).toLower();
 }
-
-} // namespace
 
 QString ApplicationTitle()
 {
     const QString &title = StoredTitle();
-    return title.isEmpty() ? TitleFromExecutable() : title;
+    return title.isEmpty()
+        ? TitleFromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+        : title;
 }
 
 void SetApplicationTitle(const QString &title) { StoredTitle() = title; }

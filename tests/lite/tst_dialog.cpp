@@ -135,7 +135,7 @@ void TestDialog::window()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("FERRIX-I/II Tester"));
     QCOMPARE(dialog.size(), QSize(618, 342));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-    QCOMPARE(dialog.font().pointSize(), 9);
+    QCOMPARE(dialog.font().pixelSize(), 12);
     QCOMPARE(dialog.BaseUnits().x, 6);
     QCOMPARE(dialog.BaseUnits().y, 12);
     const Qt::WindowFlags flags = dialog.windowFlags();

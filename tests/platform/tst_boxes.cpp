@@ -33,6 +33,8 @@ private slots:
     void plainMessageBox();
     void guardShowsTheErrorBox();
     void defaultTitleComesFromTheExecutable();
+    void titleFromFileName_data();
+    void titleFromFileName();
 };
 
 void TestBoxes::fixedBox()
@@ -118,7 +120,25 @@ void TestBoxes::guardShowsTheErrorBox()
 void TestBoxes::defaultTitleComesFromTheExecutable()
 {
     SetApplicationTitle(QString());
-    QCOMPARE(ApplicationTitle(), QStringLiteral("Tst_boxes"));
+    QCOMPARE(ApplicationTitle(), QStringLiteral("tst_boxes"));
+}
+
+void TestBoxes::titleFromFileName_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("lower case stays") << "corvane-config" << "corvane-config";
+    QTest::newRow("first letter kept") << "Corvane-Config" << "Corvane-config";
+    QTest::newRow("rest lowered") << "cORVANE-CONFIG" << "corvane-config";
+    QTest::newRow("extension dropped") << "CORVANE-CONFIG.EXE" << "Corvane-config";
+    QTest::newRow("one letter") << "c.exe" << "c";
+}
+
+void TestBoxes::titleFromFileName()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, title);
+    QCOMPARE(TitleFromFileName(fileName), title);
 }
 
 QTEST_MAIN(TestBoxes)
