@@ -1,18 +1,12 @@
 #include "Boxes.h"
-#include "Configurator.h"
-#include "FakeGateway.h"
+#include "ConfigRecords.h"
+#include "ConfiguratorWindow.h"
 #include "Flood.h"
-#include "Resources.h"
 #include "Ports.h"
+#include "Resources.h"
+#include "UdpPeer.h"
 
-namespace {
-
-const QByteArray Reply = QByteArray::fromHex("C0A8003712C0C0A80065FFFFFF00C0A800010FA0"
-                                             "00000000FFFFFFFF00001400"
-                                             "00000000FFFFFFFF00001400"
-                                             "021A2B3C4D5E");
-
-} // namespace
+using testsupport::ConfiguratorWindow;
 
 // The configurator connected and disconnected, and closed, many times while
 // replies flood its port from the gateway's: nothing crashes or hangs, no
@@ -28,9 +22,12 @@ private slots:
 void TestConfigSoak::reconnectDuringAFlood()
 {
     testsupport::BoxRecorder boxes;
-    Configurator window;
-    auto flood = std::make_unique<testsupport::Flood>(Reply, 4800, 3000);
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    auto flood = std::make_unique<testsupport::Flood>(testsupport::ReplyBytes(), hostPort);
     QVERIFY(flood->Bound());
+    // The flood comes from the gateway's port.
+    const quint16 gatewayPort = flood->Port();
+    ConfiguratorWindow window(gatewayPort, hostPort);
     // The first reply shown brings Qt's one-time set-up; measuring starts
     // after it.
     window.Click("ButtonConnect");
@@ -54,13 +51,13 @@ void TestConfigSoak::reconnectDuringAFlood()
     qInfo("%d connects during a flood of %llu replies; sockets %d; "
           "resident memory %ld kB before, %ld kB after",
           Cycles, flood->Sent(), sockets, memory, testsupport::ResidentKilobytes());
-    // Port 3000 is the gateway's again.
+    // The gateway's port is free for the next reply.
     flood.reset();
 
     window.Click("ButtonConnect");
     window.Click("ButtonClear");
-    QVERIFY(testsupport::SendDatagram(Reply, 4800, 3000));
-    QTRY_COMPARE(window.Panel(0), QStringLiteral("FromIP:127.0.0.1:Port:3000:Bytes:50"));
+    QVERIFY(testsupport::SendDatagram(testsupport::ReplyBytes(), hostPort, gatewayPort));
+    QTRY_COMPARE(window.Panel(0), QStringLiteral("FromIP:127.0.0.1:Port:%1:Bytes:50").arg(gatewayPort));
     QCOMPARE(window.Panel(1), QStringLiteral("MAC Address:02-1A-2B-3C-4D-5E"));
     QCOMPARE(window.Edit("EditDevUdpPort")->text(), QStringLiteral("4000"));
 }
@@ -68,7 +65,8 @@ void TestConfigSoak::reconnectDuringAFlood()
 void TestConfigSoak::closeDuringAFlood()
 {
     testsupport::BoxRecorder boxes;
-    testsupport::Flood flood(Reply, 4800, 3000);
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    testsupport::Flood flood(testsupport::ReplyBytes(), hostPort);
     QVERIFY(flood.Bound());
     int sockets = 0;
     long memory = 0;
@@ -80,14 +78,14 @@ void TestConfigSoak::closeDuringAFlood()
             sockets = testsupport::OpenSocketCount();
             memory = testsupport::ResidentKilobytes();
         }
-        Configurator window;
+        ConfiguratorWindow window(flood.Port(), hostPort);
         window.form.show();
         window.Click("ButtonConnect");
         QVERIFY(window.form.Connected());
         QTRY_VERIFY(!window.Panel(1).isEmpty());
         QVERIFY(window.form.close());
         // Closing let go of the host port.
-        QVERIFY(window.form.Endpoint().BoundPort() != 4800);
+        QVERIFY(window.form.Endpoint().BoundPort() != hostPort);
     }
     flood.Stop();
     QCoreApplication::processEvents();

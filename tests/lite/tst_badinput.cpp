@@ -3,10 +3,13 @@
 #include "Boxes.h"
 #include "Connection.h"
 #include "LiteDialog.h"
+#include "UdpPeer.h"
 
 #include <QUdpSocket>
 
 using testsupport::BadNumber;
+using testsupport::LiteDialog;
+using testsupport::PacketLine;
 
 namespace {
 
@@ -61,7 +64,8 @@ void TestLiteBadInput::portFieldAtConnect()
 {
     QFETCH(QString, field);
     QFETCH(QString, text);
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     testsupport::BoxRecorder boxes;
     tester.Click("IDC_CONNECT");
     tester.Click("IDC_CONNECT");
@@ -73,13 +77,13 @@ void TestLiteBadInput::portFieldAtConnect()
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("请输入一个整数。"));
     QCOMPARE(boxes.boxes[0].icon, platform::BoxIcon::Warning);
     QVERIFY(tester.Connected());
-    QCOMPARE(tester.dialog.m_nDevicePort, int(tester.gateway.DevicePort()));
+    QCOMPARE(tester.dialog.m_nDevicePort, int(gateway.Port()));
     QCOMPARE(tester.dialog.m_nHostPort, int(tester.hostPort));
     QCOMPARE(lite::g_hostAddr.port, tester.hostPort);
-    QCOMPARE(lite::g_can0Addr.port, tester.gateway.DevicePort());
+    QCOMPARE(lite::g_can0Addr.port, gateway.Port());
     QCOMPARE(tester.Edit(qPrintable(field))->text(),
              QString::number(field == "IDC_HOST_PORT" ? tester.hostPort
-                                                      : tester.gateway.DevicePort()));
+                                                      : gateway.Port()));
 }
 
 // The prompt, and the packet still goes out to where the connect aimed it.
@@ -87,7 +91,8 @@ void TestLiteBadInput::portFieldAtSend()
 {
     QFETCH(QString, field);
     QFETCH(QString, text);
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     testsupport::BoxRecorder boxes;
     tester.Click("IDC_CONNECT");
     QVERIFY(tester.Connected());
@@ -95,22 +100,23 @@ void TestLiteBadInput::portFieldAtSend()
     tester.Send(QStringLiteral("AA BB"));
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("请输入一个整数。"));
-    QTRY_COMPARE(tester.gateway.Received(0).size(), 1);
-    QCOMPARE(tester.gateway.Received(0)[0], QByteArray::fromHex("AABB") + QByteArray(11, '\0'));
+    QTRY_COMPARE(gateway.Received(0).size(), 1);
+    QCOMPARE(gateway.Received(0)[0], QByteArray::fromHex("AABB") + QByteArray(11, '\0'));
     QVERIFY(tester.Connected());
 }
 
 void TestLiteBadInput::blanksAroundAPortAreTaken()
 {
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     testsupport::BoxRecorder boxes;
-    tester.Edit("IDC_DEVICE_PORT")->setText(QStringLiteral(" %1 ").arg(tester.gateway.DevicePort()));
+    tester.Edit("IDC_DEVICE_PORT")->setText(QStringLiteral(" %1 ").arg(gateway.Port()));
     tester.Edit("IDC_HOST_PORT")->setText(QStringLiteral("\t%1\t").arg(tester.hostPort));
     tester.Click("IDC_CONNECT");
     QVERIFY(boxes.boxes.isEmpty());
     QVERIFY(tester.Connected());
     QCOMPARE(lite::g_hostAddr.port, tester.hostPort);
-    QCOMPARE(lite::g_can0Addr.port, tester.gateway.DevicePort());
+    QCOMPARE(lite::g_can0Addr.port, gateway.Port());
 }
 
 void TestLiteBadInput::datagramSizesAndSenders_data()
@@ -144,12 +150,13 @@ void TestLiteBadInput::datagramSizesAndSenders()
     QFETCH(QByteArray, data);
     QFETCH(QString, sender);
     QFETCH(int, listed);
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     testsupport::BoxRecorder boxes;
     tester.Click("IDC_CONNECT");
     QVERIFY(tester.Connected());
     if (sender.startsWith("CAN")) {
-        QVERIFY(tester.gateway.Send(sender == "CAN1 port" ? 1 : 0, data, tester.hostPort));
+        QVERIFY(gateway.Send(data, tester.hostPort, sender == "CAN1 port" ? 1 : 0));
     } else {
         QUdpSocket socket;
         QVERIFY(socket.bind(sender == "other port" ? QHostAddress(QHostAddress::LocalHost)
@@ -160,7 +167,7 @@ void TestLiteBadInput::datagramSizesAndSenders()
     }
     // A last record after it: the thread takes datagrams in order.
     const QByteArray marker(13, '\x7e');
-    QVERIFY(tester.FromGateway(marker));
+    QVERIFY(gateway.Send(marker, tester.hostPort));
     QTRY_COMPARE(tester.Lines().last(), PacketLine(marker));
     QCOMPARE(tester.LineCount(), 1 + listed + 1);
     if (listed > 0)

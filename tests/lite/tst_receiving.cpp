@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Boxes.h"
 #include "LiteDialog.h"
+#include "UdpPeer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 using testsupport::BoxRecorder;
+using testsupport::LiteDialog;
+using testsupport::PacketLine;
 
 namespace {
 
@@ -106,13 +109,14 @@ void TestReceiving::datagrams()
 {
     QFETCH(QByteArray, data);
     QFETCH(int, lines);
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     BoxRecorder boxes;
     tester.Click("IDC_CONNECT");
-    QVERIFY(tester.FromGateway(data));
+    QVERIFY(gateway.Send(data, tester.hostPort));
     // A last record marks the end: the thread takes datagrams in order.
     const QByteArray marker(13, '\x7e');
-    QVERIFY(tester.FromGateway(marker));
+    QVERIFY(gateway.Send(marker, tester.hostPort));
     QTRY_COMPARE(tester.Lines().last(), PacketLine(marker));
 
     const QStringList expected =
@@ -125,10 +129,11 @@ void TestReceiving::datagrams()
 
 void TestReceiving::fromAnySender()
 {
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     BoxRecorder boxes;
     tester.Click("IDC_CONNECT");
-    QVERIFY(tester.gateway.Send(1, Records(1, 1), tester.hostPort));
+    QVERIFY(gateway.Send(Records(1, 1), tester.hostPort, 1));
     QTRY_COMPARE(tester.LineCount(), 2);
     QVERIFY(testsupport::SendDatagram(Records(1, 2), tester.hostPort));
     QTRY_COMPARE(tester.LineCount(), 3);
@@ -137,13 +142,14 @@ void TestReceiving::fromAnySender()
 
 void TestReceiving::oversizeDatagramIsDroppedAndReceptionGoesOn()
 {
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     BoxRecorder boxes;
     tester.Click("IDC_CONNECT");
     // Whole records, but more than the 1024-byte buffer holds.
-    QVERIFY(tester.FromGateway(Records(79)));
-    QVERIFY(tester.FromGateway(Records(1000)));
-    QVERIFY(tester.FromGateway(Records(2, 9)));
+    QVERIFY(gateway.Send(Records(79), tester.hostPort));
+    QVERIFY(gateway.Send(Records(1000), tester.hostPort));
+    QVERIFY(gateway.Send(Records(2, 9), tester.hostPort));
     QTRY_COMPARE(tester.LineCount(), 3);
     QCOMPARE(tester.Lines().mid(1), LinesOf(Records(2, 9)));
     QVERIFY(boxes.boxes.isEmpty());
@@ -152,14 +158,15 @@ void TestReceiving::oversizeDatagramIsDroppedAndReceptionGoesOn()
 
 void TestReceiving::failedReceiveEndsOnlyItsOwnConnection()
 {
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     tester.Click("IDC_CONNECT");
-    QVERIFY(tester.FromGateway(Records(1)));
+    QVERIFY(gateway.Send(Records(1), tester.hostPort));
     QTRY_COMPARE(tester.LineCount(), 2);
     testsupport::BoxAnswerer answerer;
     QVERIFY(BreakSocketOnPort(tester.hostPort));
     // Wakes a receive still waiting on the socket; the next one fails.
-    QVERIFY(tester.FromGateway(Records(1, 20)));
+    QVERIFY(gateway.Send(Records(1, 20), tester.hostPort));
     QTRY_COMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Error"));
     QCOMPARE(answerer.seen[0].text, QStringLiteral("Receive Error"));
@@ -178,11 +185,11 @@ void TestReceiving::failedReceiveEndsOnlyItsOwnConnection()
     tester.Click("IDC_CONNECT");
     tester.Click("IDC_CONNECT");
     QVERIFY(tester.Connected());
-    QVERIFY(tester.FromGateway(Records(1, 50)));
+    QVERIFY(gateway.Send(Records(1, 50), tester.hostPort));
     QTRY_COMPARE(tester.LineCount(), lines + 2);
     QCOMPARE(tester.Lines().last(), LinesOf(Records(1, 50)).first());
     tester.Send("88 12");
-    QTRY_COMPARE(tester.gateway.Arrivals().size(), 1);
+    QTRY_COMPARE(gateway.Arrivals().size(), 1);
     QCOMPARE(answerer.seen.size(), 2);
 }
 
@@ -200,11 +207,12 @@ void TestReceiving::emptyingTheList()
 {
     QFETCH(bool, refresh);
     QFETCH(bool, connected);
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     QVERIFY(QTest::qWaitForWindowExposed(&tester.dialog));
     BoxRecorder boxes;
     tester.Click("IDC_CONNECT");
-    QVERIFY(tester.FromGateway(Records(78)));
+    QVERIFY(gateway.Send(Records(78), tester.hostPort));
     QTRY_COMPARE(tester.LineCount(), 79);
     if (!connected)
         tester.Click("IDC_CONNECT");
@@ -237,7 +245,7 @@ void TestReceiving::emptyingTheList()
     // The emptied list takes lines as before.
     if (!connected)
         tester.Click("IDC_CONNECT");
-    QVERIFY(tester.FromGateway(Records(2, 100)));
+    QVERIFY(gateway.Send(Records(2, 100), tester.hostPort));
     QTRY_COMPARE(tester.LineCount(), connected ? 2 : 3);
     QCOMPARE(tester.Lines().mid(tester.LineCount() - 2), LinesOf(Records(2, 100)));
     QCOMPARE(tester.SelectedLine(), tester.LineCount() - 1);

@@ -1,11 +1,15 @@
 #include "Boxes.h"
 #include "Connection.h"
 #include "Flood.h"
-#include "Resources.h"
 #include "LiteDialog.h"
+#include "Resources.h"
+#include "UdpPeer.h"
 #include "UdpSocket.h"
 
 #include <arpa/inet.h>
+
+using testsupport::LiteDialog;
+using testsupport::PacketLine;
 
 namespace {
 
@@ -26,7 +30,8 @@ private slots:
 void TestLiteSoak::reconnectDuringAFlood()
 {
     testsupport::BoxRecorder boxes;
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     testsupport::Flood flood(OneRecord, tester.hostPort);
     QVERIFY(flood.Bound());
     // The first connection and the first records listed bring Qt's
@@ -62,7 +67,7 @@ void TestLiteSoak::reconnectDuringAFlood()
     for (int i = 0; i < 10; ++i)
         QVERIFY(sender->SendTo(two.constData(), 26, {htonl(INADDR_LOOPBACK), tester.hostPort}));
     const QByteArray marker(13, '\x7e');
-    QVERIFY(tester.FromGateway(marker));
+    QVERIFY(gateway.Send(marker, tester.hostPort));
     QTRY_COMPARE(tester.Lines().last(), PacketLine(marker));
     QCOMPARE(tester.LineCount(), 1 + 20 + 1);
     QVERIFY(boxes.boxes.isEmpty());
@@ -82,7 +87,8 @@ void TestLiteSoak::closeDuringAFlood()
             sockets = testsupport::OpenSocketCount();
             memory = testsupport::ResidentKilobytes();
         }
-        LiteDialog tester;
+        testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
         // Host port 0: the system gives a free one, which no other socket
         // can take between two dialogs.
         tester.Edit("IDC_HOST_PORT")->setText("0");

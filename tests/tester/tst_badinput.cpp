@@ -3,11 +3,14 @@
 #include "Boxes.h"
 #include "Resources.h"
 #include "TesterWindow.h"
+#include "UdpPeer.h"
 
 #include <QUdpSocket>
 
 using testsupport::BadNumber;
 using testsupport::ConversionMessage;
+using testsupport::PanelText;
+using testsupport::TesterWindow;
 
 namespace {
 
@@ -64,7 +67,8 @@ void TestBadInput::portFieldRefusesConnect()
 {
     QFETCH(QString, field);
     QFETCH(QString, text);
-    TesterWindow tester;
+    testsupport::UdpPeer gateway(2);
+    TesterWindow tester(gateway.Port());
     tester.Edit(qPrintable(field))->setText(text);
     const QStringList before = WindowTexts(tester);
     const int sockets = testsupport::OpenSocketCount();
@@ -80,7 +84,7 @@ void TestBadInput::portFieldRefusesConnect()
     // The host port was let go: a good port field connects on it at once.
     tester.Edit(qPrintable(field))->setText(field == "EditHostUdpPort"
                                                 ? QString::number(tester.hostPort)
-                                                : QString::number(tester.gateway.DevicePort()));
+                                                : QString::number(gateway.Port()));
     tester.Click("ButtonConnect");
     QVERIFY(tester.form.Connected());
 }
@@ -115,7 +119,8 @@ void TestBadInput::runFieldRefusesSend()
     QFETCH(QString, text);
     QFETCH(QString, named);
     QFETCH(QString, good);
-    TesterWindow tester;
+    testsupport::UdpPeer gateway(2);
+    TesterWindow tester(gateway.Port());
     tester.Edit("EditSendTotalFrame")->setText("1");
     tester.Edit("EditInterval")->setText("0");
     tester.Click("ButtonConnect");
@@ -134,8 +139,8 @@ void TestBadInput::runFieldRefusesSend()
     // The next good send is the first datagram the gateway sees.
     tester.Edit(qPrintable(field))->setText(good);
     tester.Click("ButtonSend");
-    QTRY_COMPARE(tester.gateway.Arrivals().size(), 1);
-    QCOMPARE(tester.gateway.Arrivals()[0].data.size(), 13);
+    QTRY_COMPARE(gateway.Arrivals().size(), 1);
+    QCOMPARE(gateway.Arrivals()[0].data.size(), 13);
     QTRY_COMPARE(tester.Panel(0), PanelText(0, 1));
     QCOMPARE(boxes.boxes.size(), 1);
 }
@@ -173,25 +178,26 @@ void TestBadInput::datagramSizesAndSenders()
     QFETCH(QByteArray, data);
     QFETCH(QString, sender);
     QFETCH(int, counted);
-    TesterWindow tester;
+    testsupport::UdpPeer gateway(2);
+    TesterWindow tester(gateway.Port());
     testsupport::BoxRecorder boxes;
     tester.Click("ButtonConnect");
     QVERIFY(tester.form.Connected());
     const int channel = sender == "CAN1 port" ? 1 : 0;
     if (sender.startsWith("CAN")) {
-        QVERIFY(tester.FromGateway(channel, data));
+        QVERIFY(gateway.Send(data, tester.hostPort, channel));
     } else {
         QUdpSocket socket;
         if (sender == "other port")
             QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
         else
-            QVERIFY(socket.bind(QHostAddress("127.0.0.2"), tester.gateway.DevicePort()));
+            QVERIFY(socket.bind(QHostAddress("127.0.0.2"), gateway.Port()));
         QCOMPARE(socket.writeDatagram(data, QHostAddress::LocalHost, tester.hostPort),
                  qint64(data.size()));
     }
     // A good record from CAN0 after it: once that is counted, so is
     // everything before it.
-    QVERIFY(tester.FromGateway(0, Records(1)));
+    QVERIFY(gateway.Send(Records(1), tester.hostPort));
     const int can0 = (channel == 0 ? counted : 0) + 1;
     const int can1 = channel == 1 ? counted : 0;
     QTRY_COMPARE(tester.Panel(1), PanelText(1, quint32(can0)));

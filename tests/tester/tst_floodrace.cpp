@@ -1,12 +1,16 @@
 #include "Boxes.h"
 #include "Resources.h"
 #include "TesterWindow.h"
+#include "UdpPeer.h"
 #include "UdpSocket.h"
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+using testsupport::PanelText;
+using testsupport::TesterWindow;
 
 namespace {
 
@@ -58,7 +62,8 @@ private slots:
 void TestFloodRace::reconnectDuringAFlood()
 {
     testsupport::BoxRecorder boxes;
-    TesterWindow tester;
+    testsupport::UdpPeer gateway(2);
+    TesterWindow tester(gateway.Port());
     Flood flood(tester.hostPort);
     tester.Edit("EditDevUdpPort")->setText(QString::number(flood.Port()));
     const int sockets = testsupport::OpenSocketCount();

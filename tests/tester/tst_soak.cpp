@@ -2,6 +2,10 @@
 #include "Flood.h"
 #include "Resources.h"
 #include "TesterWindow.h"
+#include "UdpPeer.h"
+
+using testsupport::PanelText;
+using testsupport::TesterWindow;
 
 namespace {
 
@@ -36,7 +40,8 @@ void TestSoak::closeDuringAFlood()
             sockets = testsupport::OpenSocketCount();
             memory = testsupport::ResidentKilobytes();
         }
-        TesterWindow tester;
+        testsupport::UdpPeer gateway(2);
+    TesterWindow tester(gateway.Port());
         // Host port 0: the system gives a free one, which no other socket
         // can take between two windows.
         tester.Edit("EditHostUdpPort")->setText("0");
@@ -71,7 +76,8 @@ void TestSoak::closeDuringASendingRun()
             sockets = testsupport::OpenSocketCount();
             memory = testsupport::ResidentKilobytes();
         }
-        TesterWindow tester;
+        testsupport::UdpPeer gateway(2);
+    TesterWindow tester(gateway.Port());
         // A negative total runs until stopped; an interval of 0 sends as fast
         // as the system takes datagrams, so it is kept to a few runs.
         tester.Edit("EditSendTotalFrame")->setText("-1");
@@ -80,7 +86,7 @@ void TestSoak::closeDuringASendingRun()
         tester.Click("ButtonConnect");
         tester.Click("ButtonSend");
         QVERIFY(tester.form.Sending());
-        QTRY_VERIFY(!tester.gateway.Arrivals().isEmpty());
+        QTRY_VERIFY(!gateway.Arrivals().isEmpty());
         QVERIFY(tester.form.close());
         QVERIFY(!tester.form.Sending());
         QVERIFY(!tester.form.Connected());
@@ -92,13 +98,14 @@ void TestSoak::closeDuringASendingRun()
           Cycles, sockets, memory, testsupport::ResidentKilobytes());
 
     // After all that, a run counts exactly what it sent.
-    TesterWindow tester;
+    testsupport::UdpPeer gateway(2);
+    TesterWindow tester(gateway.Port());
     tester.Edit("EditSendTotalFrame")->setText("200");
     tester.Edit("EditInterval")->setText("1");
     tester.Click("ButtonConnect");
     tester.Click("ButtonSend");
     QTRY_VERIFY_WITH_TIMEOUT(!tester.form.Sending(), 20000);
-    QTRY_COMPARE(tester.gateway.Received(0).size(), 200);
+    QTRY_COMPARE(gateway.Received(0).size(), 200);
     QCOMPARE(tester.Panel(0), PanelText(0, 200));
     QVERIFY(boxes.boxes.isEmpty());
 }
@@ -109,7 +116,8 @@ void TestSoak::closeDuringASendingRun()
 void TestSoak::reconnectDuringARunAndAFlood()
 {
     testsupport::BoxRecorder boxes;
-    TesterWindow tester;
+    testsupport::UdpPeer gateway(2);
+    TesterWindow tester(gateway.Port());
     testsupport::Flood flood(OneRecord, tester.hostPort);
     QVERIFY(flood.Bound());
     tester.Edit("EditSendTotalFrame")->setText("-1");

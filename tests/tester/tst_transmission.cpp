@@ -1,8 +1,12 @@
 #include "Application.h"
 #include "Boxes.h"
 #include "TesterWindow.h"
+#include "UdpPeer.h"
 
 #include <QMessageBox>
+
+using testsupport::PanelText;
+using testsupport::TesterWindow;
 
 using testsupport::BoxRecorder;
 
@@ -40,9 +44,12 @@ private slots:
     void clearDuringARun();
 
 private:
+    // Sends data as the gateway's channel port does.
+    bool FromGateway(int channel, const QByteArray &data) { return gateway->Send(data, tester->hostPort, channel); }
     void Connect();
 
     std::unique_ptr<BoxRecorder> boxes;
+    std::unique_ptr<testsupport::UdpPeer> gateway;
     std::unique_ptr<TesterWindow> tester;
 };
 
@@ -50,7 +57,8 @@ void TestTransmission::init()
 {
     boxes.reset();
     boxes = std::make_unique<BoxRecorder>();
-    tester = std::make_unique<TesterWindow>();
+    gateway = std::make_unique<testsupport::UdpPeer>(2);
+    tester = std::make_unique<TesterWindow>(gateway->Port());
 }
 
 void TestTransmission::Connect()
@@ -67,10 +75,10 @@ void TestTransmission::defaultSend()
     QVERIFY(!tester->Edit("EditSendTotalFrame")->isEnabled());
     QVERIFY(!tester->Edit("EditInterval")->isEnabled());
     QTRY_COMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
-    QCOMPARE(tester->gateway.Received(0),
+    QCOMPARE(gateway->Received(0),
              QList<QByteArray>{QByteArray::fromHex("08FFFFFFFF0102030405060708")});
-    QCOMPARE(tester->gateway.Arrivals()[0].sourcePort, tester->hostPort);
-    QVERIFY(tester->gateway.Received(1).isEmpty());
+    QCOMPARE(gateway->Arrivals()[0].sourcePort, tester->hostPort);
+    QVERIFY(gateway->Received(1).isEmpty());
     QCOMPARE(tester->Panel(0), PanelText(0, 1));
     QCOMPARE(tester->RowCount(0), 1);
     QCOMPARE(tester->Row(0, 0), QStringList({"1", "发送", "0x000007FF ", "标准帧 ", "数据帧 ", "8",
@@ -115,8 +123,8 @@ void TestTransmission::composedFrames()
     tester->Edit("EditData")->setText(data);
     tester->Edit("EditInterval")->setText("0");
     tester->Click("ButtonSend");
-    QTRY_COMPARE(tester->gateway.Received(0).size(), 1);
-    const QByteArray sent = tester->gateway.Received(0)[0];
+    QTRY_COMPARE(gateway->Received(0).size(), 1);
+    const QByteArray sent = gateway->Received(0)[0];
     QCOMPARE(sent.size(), 13);
     QCOMPARE(sent.left(int(head.size())), head);
 }
@@ -151,7 +159,7 @@ void TestTransmission::badFieldsStartNothing()
     QCOMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
     QVERIFY(tester->Edit("EditSendTotalFrame")->isEnabled());
     QTest::qWait(50);
-    QVERIFY(tester->gateway.Arrivals().isEmpty());
+    QVERIFY(gateway->Arrivals().isEmpty());
 }
 
 void TestTransmission::negativeIntervalIsRefused()
@@ -186,7 +194,7 @@ void TestTransmission::totalThreeThenIdle()
     tester->Edit("EditInterval")->setText("100");
     tester->Click("ButtonSend");
     QTRY_COMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
-    QCOMPARE(tester->gateway.Received(0).size(), 3);
+    QCOMPARE(gateway->Received(0).size(), 3);
     QCOMPARE(tester->Panel(0), PanelText(0, 3));
     QCOMPARE(tester->RowCount(0), 3);
     QCOMPARE(tester->Row(0, 2)[0], QStringLiteral("3"));
@@ -204,7 +212,7 @@ void TestTransmission::stopDuringALongWait()
     QVERIFY(tester->Edit("EditSendTotalFrame")->isEnabled());
     QVERIFY(tester->Edit("EditInterval")->isEnabled());
     QTest::qWait(100);
-    QVERIFY(tester->gateway.Arrivals().isEmpty());
+    QVERIFY(gateway->Arrivals().isEmpty());
     QCOMPARE(tester->RowCount(0), 0);
     QCOMPARE(tester->Panel(0), PanelText(0, 0));
     QVERIFY(boxes->boxes.isEmpty());
@@ -216,8 +224,8 @@ void TestTransmission::totalZeroSendsOneEmptyDatagram()
     tester->Edit("EditSendTotalFrame")->setText("0");
     tester->Click("ButtonSend");
     QTRY_COMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
-    QTRY_COMPARE(tester->gateway.Arrivals().size(), 1);
-    QCOMPARE(tester->gateway.Arrivals()[0].data, QByteArray());
+    QTRY_COMPARE(gateway->Arrivals().size(), 1);
+    QCOMPARE(gateway->Arrivals()[0].data, QByteArray());
     QCOMPARE(tester->RowCount(0), 0);
     QCOMPARE(tester->Panel(0), PanelText(0, 0));
     QVERIFY(!tester->form.Sending());
@@ -232,11 +240,11 @@ void TestTransmission::twoRunsOnCan1Sum()
     for (int runs = 1; runs <= 2; ++runs) {
         tester->Click("ButtonSend");
         QTRY_COMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
-        QTRY_COMPARE(tester->gateway.Received(1).size(), 2 * runs);
+        QTRY_COMPARE(gateway->Received(1).size(), 2 * runs);
         QCOMPARE(tester->Panel(2), PanelText(2, quint32(2 * runs)));
     }
     QCOMPARE(tester->RowCount(1), 4);
-    QVERIFY(tester->gateway.Received(0).isEmpty());
+    QVERIFY(gateway->Received(0).isEmpty());
     QCOMPARE(tester->Panel(0), PanelText(0, 0));
 }
 
@@ -246,16 +254,16 @@ void TestTransmission::disconnectDuringARun()
     tester->Edit("EditSendTotalFrame")->setText("1000");
     tester->Edit("EditInterval")->setText("20");
     tester->Click("ButtonSend");
-    QTRY_VERIFY(tester->gateway.Arrivals().size() >= 2);
+    QTRY_VERIFY(gateway->Arrivals().size() >= 2);
     tester->Click("ButtonConnect");
     QVERIFY(!tester->form.Sending());
     QCOMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
     QVERIFY(tester->Edit("EditSendTotalFrame")->isEnabled());
     QVERIFY(tester->Edit("EditInterval")->isEnabled());
     QTest::qWait(50);
-    const qsizetype arrived = tester->gateway.Arrivals().size();
+    const qsizetype arrived = gateway->Arrivals().size();
     QTest::qWait(100);
-    QCOMPARE(tester->gateway.Arrivals().size(), arrived);
+    QCOMPARE(gateway->Arrivals().size(), arrived);
     QVERIFY(boxes->boxes.isEmpty());
 }
 
@@ -311,7 +319,7 @@ void TestTransmission::clearDuringARun()
     QCOMPARE(tester->Panel(0), PanelText(0, 0));
     QCOMPARE(tester->RowCount(0), 0);
     QTRY_COMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
-    QCOMPARE(tester->gateway.Received(0).size(), 5);
+    QCOMPARE(gateway->Received(0).size(), 5);
     QCOMPARE(tester->Panel(0), PanelText(0, 3));
     QCOMPARE(tester->RowCount(0), 3);
 }
