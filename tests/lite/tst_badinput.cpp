@@ -5,11 +5,11 @@
 #include "LiteDialog.h"
 #include "UdpPeer.h"
 
-#include <QUdpSocket>
-
 using testsupport::BadNumber;
+using testsupport::CountingRecords;
 using testsupport::LiteDialog;
 using testsupport::PacketLine;
+using testsupport::PacketLines;
 
 namespace {
 
@@ -23,15 +23,6 @@ QList<BadNumber> RefusedPortTexts()
         if (QByteArray(bad.kind) != "trailing blank")
             refused << bad;
     return refused;
-}
-
-// n records of 13 bytes counting up from 1.
-QByteArray Records(int n)
-{
-    QByteArray data(n * 13, '\0');
-    for (int i = 0; i < data.size(); ++i)
-        data[i] = char(1 + i);
-    return data;
 }
 
 } // namespace
@@ -117,39 +108,48 @@ void TestLiteBadInput::blanksAroundAPortAreTaken()
     QVERIFY(tester.Connected());
     QCOMPARE(lite::g_hostAddr.port, tester.hostPort);
     QCOMPARE(lite::g_can0Addr.port, gateway.Port());
+    // The fields show the numbers taken.
+    QCOMPARE(tester.Edit("IDC_DEVICE_PORT")->text(), QString::number(gateway.Port()));
+    QCOMPARE(tester.Edit("IDC_HOST_PORT")->text(), QString::number(tester.hostPort));
 }
 
 void TestLiteBadInput::datagramSizesAndSenders_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("sender");
-    QTest::addColumn<int>("listed"); // lines, whoever sent it
+    QTest::addColumn<bool>("listed");
     const struct {
         const char *name;
         QByteArray data;
-        int listed;
+        bool listed;
     } sizes[] = {
-        {"0 bytes", {}, 0},
-        {"1 byte", Records(1).left(1), 0},
-        {"12 bytes", Records(1).left(12), 0},
-        {"13 bytes", Records(1), 1},
-        {"14 bytes", Records(2).left(14), 0},
-        {"26 bytes", Records(2), 2},
-        {"1014 bytes (78 records)", Records(78), 78},
-        {"1024 bytes (the buffer)", Records(79).left(1024), 0},
-        {"1025 bytes", Records(79).left(1025), 0},
-        {"1027 bytes (79 records)", Records(79), 0},
+        {"0 bytes", {}, false},
+        {"1 byte", CountingRecords(1).left(1), false},
+        {"12 bytes", CountingRecords(1).left(12), false},
+        {"13 bytes", CountingRecords(1), true},
+        {"14 bytes", CountingRecords(2).left(14), false},
+        {"26 bytes", CountingRecords(2), true},
+        {"1014 bytes (78 records)", CountingRecords(78), true},
+        {"1024 bytes (the buffer)", CountingRecords(79).left(1024), false},
+        {"1025 bytes", CountingRecords(79).left(1025), false},
+        {"1027 bytes (79 records)", CountingRecords(79), false},
+        {"13000 bytes (1000 records)", CountingRecords(1000), false},
     };
     for (const auto &size : sizes)
         for (const char *sender : {"CAN0 port", "CAN1 port", "other port", "other address"})
             QTest::addRow("%s from %s", size.name, sender) << size.data << sender << size.listed;
+    // Each byte as two lower-case digits, whatever its value.
+    QTest::newRow("0a shows as 0a") << QByteArray(13, '\x0a') << "CAN0 port" << true;
+    QTest::newRow("thirteen zeros") << QByteArray(13, '\0') << "CAN0 port" << true;
 }
 
+// Whole records up to the buffer are listed record by record, whoever sent
+// them; nothing else is, and reception goes on.
 void TestLiteBadInput::datagramSizesAndSenders()
 {
     QFETCH(QByteArray, data);
     QFETCH(QString, sender);
-    QFETCH(int, listed);
+    QFETCH(bool, listed);
     testsupport::UdpPeer gateway(2);
     LiteDialog tester(gateway.Port());
     testsupport::BoxRecorder boxes;
@@ -158,20 +158,21 @@ void TestLiteBadInput::datagramSizesAndSenders()
     if (sender.startsWith("CAN")) {
         QVERIFY(gateway.Send(data, tester.hostPort, sender == "CAN1 port" ? 1 : 0));
     } else {
-        QUdpSocket socket;
-        QVERIFY(socket.bind(sender == "other port" ? QHostAddress(QHostAddress::LocalHost)
-                                                   : QHostAddress("127.0.0.2"),
-                            0));
-        QCOMPARE(socket.writeDatagram(data, QHostAddress::LocalHost, tester.hostPort),
-                 qint64(data.size()));
+        testsupport::UdpPeer other(sender == "other port" ? QHostAddress(QHostAddress::LocalHost)
+                                                          : QHostAddress(QStringLiteral("127.0.0.2")),
+                                   0);
+        QVERIFY(other.Send(data, tester.hostPort));
     }
     // A last record after it: the thread takes datagrams in order.
     const QByteArray marker(13, '\x7e');
     QVERIFY(gateway.Send(marker, tester.hostPort));
     QTRY_COMPARE(tester.Lines().last(), PacketLine(marker));
-    QCOMPARE(tester.LineCount(), 1 + listed + 1);
-    if (listed > 0)
-        QCOMPARE(tester.Lines()[listed], PacketLine(data.right(13)));
+
+    const QStringList expected =
+        QStringList{"连接成功"} + (listed ? PacketLines(data) : QStringList()) + PacketLines(marker);
+    QCOMPARE(tester.Lines(), expected);
+    QCOMPARE(tester.SelectedLine(), int(expected.size()) - 1);
+    QVERIFY(tester.LastLineInSight());
     QVERIFY(tester.Connected());
     QVERIFY(boxes.boxes.isEmpty());
 }

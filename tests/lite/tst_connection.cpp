@@ -72,7 +72,6 @@ void TestConnection::connectFixesBothAddresses_data()
     QTest::newRow("low 16 bits") << "70000" << 4464 << 4465;
     QTest::newRow("P + 1 wraps to 0") << "65535" << 65535 << 0;
     QTest::newRow("negative") << "-1" << 65535 << 0;
-    QTest::newRow("blanks around") << " 4000 " << 4000 << 4001;
 }
 
 void TestConnection::connectFixesBothAddresses()

@@ -60,4 +60,20 @@ QString PacketLine(const QByteArray &record)
     return line;
 }
 
+QStringList PacketLines(const QByteArray &data)
+{
+    QStringList lines;
+    for (int at = 0; at + 13 <= data.size(); at += 13)
+        lines << PacketLine(data.mid(at, 13));
+    return lines;
+}
+
+QByteArray CountingRecords(int count, int first)
+{
+    QByteArray data(count * 13, '\0');
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char(first + i);
+    return data;
+}
+
 } // namespace testsupport

@@ -42,5 +42,10 @@ struct LiteDialog {
 
 // The packet list's line for a record of these 13 bytes.
 QString PacketLine(const QByteArray &record);
+// The lines of the whole records in data, in order.
+QStringList PacketLines(const QByteArray &data);
+
+// count records of 13 bytes, the bytes counting up from first.
+QByteArray CountingRecords(int count, int first = 1);
 
 } // namespace testsupport

@@ -30,6 +30,8 @@ bool PortIsFree(quint16 port)
 
 } // namespace
 
+// Connecting and disconnecting. (A port field that holds no number:
+// tst_badinput.)
 class TestConnection : public QObject {
     Q_OBJECT
 private slots:
@@ -41,8 +43,6 @@ private slots:
     void reconnectAtOnce();
     void bindErrorWhenTheHostPortIsTaken();
     void socketOpenFailure();
-    void badPortFieldReleasesEverything_data();
-    void badPortFieldReleasesEverything();
     void closingTheWindowDisconnects();
 };
 
@@ -160,42 +160,6 @@ void TestConnection::socketOpenFailure()
     QVERIFY(!tester.form.Connected());
     tester.Click("ButtonConnect");
     QVERIFY(tester.form.Connected());
-}
-
-void TestConnection::badPortFieldReleasesEverything_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("host port empty") << "EditHostUdpPort" << "";
-    QTest::newRow("host port letters") << "EditHostUdpPort" << "48OO";
-    QTest::newRow("device port trailing blank") << "EditDevUdpPort" << "4000 ";
-    QTest::newRow("device port chinese") << "EditDevUdpPort" << QStringLiteral("四千");
-}
-
-void TestConnection::badPortFieldReleasesEverything()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, text);
-    const quint16 hostPort = testsupport::FreeUdpPort();
-    TesterWindow tester(DevicePort, hostPort);
-    tester.Edit(field.toLatin1())->setText(text);
-    BoxRecorder boxes;
-    const int descriptors = testsupport::OpenDescriptorCount();
-    tester.Click("ButtonConnect");
-    QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes[0].title, QStringLiteral("FERRIX-I/II Tester"));
-    QCOMPARE(boxes.boxes[0].text, QStringLiteral("'%1' is not a valid integer value.").arg(text));
-    QCOMPARE(boxes.boxes[0].icon, platform::BoxIcon::Error);
-    QVERIFY(!tester.form.Connected());
-    QCOMPARE(tester.Button("ButtonConnect")->text(), QStringLiteral("连接"));
-    QCOMPARE(testsupport::OpenDescriptorCount(), descriptors);
-    QVERIFY(PortIsFree(hostPort));
-
-    tester.Edit("EditHostUdpPort")->setText(QString::number(hostPort));
-    tester.Edit("EditDevUdpPort")->setText("4000");
-    tester.Click("ButtonConnect");
-    QVERIFY(tester.form.Connected());
-    QCOMPARE(boxes.boxes.size(), 1);
 }
 
 void TestConnection::closingTheWindowDisconnects()

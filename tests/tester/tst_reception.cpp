@@ -3,7 +3,6 @@
 #include "UdpPeer.h"
 
 #include <QScrollBar>
-#include <QUdpSocket>
 
 using testsupport::PanelText;
 using testsupport::TesterWindow;
@@ -25,13 +24,13 @@ QByteArray Numbered(int n, int first)
 
 } // namespace
 
+// What the window lists and counts of what arrives. (What it drops, every
+// size from every sender: tst_badinput.)
 class TestReception : public QObject {
     Q_OBJECT
 private slots:
     void init();
     void listsAndCountsBothChannels();
-    void dropsWhatIsNoWholeRunFromTheDevice_data();
-    void dropsWhatIsNoWholeRunFromTheDevice();
     void displayBoxClearStillCounts();
     void batchOverAFullTable();
     void theFrameAfterTheThousandth();
@@ -76,41 +75,6 @@ void TestReception::listsAndCountsBothChannels()
     QCOMPARE(tester->Panel(1), PanelText(1, 2));
     QCOMPARE(tester->Panel(2), PanelText(2, 0));
     QCOMPARE(tester->RowCount(0), 2);
-}
-
-void TestReception::dropsWhatIsNoWholeRunFromTheDevice_data()
-{
-    QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<QString>("from"); // address
-    QTest::addColumn<int>("portOffset"); // from P + offset
-    const QByteArray two = Numbered(2, 1);
-    QTest::newRow("0 bytes") << QByteArray() << "127.0.0.1" << 0;
-    QTest::newRow("12 bytes") << two.left(12) << "127.0.0.1" << 0;
-    QTest::newRow("14 bytes") << two.left(14) << "127.0.0.1" << 0;
-    QTest::newRow("13013 bytes") << Numbered(1001, 0) << "127.0.0.1" << 0;
-    QTest::newRow("port P + 2") << two << "127.0.0.1" << 2;
-    QTest::newRow("port P - 1") << two << "127.0.0.1" << -1;
-    QTest::newRow("foreign address, port P") << two << "127.0.0.2" << 0;
-}
-
-void TestReception::dropsWhatIsNoWholeRunFromTheDevice()
-{
-    QFETCH(QByteArray, data);
-    QFETCH(QString, from);
-    QFETCH(int, portOffset);
-    if (from == "127.0.0.1" && portOffset == 0) {
-        QVERIFY(FromGateway(0, data));
-    } else {
-        QUdpSocket socket;
-        QVERIFY(socket.bind(QHostAddress(from), quint16(gateway->Port() + portOffset)));
-        QCOMPARE(socket.writeDatagram(data, QHostAddress::LocalHost, tester->hostPort), data.size());
-    }
-    // The receiver goes on: the next good datagram is the only one counted.
-    QVERIFY(FromGateway(0, Numbered(1, 7)));
-    QTRY_COMPARE(tester->Panel(1), PanelText(1, 1));
-    QCOMPARE(tester->RowCount(0), 1);
-    QCOMPARE(tester->Panel(3), PanelText(3, 0));
-    QCOMPARE(tester->RowCount(1), 0);
 }
 
 void TestReception::displayBoxClearStillCounts()

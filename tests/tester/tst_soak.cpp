@@ -10,8 +10,7 @@ using testsupport::TesterWindow;
 namespace {
 
 const QByteArray OneRecord = QByteArray::fromHex("0100000123AA00000000000000");
-
-quint32 Count(const QString &panel) { return panel.section(QStringLiteral("："), 1).toUInt(); }
+const QByteArray LastRecord = QByteArray::fromHex("01000005A5EE00000000000000");
 
 } // namespace
 
@@ -52,7 +51,7 @@ void TestSoak::closeDuringAFlood()
         QVERIFY(flood.Bound());
         // The device port field tells the channels apart: the flood's port is CAN0.
         tester.Edit("EditDevUdpPort")->setText(QString::number(flood.Port()));
-        QTRY_VERIFY(Count(tester.Panel(1)) > 0);
+        QTRY_VERIFY(tester.Count(1) > 0);
         QVERIFY(tester.form.close());
         QVERIFY(!tester.form.Connected());
         flood.Stop();
@@ -111,8 +110,8 @@ void TestSoak::closeDuringASendingRun()
 }
 
 // A thousand connections, each starting a sending run and ending it by its
-// disconnect, while a flood arrives: the sender, the receiver and the window
-// part a thousand times over.
+// disconnect, while a flood from the device arrives: the sender, the
+// receiver and the window part a thousand times over, counting as they go.
 void TestSoak::reconnectDuringARunAndAFlood()
 {
     testsupport::BoxRecorder boxes;
@@ -120,6 +119,9 @@ void TestSoak::reconnectDuringARunAndAFlood()
     TesterWindow tester(gateway.Port());
     testsupport::Flood flood(OneRecord, tester.hostPort);
     QVERIFY(flood.Bound());
+    // The device port field tells the channels apart: the flood's port is
+    // CAN0, so what it sends is counted; the runs send to it.
+    tester.Edit("EditDevUdpPort")->setText(QString::number(flood.Port()));
     tester.Edit("EditSendTotalFrame")->setText("-1");
     const int sockets = testsupport::OpenSocketCount();
     const long memory = testsupport::ResidentKilobytes();
@@ -137,19 +139,31 @@ void TestSoak::reconnectDuringARunAndAFlood()
         QVERIFY(!tester.form.Sending());
     }
     flood.Stop();
+    QCoreApplication::processEvents();
+    QVERIFY(tester.Count(1) <= flood.Sent());
     QCOMPARE(testsupport::OpenSocketCount(), sockets);
     QVERIFY(boxes.boxes.isEmpty());
-    qInfo("%d connects, each with a sending run, during a flood of %llu datagrams; sockets %d; "
-          "resident memory %ld kB before, %ld kB after",
-          Cycles, flood.Sent(), sockets, memory, testsupport::ResidentKilobytes());
+    qInfo("%d connects, each with a sending run, during a flood of %llu datagrams (%u counted); "
+          "sockets %d; resident memory %ld kB before, %ld kB after",
+          Cycles, flood.Sent(), tester.Count(1), sockets, memory, testsupport::ResidentKilobytes());
 
-    // After all that, a run counts exactly what it sent.
+    // After all that, a fresh connection counts what arrives on it exactly
+    // once, and a run counts exactly what it sent.
     tester.Click("ButtonClear");
-    tester.Edit("EditSendTotalFrame")->setText("50");
+    tester.Edit("EditDevUdpPort")->setText(QString::number(gateway.Port()));
     tester.Click("ButtonConnect");
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(gateway.Send(OneRecord + OneRecord, tester.hostPort));
+    // A last record of its own identifier: once it is listed, all before it
+    // has been counted.
+    QVERIFY(gateway.Send(LastRecord, tester.hostPort));
+    QTRY_VERIFY(tester.RowCount(0) > 0 && tester.Row(0, tester.RowCount(0) - 1)[2] == "0x000005A5 ");
+    QCOMPARE(tester.Panel(1), PanelText(1, 21));
+    tester.Edit("EditSendTotalFrame")->setText("50");
     tester.Click("ButtonSend");
     QTRY_VERIFY_WITH_TIMEOUT(!tester.form.Sending(), 20000);
     QCOMPARE(tester.Panel(0), PanelText(0, 50));
+    QTRY_COMPARE(gateway.Received(0).size(), 50);
     QVERIFY(boxes.boxes.isEmpty());
 }
 

@@ -30,8 +30,6 @@ private slots:
     void defaultSend();
     void composedFrames_data();
     void composedFrames();
-    void badFieldsStartNothing_data();
-    void badFieldsStartNothing();
     void negativeIntervalIsRefused();
     void notConnected();
     void totalThreeThenIdle();
@@ -127,39 +125,6 @@ void TestTransmission::composedFrames()
     const QByteArray sent = gateway->Received(0)[0];
     QCOMPARE(sent.size(), 13);
     QCOMPARE(sent.left(int(head.size())), head);
-}
-
-void TestTransmission::badFieldsStartNothing_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("named");
-    QTest::newRow("data cell") << "EditData" << "01 0G" << "0x0G";
-    QTest::newRow("identifier with prefix") << "EditFrameID" << "0x7FF" << "0x0x7FF";
-    QTest::newRow("identifier empty") << "EditFrameID" << "" << "0x";
-    QTest::newRow("identifier 33 bits") << "EditFrameID" << "1FFFFFFFF" << "0x1FFFFFFFF";
-    QTest::newRow("total empty") << "EditSendTotalFrame" << "" << "";
-    QTest::newRow("total trailing blank") << "EditSendTotalFrame" << "5 " << "5 ";
-    QTest::newRow("interval letters") << "EditInterval" << "10ms" << "10ms";
-}
-
-void TestTransmission::badFieldsStartNothing()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, text);
-    QFETCH(QString, named);
-    Connect();
-    tester->Edit(field.toLatin1())->setText(text);
-    tester->Click("ButtonSend");
-    QCOMPARE(boxes->boxes.size(), 1);
-    QCOMPARE(boxes->boxes[0].title, QStringLiteral("FERRIX-I/II Tester"));
-    QCOMPARE(boxes->boxes[0].icon, platform::BoxIcon::Error);
-    QCOMPARE(boxes->boxes[0].text, QStringLiteral("'%1' is not a valid integer value.").arg(named));
-    QVERIFY(!tester->form.Sending());
-    QCOMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
-    QVERIFY(tester->Edit("EditSendTotalFrame")->isEnabled());
-    QTest::qWait(50);
-    QVERIFY(gateway->Arrivals().isEmpty());
 }
 
 void TestTransmission::negativeIntervalIsRefused()
