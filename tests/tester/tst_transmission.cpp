@@ -33,7 +33,7 @@ private slots:
     void negativeIntervalIsRefused();
     void notConnected();
     void totalThreeThenIdle();
-    void stopDuringALongWait();
+    void stopDuringAWait();
     void totalZeroSendsOneEmptyDatagram();
     void twoRunsOnCan1Sum();
     void disconnectDuringARun();
@@ -45,6 +45,7 @@ private:
     // Sends data as the gateway's channel port does.
     bool FromGateway(int channel, const QByteArray &data) { return gateway->Send(data, tester->hostPort, channel); }
     void Connect();
+    bool SendMarker(const QString &interval);
 
     std::unique_ptr<BoxRecorder> boxes;
     std::unique_ptr<testsupport::UdpPeer> gateway;
@@ -63,6 +64,21 @@ void TestTransmission::Connect()
 {
     tester->Click("ButtonConnect");
     QVERIFY(tester->form.Connected());
+}
+
+// Sends one frame of identifier 5A5 after a wait of interval milliseconds
+// and waits until it has arrived. Whatever a run that waits less would
+// still send arrives before it: sender and gateway are the same sockets.
+bool TestTransmission::SendMarker(const QString &interval)
+{
+    tester->Edit("EditFrameID")->setText("5A5");
+    tester->Edit("EditSendTotalFrame")->setText("1");
+    tester->Edit("EditInterval")->setText(interval);
+    tester->Click("ButtonSend");
+    return QTest::qWaitFor([this] {
+        return !gateway->Arrivals().isEmpty()
+            && gateway->Arrivals().last().data.mid(1, 4) == QByteArray::fromHex("000005A5");
+    });
 }
 
 void TestTransmission::defaultSend()
@@ -165,10 +181,10 @@ void TestTransmission::totalThreeThenIdle()
     QCOMPARE(tester->Row(0, 2)[0], QStringLiteral("3"));
 }
 
-void TestTransmission::stopDuringALongWait()
+void TestTransmission::stopDuringAWait()
 {
     Connect();
-    tester->Edit("EditInterval")->setText("10000");
+    tester->Edit("EditInterval")->setText("300");
     tester->Click("ButtonSend");
     QVERIFY(tester->form.Sending());
     tester->Click("ButtonSend");
@@ -176,10 +192,13 @@ void TestTransmission::stopDuringALongWait()
     QCOMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
     QVERIFY(tester->Edit("EditSendTotalFrame")->isEnabled());
     QVERIFY(tester->Edit("EditInterval")->isEnabled());
-    QTest::qWait(100);
-    QVERIFY(gateway->Arrivals().isEmpty());
     QCOMPARE(tester->RowCount(0), 0);
     QCOMPARE(tester->Panel(0), PanelText(0, 0));
+    // The marker's run waits longer than the stopped one did.
+    QVERIFY(SendMarker("600"));
+    QCOMPARE(gateway->Arrivals().size(), 1);
+    QTRY_COMPARE(tester->Panel(0), PanelText(0, 1));
+    QCOMPARE(tester->RowCount(0), 1);
     QVERIFY(boxes->boxes.isEmpty());
 }
 
@@ -225,10 +244,14 @@ void TestTransmission::disconnectDuringARun()
     QCOMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
     QVERIFY(tester->Edit("EditSendTotalFrame")->isEnabled());
     QVERIFY(tester->Edit("EditInterval")->isEnabled());
-    QTest::qWait(50);
+    // What the run sent before the disconnect has all arrived once the
+    // gateway has settled; on a new connection, the marker's run waits
+    // longer than the ended one did, so nothing more may come before it.
+    QVERIFY(gateway->Settle());
     const qsizetype arrived = gateway->Arrivals().size();
-    QTest::qWait(100);
-    QCOMPARE(gateway->Arrivals().size(), arrived);
+    Connect();
+    QVERIFY(SendMarker("100"));
+    QCOMPARE(gateway->Arrivals().size(), arrived + 1);
     QVERIFY(boxes->boxes.isEmpty());
 }
 
