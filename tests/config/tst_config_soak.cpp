@@ -8,10 +8,20 @@
 
 using testsupport::ConfiguratorWindow;
 
+namespace {
+
+// What the heap in use may grow by, after a warm-up, for each connection of
+// a window that stays: under 0.1 kB as measured. A socket object kept for
+// each bind (two a cycle, over a kilobyte each) or a copy of each of the
+// thousands of replies breaks it.
+constexpr long ConnectionBytes = 256;
+
+} // namespace
+
 // The configurator connected and disconnected, and closed, many times while
 // replies flood its port from the gateway's: nothing crashes or hangs, no
-// box appears, every socket comes back, and a fresh reply still fills
-// the window.
+// box appears, every socket comes back, the heap does not grow with the
+// connections, and a fresh reply still fills the window.
 class TestConfigSoak : public QObject {
     Q_OBJECT
 private slots:
@@ -34,13 +44,18 @@ void TestConfigSoak::reconnectDuringAFlood()
     QTRY_VERIFY(!window.Panel(1).isEmpty());
     window.Click("ButtonConnect");
     const int sockets = testsupport::OpenSocketCount();
+    const long heap = testsupport::SettledHeapKilobytes();
     const long memory = testsupport::ResidentKilobytes();
     constexpr int Cycles = 1000;
     for (int cycle = 0; cycle < Cycles; ++cycle) {
         window.Click("ButtonConnect");
         QVERIFY(window.form.Connected());
-        if (cycle % 3 == 0)
+        // Now and then what the event loop does between two clicks: the
+        // replies that came are shown, the sockets let go are deleted.
+        if (cycle % 3 == 0) {
             QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         window.Click("ButtonConnect");
         QVERIFY(!window.form.Connected());
     }
@@ -48,9 +63,11 @@ void TestConfigSoak::reconnectDuringAFlood()
     QCoreApplication::processEvents();
     QCOMPARE(testsupport::OpenSocketCount(), sockets);
     QVERIFY(boxes.boxes.isEmpty());
-    qInfo("%d connects during a flood of %llu replies; sockets %d; "
+    const long grown = testsupport::SettledHeapKilobytes() - heap;
+    qInfo("%d connects during a flood of %llu replies; sockets %d; heap in use grew by %ld kB; "
           "resident memory %ld kB before, %ld kB after",
-          Cycles, flood->Sent(), sockets, memory, testsupport::ResidentKilobytes());
+          Cycles, flood->Sent(), sockets, grown, memory, testsupport::ResidentKilobytes());
+    QCOMPARE_LT(grown, Cycles * ConnectionBytes / 1024);
     // The gateway's port is free for the next reply.
     flood.reset();
 
@@ -62,6 +79,10 @@ void TestConfigSoak::reconnectDuringAFlood()
     QCOMPARE(window.Edit("EditDevUdpPort")->text(), QStringLiteral("4000"));
 }
 
+// Memory is only reported here: every new window that is shown grows Qt's
+// caches for painting text until they reach their limits, which no bound
+// could tell from a socket object left behind. The reconnect test bounds
+// that.
 void TestConfigSoak::closeDuringAFlood()
 {
     testsupport::BoxRecorder boxes;
