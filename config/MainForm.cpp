@@ -1,6 +1,5 @@
 #include "MainForm.h"
 
-#include "ConfigDatagrams.h"
 #include "FormWindow.h"
 #include "HandlerGuard.h"
 #include "MessageBoxes.h"
@@ -11,8 +10,9 @@
 
 namespace config {
 
-TMainForm::TMainForm(QWidget *parent)
-    : QWidget(parent), ui(new Ui::TMainForm), NMUDP1(new platform::TNMUDP(this)), fields(this)
+TMainForm::TMainForm(ConfigPorts ports, QWidget *parent)
+    : QWidget(parent), ui(new Ui::TMainForm), NMUDP1(new platform::TNMUDP(this)), fields(this),
+      ports(ports)
 {
     ui->setupUi(this);
     platform::SetUpFormWindow(this);
@@ -50,10 +50,10 @@ void TMainForm::ButtonConnectClick()
 void TMainForm::Connect()
 {
     NMUDP1->SetRemoteHost(ui->EditIP->text());
-    NMUDP1->SetRemotePort(protocol::GatewayConfigPort);
+    NMUDP1->SetRemotePort(ports.gateway);
     // Another program on the host port would get every reply: say so rather
     // than seem connected.
-    if (!NMUDP1->SetLocalPort(protocol::HostConfigPort)) {
+    if (!NMUDP1->SetLocalPort(ports.host)) {
         ResetEndpoint();
         platform::ShowFixedBox(QStringLiteral("Bind Error"), QStringLiteral("Error"));
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConfigDatagrams.h"
 #include "WindowFields.h"
 
 #include <QWidget>
@@ -14,13 +15,20 @@ namespace Ui {
 class TMainForm;
 }
 
+// Where the window meets the gateway: the gateway's configuration port, and
+// the local port that commands leave from and replies come back to.
+struct ConfigPorts {
+    quint16 gateway = protocol::GatewayConfigPort;
+    quint16 host = protocol::HostConfigPort;
+};
+
 // The configurator's one window: the gateway's address and the connect
 // toggle, the settings fields, four commands and two status panels. Its UDP
 // endpoint listens all the time; replies count only while connected.
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget *parent = nullptr);
+    explicit TMainForm(ConfigPorts ports = {}, QWidget *parent = nullptr);
     ~TMainForm() override;
 
     void ButtonConnectClick();
@@ -37,6 +45,7 @@ public:
 
     bool Connected() const { return connected; }
     const platform::TNMUDP &Endpoint() const { return *NMUDP1; }
+    ConfigPorts Ports() const { return ports; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -51,6 +60,7 @@ private:
     std::unique_ptr<Ui::TMainForm> ui;
     platform::TNMUDP *NMUDP1;
     WindowFields fields;
+    const ConfigPorts ports;
     bool connected = false;
 };
 

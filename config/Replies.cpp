@@ -17,7 +17,7 @@ void TMainForm::NMUDP1DataReceived(int NumberBytes, const QString &FromIP, quint
 {
     // Only the gateway's configuration port answers; CAN traffic and any
     // other sender reach the same host port and are dropped here.
-    if (!connected || Port != protocol::GatewayConfigPort
+    if (!connected || Port != ports.gateway
         || QHostAddress(FromIP) != NMUDP1->RemoteAddress())
         return;
     char buffer[protocol::TConfigReply::Size];

@@ -1,22 +1,14 @@
 #include "Application.h"
 #include "BadNumbers.h"
 #include "Boxes.h"
-#include "ConfigGateway.h"
-#include "Configurator.h"
-#include "FakeGateway.h"
+#include "ConfigRecords.h"
+#include "ConfiguratorWindow.h"
 #include "TNMUDP.h"
+#include "UdpPeer.h"
 
 using testsupport::BadNumber;
-using testsupport::FakeConfigGateway;
-
-namespace {
-
-const QByteArray DefaultReply = QByteArray::fromHex("C0A8003712C0C0A80065FFFFFF00C0A800010FA0"
-                                                    "00000000FFFFFFFF00001400"
-                                                    "00000000FFFFFFFF00001400"
-                                                    "021A2B3C4D5E");
-
-} // namespace
+using testsupport::ConfiguratorWindow;
+using testsupport::UdpPeer;
 
 // Each settings field against each class of text the conversion refuses, and
 // each size of datagram from each kind of sender: the exact message, nothing
@@ -60,9 +52,8 @@ void TestConfigBadInput::fieldRefusesWrite()
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QString, named);
-    FakeConfigGateway gateway;
-    QVERIFY(gateway.IsBound());
-    Configurator window;
+    UdpPeer gateway;
+    ConfiguratorWindow window(gateway.Port());
     testsupport::BoxRecorder boxes;
     window.Click("ButtonConnect");
     QVERIFY(window.form.Connected());
@@ -94,7 +85,7 @@ void TestConfigBadInput::replySizesAndSenders_data()
                  {"50 bytes (a reply)", 50}, {"100 bytes (two replies)", 100},
                  {"the buffer", buffer},  {"the buffer and one", buffer + 1}};
     for (const auto &size : sizes)
-        for (const char *sender : {"gateway", "port 3001", "other address"})
+        for (const char *sender : {"gateway", "another port", "another address"})
             QTest::addRow("%s from %s", size.name, sender)
                 << size.size << sender
                 << (QByteArray(sender) == "gateway" && size.size >= 50 && size.size <= buffer);
@@ -105,32 +96,34 @@ void TestConfigBadInput::replySizesAndSenders()
     QFETCH(int, size);
     QFETCH(QString, sender);
     QFETCH(bool, shown);
-    FakeConfigGateway gateway;
-    QVERIFY(gateway.IsBound());
-    Configurator window;
+    UdpPeer gateway;
+    UdpPeer other;
+    ConfiguratorWindow window(gateway.Port());
     testsupport::BoxRecorder boxes;
     QStringList filled = window.State();
-    filled.replaceInStrings("Panel0=", "Panel0=FromIP:127.0.0.1:Port:3000:Bytes:"
-                                           + QString::number(size));
+    filled.replaceInStrings("Panel0=", QStringLiteral("Panel0=FromIP:127.0.0.1:Port:%1:Bytes:%2")
+                                           .arg(gateway.Port())
+                                           .arg(size));
     filled.replaceInStrings("Panel1=", "Panel1=MAC Address:02-1A-2B-3C-4D-5E");
     window.Click("ButtonConnect");
     window.Click("ButtonClear");
     const QStringList before = window.State();
 
-    QByteArray data = DefaultReply.left(size);
+    QByteArray data = testsupport::ReplyBytes().left(size);
     data += QByteArray(size - data.size(), '\x5A');
     if (sender == "gateway") {
-        QVERIFY(gateway.Reply(data));
-    } else if (sender == "port 3001") {
-        QVERIFY(testsupport::SendDatagram(data, 4800, 3001));
+        QVERIFY(gateway.Send(data, window.HostPort()));
+    } else if (sender == "another port") {
+        QVERIFY(other.Send(data, window.HostPort()));
     } else {
-        FakeConfigGateway other(QHostAddress(QStringLiteral("127.0.0.2")));
-        QVERIFY(other.IsBound());
-        QVERIFY(other.Reply(data));
+        // The gateway's port, on another address.
+        UdpPeer elsewhere(QHostAddress(QStringLiteral("127.0.0.2")), gateway.Port());
+        QVERIFY(elsewhere.IsBound());
+        QVERIFY(elsewhere.Send(data, window.HostPort()));
     }
     // A datagram the window never takes, sent after it: once the endpoint
     // has presented that one, it has dealt with the first.
-    QVERIFY(testsupport::SendDatagram("marker", 4800, 3001));
+    QVERIFY(other.Send("marker", window.HostPort()));
     QTRY_COMPARE(window.datagramsSeen, size <= platform::TNMUDP::BufferSize ? 2 : 1);
     QCOMPARE(window.State(), shown ? filled : before);
     QVERIFY(boxes.boxes.isEmpty());

@@ -1,23 +1,15 @@
 #include "Application.h"
 #include "Boxes.h"
-#include "ConfigGateway.h"
-#include "Configurator.h"
+#include "ConfigRecords.h"
+#include "ConfiguratorWindow.h"
+#include "UdpPeer.h"
 
 #include <QMessageBox>
 
 using testsupport::BoxAnswerer;
 using testsupport::BoxRecorder;
-using testsupport::FakeConfigGateway;
-
-namespace {
-
-QByteArray Hex(const char *text) { return QByteArray::fromHex(text); }
-
-const QByteArray DefaultWrite = Hex("AABBC0A8003712C0C0A80065FFFFFF00C0A800010FA0"
-                                    "00000000FFFFFFFF00001400"
-                                    "00000000FFFFFFFF00001400");
-
-} // namespace
+using testsupport::ConfiguratorWindow;
+using testsupport::UdpPeer;
 
 class TestConfigCommands : public QObject {
     Q_OBJECT
@@ -26,8 +18,7 @@ private slots:
     void refusedWhileNotConnected();
     void readSendsTheRequest();
     void writeSendsTheFields();
-    void badFieldEndsWrite_data();
-    void badFieldEndsWrite();
+    void writeAfterClearIsRefused();
     void clearEmptiesFieldsAndPanels();
     void defaultRestoresTheFields();
 };
@@ -46,9 +37,8 @@ void TestConfigCommands::refusedWhileNotConnected()
 {
     QFETCH(QString, button);
     QFETCH(bool, connectFirst);
-    FakeConfigGateway gateway;
-    QVERIFY(gateway.IsBound());
-    Configurator window;
+    UdpPeer gateway;
+    ConfiguratorWindow window(gateway.Port());
     if (connectFirst) {
         window.Click("ButtonConnect");
         window.Click("ButtonConnect");
@@ -69,9 +59,8 @@ void TestConfigCommands::refusedWhileNotConnected()
 
 void TestConfigCommands::readSendsTheRequest()
 {
-    FakeConfigGateway gateway;
-    QVERIFY(gateway.IsBound());
-    Configurator window;
+    UdpPeer gateway;
+    ConfiguratorWindow window(gateway.Port());
     BoxRecorder boxes;
     window.Click("ButtonConnect");
     QVERIFY(window.form.Connected());
@@ -86,7 +75,7 @@ void TestConfigCommands::readSendsTheRequest()
     QTRY_COMPARE(gateway.Arrivals().size(), 2);
     for (const auto &arrival : gateway.Arrivals()) {
         QCOMPARE(arrival.data.toHex(), QByteArray("ccdd"));
-        QCOMPARE(arrival.sourcePort, quint16(4800));
+        QCOMPARE(arrival.sourcePort, window.HostPort());
     }
     QCOMPARE(window.State(), expected);
     QVERIFY(boxes.boxes.isEmpty());
@@ -94,9 +83,8 @@ void TestConfigCommands::readSendsTheRequest()
 
 void TestConfigCommands::writeSendsTheFields()
 {
-    FakeConfigGateway gateway;
-    QVERIFY(gateway.IsBound());
-    Configurator window;
+    UdpPeer gateway;
+    ConfiguratorWindow window(gateway.Port());
     BoxRecorder boxes;
     window.Click("ButtonConnect");
     window.Click("ButtonWrite");
@@ -107,50 +95,31 @@ void TestConfigCommands::writeSendsTheFields()
     window.Check("CheckBoxModeCan0")->setChecked(true);
     window.Click("ButtonWrite");
 
-    QByteArray edited = DefaultWrite;
-    edited[5] = 0x07;
-    edited[2 + 31] = 0x01;
-    edited[2 + 40] = 0x01;
+    protocol::TGatewayConfig edited = protocol::DefaultConfig();
+    edited.HostIP[3] = 7;
+    edited.Can1.FilterMode = 1;
+    edited.Can0.SelfTxRx = 1;
     QTRY_COMPARE(gateway.Arrivals().size(), 2);
-    QCOMPARE(gateway.Arrivals()[0].data.toHex(' '), DefaultWrite.toHex(' '));
-    QCOMPARE(gateway.Arrivals()[1].data.toHex(' '), edited.toHex(' '));
-    QCOMPARE(gateway.Arrivals()[1].sourcePort, quint16(4800));
+    QCOMPARE(gateway.Arrivals()[0].data.toHex(' '), testsupport::WriteBytes().toHex(' '));
+    QCOMPARE(gateway.Arrivals()[1].data.toHex(' '), testsupport::WriteBytes(edited).toHex(' '));
+    QCOMPARE(gateway.Arrivals()[1].sourcePort, window.HostPort());
     QVERIFY(boxes.boxes.isEmpty());
 }
 
-void TestConfigCommands::badFieldEndsWrite_data()
+// Cleared fields hold no numbers: the write stops at the first one built.
+// (Each field against each kind of bad text: tst_config_badinput.)
+void TestConfigCommands::writeAfterClearIsRefused()
 {
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("clearFirst");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("after Clear") << "EditHostIP0" << "" << true
-                                 << "'' is not a valid integer value.";
-    QTest::newRow("blanks in CAN1 mask") << "EditAccMaskCan1" << "12 34 5678" << false
-                                         << "'0x12 34 5678' is not a valid integer value.";
-    QTest::newRow("octet trailing blank") << "EditDevIP2" << "0 " << false
-                                          << "'0 ' is not a valid integer value.";
-}
-
-void TestConfigCommands::badFieldEndsWrite()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, text);
-    QFETCH(bool, clearFirst);
-    QFETCH(QString, message);
-    FakeConfigGateway gateway;
-    QVERIFY(gateway.IsBound());
-    Configurator window;
+    UdpPeer gateway;
+    ConfiguratorWindow window(gateway.Port());
     BoxRecorder boxes;
     window.Click("ButtonConnect");
-    if (clearFirst)
-        window.Click("ButtonClear");
-    window.Edit(qPrintable(field))->setText(text);
+    window.Click("ButtonClear");
     const QStringList before = window.State();
     window.Click("ButtonWrite");
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].title, platform::ApplicationTitle());
-    QCOMPARE(boxes.boxes[0].text, message);
+    QCOMPARE(boxes.boxes[0].text, QStringLiteral("'' is not a valid integer value."));
     QCOMPARE(boxes.boxes[0].icon, platform::BoxIcon::Error);
     QCOMPARE(window.State(), before);
     QVERIFY(window.form.Connected());
@@ -160,7 +129,7 @@ void TestConfigCommands::badFieldEndsWrite()
 
 void TestConfigCommands::clearEmptiesFieldsAndPanels()
 {
-    Configurator window;
+    ConfiguratorWindow window(testsupport::FreeUdpPort());
     BoxRecorder boxes;
     window.Combo("ComboBoxFilterCan0")->setCurrentIndex(1);
     window.Combo("ComboBoxFilterCan1")->setCurrentIndex(-1);
@@ -185,9 +154,8 @@ void TestConfigCommands::clearEmptiesFieldsAndPanels()
 
 void TestConfigCommands::defaultRestoresTheFields()
 {
-    FakeConfigGateway gateway;
-    QVERIFY(gateway.IsBound());
-    Configurator window;
+    UdpPeer gateway;
+    ConfiguratorWindow window(gateway.Port());
     BoxRecorder boxes;
     const QStringList start = window.State();
     window.Click("ButtonConnect");

@@ -1,16 +1,17 @@
 #include "Application.h"
 #include "Boxes.h"
-#include "ConfigGateway.h"
-#include "Configurator.h"
+#include "ConfiguratorWindow.h"
 #include "Ports.h"
+#include "UdpPeer.h"
 
 #include <QMessageBox>
 #include <QUdpSocket>
 
 using testsupport::BoxAnswerer;
 using testsupport::BoxRecorder;
-using testsupport::FakeConfigGateway;
+using testsupport::ConfiguratorWindow;
 using testsupport::InputAnswerer;
+using testsupport::UdpPeer;
 
 namespace {
 
@@ -44,7 +45,8 @@ private slots:
 
 void TestConfigConnection::connectAndDisconnect()
 {
-    Configurator window;
+    const quint16 gatewayPort = testsupport::FreeUdpPort();
+    ConfiguratorWindow window(gatewayPort);
     BoxRecorder boxes;
     const platform::TNMUDP &endpoint = window.form.Endpoint();
     auto *button = window.form.findChild<QPushButton *>("ButtonConnect");
@@ -53,9 +55,9 @@ void TestConfigConnection::connectAndDisconnect()
     QVERIFY(window.form.Connected());
     QCOMPARE(button->text(), QStringLiteral("Disconnect(断开)"));
     QCOMPARE(endpoint.RemoteHost(), QStringLiteral("127.0.0.1"));
-    QCOMPARE(endpoint.RemotePort(), quint16(3000));
-    QCOMPARE(endpoint.LocalPort(), quint16(4800));
-    QCOMPARE(endpoint.BoundPort(), quint16(4800));
+    QCOMPARE(endpoint.RemotePort(), gatewayPort);
+    QCOMPARE(endpoint.LocalPort(), window.HostPort());
+    QCOMPARE(endpoint.BoundPort(), window.HostPort());
 
     window.Click("ButtonConnect");
     QVERIFY(!window.form.Connected());
@@ -64,16 +66,15 @@ void TestConfigConnection::connectAndDisconnect()
     QCOMPARE(endpoint.RemotePort(), quint16(0));
     QCOMPARE(endpoint.LocalPort(), quint16(0));
     QVERIFY(endpoint.BoundPort() != 0);
-    QVERIFY(endpoint.BoundPort() != 4800);
-    QVERIFY(PortIsFree(4800));
+    QVERIFY(endpoint.BoundPort() != window.HostPort());
+    QVERIFY(PortIsFree(window.HostPort()));
     QVERIFY(boxes.boxes.isEmpty());
 }
 
 void TestConfigConnection::connectingSendsNothing()
 {
-    FakeConfigGateway gateway;
-    QVERIFY(gateway.IsBound());
-    Configurator window;
+    UdpPeer gateway;
+    ConfiguratorWindow window(gateway.Port());
     window.Click("ButtonConnect");
     window.Click("ButtonConnect");
     window.Click("ButtonConnect");
@@ -83,7 +84,7 @@ void TestConfigConnection::connectingSendsNothing()
 
 void TestConfigConnection::editingTheAddressWaitsForTheNextConnect()
 {
-    Configurator window;
+    ConfiguratorWindow window(testsupport::FreeUdpPort());
     window.Click("ButtonConnect");
     window.Edit("EditIP")->setText("127.0.0.9");
     QCOMPARE(window.form.Endpoint().RemoteHost(), QStringLiteral("127.0.0.1"));
@@ -105,10 +106,10 @@ void TestConfigConnection::bindErrorWhenTheHostPortIsTaken()
 {
     QFETCH(bool, holderShares);
     QUdpSocket holder;
-    QVERIFY(holder.bind(QHostAddress::AnyIPv4, 4800,
+    QVERIFY(holder.bind(QHostAddress::AnyIPv4, 0,
                         holderShares ? QAbstractSocket::ShareAddress
                                      : QAbstractSocket::DontShareAddress));
-    Configurator window;
+    ConfiguratorWindow window(testsupport::FreeUdpPort(), holder.localPort());
     BoxAnswerer answerer;
     window.Click("ButtonConnect");
     QCOMPARE(answerer.seen.size(), 1);
@@ -132,7 +133,7 @@ void TestConfigConnection::bindErrorWhenTheHostPortIsTaken()
 
 void TestConfigConnection::toggleKeepsNoSocketBehind()
 {
-    Configurator window;
+    ConfiguratorWindow window(testsupport::FreeUdpPort());
     BoxRecorder boxes;
     const int descriptors = testsupport::OpenDescriptorCount();
     for (int i = 0; i < 20; ++i) {
@@ -148,7 +149,7 @@ void TestConfigConnection::toggleKeepsNoSocketBehind()
 // Closing resets the endpoint and nothing else.
 void TestConfigConnection::closingResetsTheEndpoint()
 {
-    Configurator window;
+    ConfiguratorWindow window(testsupport::FreeUdpPort());
     window.form.show();
     window.Click("ButtonConnect");
     QVERIFY(window.form.close());
@@ -156,7 +157,7 @@ void TestConfigConnection::closingResetsTheEndpoint()
     QCOMPARE(endpoint.RemoteHost(), QString());
     QCOMPARE(endpoint.RemotePort(), quint16(0));
     QCOMPARE(endpoint.LocalPort(), quint16(0));
-    QVERIFY(PortIsFree(4800));
+    QVERIFY(PortIsFree(window.HostPort()));
     QVERIFY(window.form.Connected());
     QCOMPARE(window.form.findChild<QPushButton *>("ButtonConnect")->text(),
              QStringLiteral("Disconnect(断开)"));
@@ -165,19 +166,18 @@ void TestConfigConnection::closingResetsTheEndpoint()
 // A name is looked up at the send; replies then come from the address found.
 void TestConfigConnection::hostNameResolves()
 {
-    FakeConfigGateway gateway;
-    QVERIFY(gateway.IsBound());
-    Configurator window;
+    UdpPeer gateway;
+    ConfiguratorWindow window(gateway.Port());
     BoxRecorder boxes;
     window.Edit("EditIP")->setText("localhost");
     window.Click("ButtonConnect");
     window.Click("ButtonRead");
     QTRY_COMPARE(gateway.Arrivals().size(), 1);
     QCOMPARE(gateway.Arrivals()[0].data, QByteArray::fromHex("CCDD"));
-    QCOMPARE(gateway.Arrivals()[0].sourcePort, quint16(4800));
+    QCOMPARE(gateway.Arrivals()[0].sourcePort, window.HostPort());
     QCOMPARE(window.Panel(0), QStringLiteral("Data sent"));
 
-    QVERIFY(gateway.Reply(QByteArray(50, '\0')));
+    QVERIFY(gateway.Send(QByteArray(50, '\0'), window.HostPort()));
     QTRY_COMPARE(window.Panel(1), QStringLiteral("MAC Address:00-00-00-00-00-00"));
     QVERIFY(boxes.boxes.isEmpty());
 }
@@ -206,9 +206,8 @@ void TestConfigConnection::invalidHostPrompt()
     QFETCH(QString, address);
     QFETCH(std::optional<QString>, answer);
     QFETCH(QString, error);
-    FakeConfigGateway gateway;
-    QVERIFY(gateway.IsBound());
-    Configurator window;
+    UdpPeer gateway;
+    ConfiguratorWindow window(gateway.Port());
     window.Edit("EditIP")->setText(address);
     window.Click("ButtonConnect");
     QVERIFY(window.form.Connected());
@@ -240,7 +239,7 @@ void TestConfigConnection::invalidHostPrompt()
 
 void TestConfigConnection::nullRemoteAddress()
 {
-    Configurator window;
+    ConfiguratorWindow window(testsupport::FreeUdpPort());
     window.Edit("EditIP")->setText("0.0.0.0");
     window.Click("ButtonConnect");
     BoxRecorder boxes;

@@ -218,6 +218,11 @@ void TestConfigWindow::startState()
 {
     TMainForm form;
     QVERIFY(!form.Connected());
+    // The program's window talks to the gateway's port 3000 from port 4800.
+    // (Tests aim their windows at free ports instead; tst_configconnection
+    // shows that a window uses the ports it is given.)
+    QCOMPARE(form.Ports().gateway, quint16(3000));
+    QCOMPARE(form.Ports().host, quint16(4800));
     const platform::TNMUDP &endpoint = form.Endpoint();
     QCOMPARE(endpoint.RemoteHost(), QString());
     QCOMPARE(endpoint.RemotePort(), quint16(0));

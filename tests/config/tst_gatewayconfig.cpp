@@ -1,5 +1,6 @@
 #include "GatewayConfig.h"
 #include "ConfigFields.h"
+#include "ConfigRecords.h"
 #include "Exceptions.h"
 #include "MapFields.h"
 #include "StatusLines.h"
@@ -8,23 +9,12 @@
 
 using namespace config;
 using namespace protocol;
+using testsupport::RecordBytes;
+using testsupport::RecordOf;
 
 namespace {
 
 QByteArray Hex(const char *text) { return QByteArray::fromHex(text); }
-
-QByteArray Bytes(const TGatewayConfig &config)
-{
-    const TGatewayConfig::Bytes bytes = config.ToBytes();
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
-}
-
-TGatewayConfig Record(const QByteArray &bytes)
-{
-    TGatewayConfig::Bytes raw{};
-    std::copy(bytes.begin(), bytes.end(), raw.begin());
-    return TGatewayConfig::FromBytes(raw);
-}
 
 // The message BuildConfig ends with, or an empty text when it gives a record.
 QString BuildError(const MapFields &fields)
@@ -37,9 +27,7 @@ QString BuildError(const MapFields &fields)
     return {};
 }
 
-const QByteArray DefaultRecord = Hex("C0A8003712C0C0A80065FFFFFF00C0A800010FA0"
-                                     "00000000FFFFFFFF00001400"
-                                     "00000000FFFFFFFF00001400");
+const QByteArray DefaultRecord = RecordBytes();
 
 } // namespace
 
@@ -49,15 +37,11 @@ private slots:
     void defaultTextsBuildTheDefaultRecord();
     void fieldTexts_data();
     void fieldTexts();
-    void badTexts_data();
-    void badTexts();
     void firstBadFieldInOrder_data();
     void firstBadFieldInOrder();
     void listsAndChecks_data();
     void listsAndChecks();
     void showConfigTexts();
-    void showThenBuild_data();
-    void showThenBuild();
     void clearFields();
     void statusLines();
 };
@@ -65,7 +49,7 @@ private slots:
 void TestGatewayConfig::defaultTextsBuildTheDefaultRecord()
 {
     const MapFields fields;
-    QCOMPARE(Bytes(BuildConfig(fields)).toHex(' ').toUpper(), DefaultRecord.toHex(' ').toUpper());
+    QCOMPARE(RecordBytes(BuildConfig(fields)).toHex(' ').toUpper(), DefaultRecord.toHex(' ').toUpper());
 }
 
 // One field's text and the record bytes it gives at an offset.
@@ -100,39 +84,11 @@ void TestGatewayConfig::fieldTexts()
     QFETCH(QByteArray, bytes);
     MapFields fields;
     fields.texts[field] = text;
-    const QByteArray record = Bytes(BuildConfig(fields));
+    const QByteArray record = RecordBytes(BuildConfig(fields));
     QCOMPARE(record.mid(offset, bytes.size()).toHex(), bytes.toHex());
     QByteArray rest = record;
     rest.replace(offset, bytes.size(), DefaultRecord.mid(offset, bytes.size()));
     QCOMPARE(rest.toHex(), DefaultRecord.toHex());
-}
-
-void TestGatewayConfig::badTexts_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("named");
-    QTest::newRow("mask over 32 bits") << "EditAccMaskCan0" << "1FFFFFFFF" << "0x1FFFFFFFF";
-    QTest::newRow("octet trailing blank") << "EditHostIP0" << "12 " << "12 ";
-    QTest::newRow("empty decimal field") << "EditHostIP0" << "" << "";
-    QTest::newRow("empty hex field") << "EditAccCodeCan0" << "" << "0x";
-    QTest::newRow("own prefix in hex field") << "EditTimer0Can1" << "0x12" << "0x0x12";
-    QTest::newRow("sign in hex field") << "EditAccCodeCan1" << "-1" << "0x-1";
-    QTest::newRow("blanks in hex field") << "EditAccMaskCan1" << "12 34 5678" << "0x12 34 5678";
-    QTest::newRow("port beyond 32 bits") << "EditDevUdpPort" << "4294967296" << "4294967296";
-    QTest::newRow("chinese") << "EditDevIP1" << QStringLiteral("一六八") << QStringLiteral("一六八");
-}
-
-void TestGatewayConfig::badTexts()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, text);
-    QFETCH(QString, named);
-    MapFields fields;
-    fields.texts[field] = text;
-    const MapFields before = fields;
-    QCOMPARE(BuildError(fields), QStringLiteral("'%1' is not a valid integer value").arg(named));
-    QCOMPARE(fields.texts, before.texts);
 }
 
 // Two bad fields: the message names the one built first.
@@ -188,14 +144,14 @@ void TestGatewayConfig::listsAndChecks()
         fields.items[control] = value;
     else
         fields.checks[control] = value != 0;
-    const QByteArray record = Bytes(BuildConfig(fields));
+    const QByteArray record = RecordBytes(BuildConfig(fields));
     QCOMPARE(quint8(record[offset]), quint8(byte));
 }
 
 void TestGatewayConfig::showConfigTexts()
 {
     MapFields fields;
-    ShowConfig(fields, Record(Hex("00FF0A01FFFF7F000102AAAAAAAABBBBBBBB0000"
+    ShowConfig(fields, RecordOf(Hex("00FF0A01FFFF7F000102AAAAAAAABBBBBBBB0000"
                                   "80000001000000AB020A1405"
                                   "0000000FFFFFFFFF01FF0000")));
     QCOMPARE(fields.texts["EditHostIP0"], "0");
@@ -218,38 +174,6 @@ void TestGatewayConfig::showConfigTexts()
     QCOMPARE(fields.texts["EditTimer0Can1"], "FF");
     QCOMPARE(fields.texts["EditTimer1Can1"], "00");
     QCOMPARE(fields.checks["CheckBoxModeCan1"], false);
-}
-
-// A record shown and built again comes back whole, but for the mask and
-// router bytes, a filter mode beyond the list and a self TX-RX beyond 1.
-void TestGatewayConfig::showThenBuild_data()
-{
-    QTest::addColumn<QByteArray>("shown");
-    QTest::addColumn<QByteArray>("built");
-    QTest::newRow("default") << DefaultRecord << DefaultRecord;
-    QTest::newRow("mask and router not kept")
-        << Hex("0A0B0C0D1234C0A800650102030405060708ABCD"
-               "0123456789ABCDEF01122301"
-               "FEDCBA987654321000334400")
-        << Hex("0A0B0C0D1234C0A80065FFFFFF00C0A80001ABCD"
-               "0123456789ABCDEF01122301"
-               "FEDCBA987654321000334400");
-    QTest::newRow("filter 2, self TX-RX 5")
-        << Hex("C0A8003712C0C0A80065FFFFFF00C0A800010FA0"
-               "00000000FFFFFFFF02001405"
-               "00000000FFFFFFFFFF0014FF")
-        << Hex("C0A8003712C0C0A80065FFFFFF00C0A800010FA0"
-               "00000000FFFFFFFFFF001401"
-               "00000000FFFFFFFFFF001401");
-}
-
-void TestGatewayConfig::showThenBuild()
-{
-    QFETCH(QByteArray, shown);
-    QFETCH(QByteArray, built);
-    MapFields fields;
-    ShowConfig(fields, Record(shown));
-    QCOMPARE(Bytes(BuildConfig(fields)).toHex(), built.toHex());
 }
 
 void TestGatewayConfig::clearFields()

@@ -1,30 +1,34 @@
 // Writes settings into a gateway through the configurator's real window,
-// offscreen, as a user does: types each FIELD=TEXT argument into the control
-// of that name (an edit's text, a filter list's item, a check box's "on" or
-// "off"), connects to 127.0.0.1, clicks Write and ends once the window shows
-// that the datagram went. Exit status 0 then, 1 otherwise. It binds port
-// 4800 and sends to port 3000: a test that runs it holds both locks.
-#include "MainForm.h"
-#include "StatusBar.h"
+// offscreen, as a user does:
+//
+//   configurator_write CONFIG_PORT FIELD=TEXT...
+//
+// types each FIELD=TEXT into the control of that name (an edit's text, a
+// filter list's item, a check box's "on" or "off"), connects to the
+// gateway's configuration port CONFIG_PORT on 127.0.0.1 from a free port,
+// clicks Write and ends once the window shows that the datagram went. Exit
+// status 0 then, 1 otherwise. (The window and the tester's cannot share one
+// program: each program's library has its own form classes of the same
+// names.)
+#include "ConfiguratorWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 #include <cstdio>
 
 namespace {
 
-bool Type(QWidget &form, const QString &field, const QString &text)
+bool Type(testsupport::ConfiguratorWindow &window, const QString &field, const QString &text)
 {
-    QWidget *control = form.findChild<QWidget *>(field);
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
+    const QByteArray name = field.toLatin1();
+    if (QLineEdit *edit = window.Edit(name))
         edit->setText(text);
-    else if (auto *list = qobject_cast<QComboBox *>(control))
+    else if (QComboBox *list = window.Combo(name))
         list->setCurrentText(text);
-    else if (auto *check = qobject_cast<QCheckBox *>(control))
+    else if (QCheckBox *check = window.Check(name))
         check->setChecked(text == QLatin1String("on"));
     else
         return false;
@@ -36,19 +40,22 @@ bool Type(QWidget &form, const QString &field, const QString &text)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    config::TMainForm form;
-    Type(form, QStringLiteral("EditIP"), QStringLiteral("127.0.0.1"));
-    for (const QString &argument : QCoreApplication::arguments().mid(1)) {
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    bool isPort = false;
+    const quint16 configPort = arguments.value(0).toUShort(&isPort);
+    if (!isPort) {
+        std::fprintf(stderr, "usage: configurator_write CONFIG_PORT FIELD=TEXT...\n");
+        return 2;
+    }
+    testsupport::ConfiguratorWindow window(configPort);
+    for (const QString &argument : arguments.mid(1)) {
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
-        if (equals < 0 || !Type(form, argument.left(equals), argument.mid(equals + 1))) {
+        if (equals < 0 || !Type(window, argument.left(equals), argument.mid(equals + 1))) {
             std::fprintf(stderr, "no control for '%s'\n", qPrintable(argument));
             return 1;
         }
     }
-    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("ButtonConnect")), Qt::LeftButton);
-    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("ButtonWrite")), Qt::LeftButton);
-    auto *status = form.findChild<platform::StatusBar *>(QStringLiteral("StatusBar1"));
-    return QTest::qWaitFor([status] { return status->PanelText(0) == QLatin1String("Data sent"); }, 10000)
-        ? 0
-        : 1;
+    window.Click("ButtonConnect");
+    window.Click("ButtonWrite");
+    return QTest::qWaitFor([&window] { return window.Panel(0) == QLatin1String("Data sent"); }, 10000) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "GatewayProcess.h"
 
 #include "CanFrame.h"
+#include "Ports.h"
 
 #include <QFile>
 #include <QTest>
@@ -8,33 +9,20 @@
 
 namespace gatewaytest {
 
-quint16 FreePortPair()
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QUdpSocket first;
-        QUdpSocket second;
-        if (!first.bind(QHostAddress::LocalHost, 0))
-            continue;
-        const quint16 port = first.localPort();
-        if (port < 65535 && second.bind(QHostAddress::LocalHost, port + 1))
-            return port;
-    }
-    return 0;
-}
-
 QString GatewayProgram() { return QStringLiteral(CORVANE_GATEWAY); }
 
-GatewayProcess::GatewayProcess(protocol::TGatewayConfig record, ConfigPortChoice port) : record(record)
+protocol::TGatewayConfig RecordSendingTo(quint16 hostPort)
 {
-    if (port == ConfigPort3000) {
-        configPort = 3000;
-    } else {
-        QUdpSocket probe;
-        probe.bind(QHostAddress::LocalHost, 0);
-        configPort = probe.localPort();
-    }
+    protocol::TGatewayConfig record = protocol::DefaultConfig();
+    record.HostUdpPort = hostPort;
+    return record;
+}
+
+GatewayProcess::GatewayProcess(protocol::TGatewayConfig record)
+    : record(record), configPort(testsupport::FreeUdpPort())
+{
     if (this->record.DevUdpPort == protocol::DefaultConfig().DevUdpPort)
-        this->record.DevUdpPort = FreePortPair();
+        this->record.DevUdpPort = testsupport::FreePortPair();
     process.setProcessChannelMode(QProcess::SeparateChannels);
     QObject::connect(&process, &QProcess::readyReadStandardError,
                      [this] { errors += process.readAllStandardError(); });
@@ -107,38 +95,6 @@ QString GatewayProcess::ErrorOutput()
 {
     errors += process.readAllStandardError();
     return QString::fromLocal8Bit(errors);
-}
-
-HostSocket::HostSocket(quint16 port)
-{
-    socket.bind(QHostAddress::LocalHost, port);
-    connect(&socket, &QUdpSocket::readyRead, this, &HostSocket::Read);
-}
-
-QList<QByteArray> HostSocket::RecordsFrom(quint16 sourcePort) const
-{
-    QList<QByteArray> records;
-    for (const Arrival &arrival : arrivals)
-        if (arrival.sourcePort == sourcePort)
-            for (int at = 0; at + 13 <= arrival.data.size(); at += 13)
-                records << arrival.data.mid(at, 13);
-    return records;
-}
-
-bool HostSocket::Send(const QByteArray &data, quint16 to)
-{
-    return socket.writeDatagram(data, QHostAddress::LocalHost, to) == data.size();
-}
-
-void HostSocket::Read()
-{
-    while (socket.hasPendingDatagrams()) {
-        QByteArray data(int(socket.pendingDatagramSize()), Qt::Uninitialized);
-        QHostAddress from;
-        quint16 port = 0;
-        socket.readDatagram(data.data(), data.size(), &from, &port);
-        arrivals.append({data, from, port});
-    }
 }
 
 QByteArray Record(int type, int format, quint32 id, const QByteArray &data)

@@ -3,6 +3,7 @@
 // bus meets at a fixed TCP port on 127.0.0.1, hence the lock.
 #include "CanFrame.h"
 #include "GatewayProcess.h"
+#include "UdpPeer.h"
 
 #include <QCanBus>
 #include <QCanBusDevice>
@@ -11,7 +12,7 @@
 #include <memory>
 
 using gatewaytest::GatewayProcess;
-using gatewaytest::HostSocket;
+using testsupport::UdpPeer;
 using gatewaytest::Record;
 
 namespace {
@@ -30,7 +31,7 @@ private slots:
 
 private:
     std::unique_ptr<QCanBusDevice> node;
-    std::unique_ptr<HostSocket> host;
+    std::unique_ptr<UdpPeer> host;
     std::unique_ptr<GatewayProcess> gateway;
     QList<QCanBusFrame> seen;
 };
@@ -47,10 +48,8 @@ void TestGatewayPlugin::init()
         while (node->framesAvailable())
             seen << node->readFrame();
     });
-    host = std::make_unique<HostSocket>();
-    protocol::TGatewayConfig record = protocol::DefaultConfig();
-    record.HostUdpPort = host->Port();
-    gateway = std::make_unique<GatewayProcess>(record);
+    host = std::make_unique<UdpPeer>();
+    gateway = std::make_unique<GatewayProcess>(gatewaytest::RecordSendingTo(host->Port()));
     QVERIFY(gateway->Start({"--can0", "virtualcan:can0", "--can1", "none"}));
 }
 

@@ -1,68 +1,38 @@
 // corvane against a real corvane-gateway on loopback: the tester's window,
 // clicked as a user clicks it.
 #include "GatewayProcess.h"
-#include "MainForm.h"
-#include "Ports.h"
+#include "TesterWindow.h"
 
-#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTableView>
 #include <QTest>
 
 using gatewaytest::GatewayProcess;
+using testsupport::TesterWindow;
 
 namespace {
 
-// The tester aimed at a gateway on 127.0.0.1, with a free host port that the
-// gateway's record names.
+// The tester aimed at a gateway on 127.0.0.1 whose record names the
+// tester's free host port.
 struct Bench {
-    explicit Bench(GatewayProcess::ConfigPortChoice configPort = GatewayProcess::FreeConfigPort)
-        : gateway(Record(), configPort)
+    Bench() : tester(gateway.DevicePort(), hostPort)
     {
-        Edit("EditDevIP")->setText(QStringLiteral("127.0.0.1"));
-        Edit("EditHostUdpPort")->setText(QString::number(hostPort));
-        Edit("EditDevUdpPort")->setText(QString::number(gateway.DevicePort()));
-        Edit("EditInterval")->setText(QStringLiteral("0"));
+        tester.Edit("EditInterval")->setText(QStringLiteral("0"));
     }
 
-    protocol::TGatewayConfig Record() const
-    {
-        protocol::TGatewayConfig record = protocol::DefaultConfig();
-        record.HostUdpPort = hostPort;
-        return record;
-    }
-
-    QLineEdit *Edit(const char *name) { return form.findChild<QLineEdit *>(name); }
-    void Click(const char *name)
-    {
-        QTest::mouseClick(form.findChild<QPushButton *>(name), Qt::LeftButton);
-    }
-    QAbstractItemModel *Table(int channel)
-    {
-        return form.findChild<QTableView *>(channel ? "ListViewCan1" : "ListViewCan0")->model();
-    }
-    QStringList Row(int channel, int row)
-    {
-        QStringList cells;
-        for (int column = 0; column < Table(channel)->columnCount(); ++column)
-            cells << Table(channel)->index(row, column).data().toString().trimmed();
-        return cells;
-    }
     // Sends one frame with this identifier on the channel and waits until the
     // send run is over.
     bool Send(int channel, const QString &id)
     {
-        form.findChild<QComboBox *>("ComboBoxCanChannel")->setCurrentIndex(channel);
-        Edit("EditFrameID")->setText(id);
-        Click("ButtonSend");
-        return QTest::qWaitFor([this] { return !form.Sending(); }, 10000);
+        tester.Combo("ComboBoxCanChannel")->setCurrentIndex(channel);
+        tester.Edit("EditFrameID")->setText(id);
+        tester.Click("ButtonSend");
+        return QTest::qWaitFor([this] { return !tester.form.Sending(); }, 10000);
     }
 
-    quint16 hostPort = testsupport::FreeUdpPort();
-    GatewayProcess gateway;
-    tester::TMainForm form;
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    GatewayProcess gateway{gatewaytest::RecordSendingTo(hostPort)};
+    TesterWindow tester;
 };
 
 } // namespace
@@ -88,14 +58,14 @@ void TestGatewayTester::sentOnOneChannelArrivesOnTheOther()
     QFETCH(int, channel);
     Bench bench;
     QVERIFY(bench.gateway.Start());
-    bench.Click("ButtonConnect");
-    QVERIFY(bench.form.Connected());
+    bench.tester.Click("ButtonConnect");
+    QVERIFY(bench.tester.form.Connected());
     QVERIFY(bench.Send(channel, QStringLiteral("123")));
-    QTRY_COMPARE(bench.Table(1 - channel)->rowCount(), 1);
-    QCOMPARE(bench.Row(1 - channel, 0),
-             QStringList({"1", "接受", "0x00000123", "标准帧", "数据帧", "8", "01 02 03 04 05 06 07 08"}));
-    QCOMPARE(bench.Table(channel)->rowCount(), 1);
-    QCOMPARE(bench.Row(channel, 0)[1], QStringLiteral("发送"));
+    QTRY_COMPARE(bench.tester.RowCount(1 - channel), 1);
+    QCOMPARE(bench.tester.Row(1 - channel, 0),
+             QStringList({"1", "接受", "0x00000123 ", "标准帧 ", "数据帧 ", "8", "01 02 03 04 05 06 07 08 "}));
+    QCOMPARE(bench.tester.RowCount(channel), 1);
+    QCOMPARE(bench.tester.Row(channel, 0)[1], QStringLiteral("发送"));
 }
 
 void TestGatewayTester::selfTxRxBringsTheFrameBack()
@@ -103,37 +73,38 @@ void TestGatewayTester::selfTxRxBringsTheFrameBack()
     Bench bench;
     bench.gateway.record.Can0.SelfTxRx = 1;
     QVERIFY(bench.gateway.Start());
-    bench.Click("ButtonConnect");
+    bench.tester.Click("ButtonConnect");
     QVERIFY(bench.Send(0, QStringLiteral("7FF")));
-    QTRY_COMPARE(bench.Table(0)->rowCount(), 2);
-    QCOMPARE(bench.Row(0, 0)[1], QStringLiteral("发送"));
-    QCOMPARE(bench.Row(0, 1)[1], QStringLiteral("接受"));
-    QCOMPARE(bench.Row(0, 1)[2], QStringLiteral("0x000007FF"));
-    QTRY_COMPARE(bench.Table(1)->rowCount(), 1);
+    QTRY_COMPARE(bench.tester.RowCount(0), 2);
+    QCOMPARE(bench.tester.Row(0, 0)[1], QStringLiteral("发送"));
+    QCOMPARE(bench.tester.Row(0, 1)[1], QStringLiteral("接受"));
+    QCOMPARE(bench.tester.Row(0, 1)[2], QStringLiteral("0x000007FF "));
+    QTRY_COMPARE(bench.tester.RowCount(1), 1);
 }
 
 // The configurator (its window, in a process of its own) sets CAN1's filter
 // to standard 0x123; the tester's frames then cross only when they match.
 void TestGatewayTester::filtersWrittenByTheConfiguratorTakeEffect()
 {
-    Bench bench(GatewayProcess::ConfigPort3000);
+    Bench bench;
     QVERIFY(bench.gateway.Start());
     QProcess configurator;
     configurator.start(QStringLiteral(CONFIGURATOR_WRITE),
-                       {QStringLiteral("EditHostUdpPort=%1").arg(bench.hostPort),
+                       {QString::number(bench.gateway.ConfigPort()),
+                        QStringLiteral("EditHostUdpPort=%1").arg(bench.hostPort),
                         QStringLiteral("EditDevUdpPort=%1").arg(bench.gateway.DevicePort()),
                         QStringLiteral("EditAccCodeCan1=24600000"), QStringLiteral("EditAccMaskCan1=001FFFFF")});
     QVERIFY(configurator.waitForFinished(30000));
     QCOMPARE(configurator.exitCode(), 0);
-    bench.Click("ButtonConnect");
+    bench.tester.Click("ButtonConnect");
     QVERIFY(bench.Send(0, QStringLiteral("7FF")));
     QVERIFY(bench.Send(0, QStringLiteral("123")));
     QVERIFY(bench.Send(0, QStringLiteral("124")));
     QVERIFY(bench.Send(0, QStringLiteral("123")));
-    QTRY_COMPARE(bench.Table(1)->rowCount(), 2);
-    QCOMPARE(bench.Row(1, 0)[2], QStringLiteral("0x00000123"));
-    QCOMPARE(bench.Row(1, 1)[2], QStringLiteral("0x00000123"));
-    QCOMPARE(bench.Table(0)->rowCount(), 4);
+    QTRY_COMPARE(bench.tester.RowCount(1), 2);
+    QCOMPARE(bench.tester.Row(1, 0)[2], QStringLiteral("0x00000123 "));
+    QCOMPARE(bench.tester.Row(1, 1)[2], QStringLiteral("0x00000123 "));
+    QCOMPARE(bench.tester.RowCount(0), 4);
 }
 
 QTEST_MAIN(TestGatewayTester)

@@ -1,6 +1,8 @@
 #include "CanFrame.h"
 #include "ConfigDatagrams.h"
 #include "GatewayProcess.h"
+#include "Ports.h"
+#include "UdpPeer.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -8,8 +10,9 @@
 #include <csignal>
 
 using gatewaytest::GatewayProcess;
-using gatewaytest::HostSocket;
 using gatewaytest::Record;
+using gatewaytest::RecordSendingTo;
+using testsupport::UdpPeer;
 
 namespace {
 
@@ -23,13 +26,6 @@ qint64 Count(const QString &counters, const QString &line, const QString &what)
                                      + QRegularExpression::escape(what));
     const QRegularExpressionMatch match = pattern.match(counters);
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
-
-protocol::TGatewayConfig RecordFor(const HostSocket &host)
-{
-    protocol::TGatewayConfig record = protocol::DefaultConfig();
-    record.HostUdpPort = host.Port();
-    return record;
 }
 
 } // namespace
@@ -118,10 +114,10 @@ void TestGatewayProcess::readAnswersWithRecordAndMac()
 {
     GatewayProcess gateway;
     QVERIFY(gateway.Start({"--mac", "0A:0B:0C:0D:0E:0F"}));
-    HostSocket host;
+    UdpPeer host;
     QVERIFY(host.Send(protocol::ReadRequest(), gateway.ConfigPort()));
     QTRY_COMPARE(host.Arrivals().size(), 1);
-    const HostSocket::Arrival &reply = host.Arrivals()[0];
+    const UdpPeer::Arrival &reply = host.Arrivals()[0];
     QCOMPARE(reply.sourcePort, gateway.ConfigPort());
     const protocol::TGatewayConfig::Bytes record = gateway.record.ToBytes();
     QCOMPARE(reply.data, QByteArray(reinterpret_cast<const char *>(record.data()), 44)
@@ -132,9 +128,9 @@ void TestGatewayProcess::writeThenReadAndRebind()
 {
     GatewayProcess gateway;
     QVERIFY(gateway.Start());
-    HostSocket host;
-    protocol::TGatewayConfig written = RecordFor(host);
-    written.DevUdpPort = gatewaytest::FreePortPair();
+    UdpPeer host;
+    protocol::TGatewayConfig written = RecordSendingTo(host.Port());
+    written.DevUdpPort = testsupport::FreePortPair();
     written.Can0.AccCode = 0x12345678;
     written.Can1.FilterMode = 1;
     written.Can1.Btr0 = 0x01;
@@ -155,8 +151,8 @@ void TestGatewayProcess::recordSurvivesARestart()
 {
     GatewayProcess gateway;
     QVERIFY(gateway.Start());
-    HostSocket host;
-    protocol::TGatewayConfig written = RecordFor(host);
+    UdpPeer host;
+    protocol::TGatewayConfig written = RecordSendingTo(host.Port());
     written.DevUdpPort = gateway.DevicePort();
     written.Can1.AccCode = 0xC6D78880;
     written.Can1.SelfTxRx = 1;
@@ -177,8 +173,8 @@ void TestGatewayProcess::recordSurvivesARestart()
 
 void TestGatewayProcess::malformedDatagramsAreDropped()
 {
-    HostSocket host;
-    GatewayProcess gateway(RecordFor(host));
+    UdpPeer host;
+    GatewayProcess gateway(RecordSendingTo(host.Port()));
     QVERIFY(gateway.Start());
     const QList<int> sizes{0, 1, 12, 14, 25, 13013, 65507};
     for (int size : sizes) {
@@ -218,8 +214,8 @@ void TestGatewayProcess::loopCarriesFramesAcross()
     QFETCH(int, channel);
     QFETCH(QByteArray, sent);
     QFETCH(QByteArray, arrives);
-    HostSocket host;
-    GatewayProcess gateway(RecordFor(host));
+    UdpPeer host;
+    GatewayProcess gateway(RecordSendingTo(host.Port()));
     QVERIFY(gateway.Start());
     QVERIFY(host.Send(sent + sent, gateway.DevicePort() + channel));
     const quint16 otherPort = gateway.DevicePort() + 1 - channel;
@@ -231,8 +227,8 @@ void TestGatewayProcess::loopCarriesFramesAcross()
 
 void TestGatewayProcess::receivingFilterDecides()
 {
-    HostSocket host;
-    protocol::TGatewayConfig record = RecordFor(host);
+    UdpPeer host;
+    protocol::TGatewayConfig record = RecordSendingTo(host.Port());
     record.Can1.AccCode = 0x24600000; // standard 0x123 data frames
     record.Can1.AccMask = 0x000FFFFF;
     GatewayProcess gateway(record);
@@ -264,8 +260,8 @@ void TestGatewayProcess::selfTxRx()
     QFETCH(quint32, accCode);
     QFETCH(quint32, accMask);
     QFETCH(bool, comesBack);
-    HostSocket host;
-    protocol::TGatewayConfig record = RecordFor(host);
+    UdpPeer host;
+    protocol::TGatewayConfig record = RecordSendingTo(host.Port());
     record.Can0.SelfTxRx = std::uint8_t(selfTxRx);
     record.Can0.AccCode = accCode;
     record.Can0.AccMask = accMask;
@@ -285,8 +281,8 @@ void TestGatewayProcess::selfTxRx()
 // what it holds, the rest is counted, and all that was taken crosses.
 void TestGatewayProcess::saturatedLoopCountsOverflow()
 {
-    HostSocket host;
-    protocol::TGatewayConfig record = RecordFor(host);
+    UdpPeer host;
+    protocol::TGatewayConfig record = RecordSendingTo(host.Port());
     record.Can0.Btr0 = 0x03;
     record.Can0.Btr1 = 0x1C;
     GatewayProcess gateway(record);
@@ -310,8 +306,8 @@ void TestGatewayProcess::saturatedLoopCountsOverflow()
 
 void TestGatewayProcess::deliversToLoopbackWhateverTheHostIp()
 {
-    HostSocket host;
-    protocol::TGatewayConfig record = RecordFor(host);
+    UdpPeer host;
+    protocol::TGatewayConfig record = RecordSendingTo(host.Port());
     record.HostIP = {10, 1, 2, 3};
     GatewayProcess gateway(record);
     QVERIFY(gateway.Start());
@@ -324,8 +320,8 @@ void TestGatewayProcess::deliversToLoopbackWhateverTheHostIp()
 
 void TestGatewayProcess::generatorStopsByItself()
 {
-    HostSocket host;
-    GatewayProcess gateway(RecordFor(host));
+    UdpPeer host;
+    GatewayProcess gateway(RecordSendingTo(host.Port()));
     QVERIFY(gateway.Start({"--generate", "1:500:i", "--generate-count", "20"}));
     QTRY_VERIFY(gateway.ErrorOutput().contains("generator done"));
     QTRY_COMPARE(host.RecordsFrom(gateway.DevicePort() + 1).size(), 20);
@@ -338,8 +334,8 @@ void TestGatewayProcess::generatorStopsByItself()
 
 void TestGatewayProcess::verboseLinesInCandumpStyle()
 {
-    HostSocket host;
-    protocol::TGatewayConfig record = RecordFor(host);
+    UdpPeer host;
+    protocol::TGatewayConfig record = RecordSendingTo(host.Port());
     record.Can1.AccCode = 0x24600000;
     record.Can1.AccMask = 0x001FFFFF;
     GatewayProcess gateway(record);
@@ -361,8 +357,8 @@ void TestGatewayProcess::signalsStopCleanly_data()
 void TestGatewayProcess::signalsStopCleanly()
 {
     QFETCH(int, signal);
-    HostSocket host;
-    GatewayProcess gateway(RecordFor(host));
+    UdpPeer host;
+    GatewayProcess gateway(RecordSendingTo(host.Port()));
     QVERIFY(gateway.Start());
     QVERIFY(host.Send(Std(0x1), gateway.DevicePort()));
     QTRY_COMPARE(host.Arrivals().size(), 1);

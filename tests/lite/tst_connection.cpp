@@ -2,12 +2,18 @@
 #include "Boxes.h"
 #include "Connection.h"
 #include "LiteDialog.h"
+#include "UdpPeer.h"
 #include "UdpSocket.h"
 
+#include <QAbstractItemView>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <arpa/inet.h>
 
 using testsupport::BoxRecorder;
+using testsupport::LiteDialog;
+using testsupport::PacketLine;
 
 namespace {
 
@@ -32,18 +38,22 @@ private slots:
     void closingReportsNothing();
 };
 
+// The dialog as it starts, but for a free host port in place of 4800 (the
+// start value of the field and its member, which tst_lite_dialog checks):
+// the device address and ports come from the start values.
 void TestConnection::connectWithTheDefaults()
 {
     lite::CCompactTesterDlg dialog;
     dialog.show();
     BoxRecorder boxes;
-    QTRY_VERIFY(PortIsFree(4800));
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    dialog.findChild<QLineEdit *>("IDC_HOST_PORT")->setText(QString::number(hostPort));
     QTest::mouseClick(dialog.findChild<QPushButton *>("IDC_CONNECT"), Qt::LeftButton);
     QVERIFY(boxes.boxes.isEmpty());
     QCOMPARE(dialog.m_bConnected.load(), 1);
     QCOMPARE(dialog.findChild<QPushButton *>("IDC_CONNECT")->text(), QStringLiteral("断开"));
-    QCOMPARE(lite::g_hostAddr, (platform::SocketAddress{0, 4800}));
-    QCOMPARE(lite::g_udpSocket->LocalPort(), quint16(4800));
+    QCOMPARE(lite::g_hostAddr, (platform::SocketAddress{0, hostPort}));
+    QCOMPARE(lite::g_udpSocket->LocalPort(), hostPort);
     const std::uint32_t device = platform::InetAddr("192.168.0.101");
     QCOMPARE(lite::g_can0Addr, (platform::SocketAddress{device, 4000}));
     QCOMPARE(lite::g_can1Addr, (platform::SocketAddress{device, 4001}));
@@ -62,7 +72,6 @@ void TestConnection::connectFixesBothAddresses_data()
     QTest::newRow("low 16 bits") << "70000" << 4464 << 4465;
     QTest::newRow("P + 1 wraps to 0") << "65535" << 65535 << 0;
     QTest::newRow("negative") << "-1" << 65535 << 0;
-    QTest::newRow("blanks around") << " 4000 " << 4000 << 4001;
 }
 
 void TestConnection::connectFixesBothAddresses()
@@ -70,7 +79,8 @@ void TestConnection::connectFixesBothAddresses()
     QFETCH(QString, devicePort);
     QFETCH(int, can0);
     QFETCH(int, can1);
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     tester.Edit("IDC_DEVICE_PORT")->setText(devicePort);
     BoxRecorder boxes;
     tester.Click("IDC_CONNECT");
@@ -84,7 +94,8 @@ void TestConnection::connectFixesBothAddresses()
 
 void TestConnection::disconnectAddsNoLine()
 {
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     BoxRecorder boxes;
     tester.Click("IDC_CONNECT");
     QVERIFY(tester.Connected());
@@ -100,7 +111,8 @@ void TestConnection::disconnectAddsNoLine()
 
 void TestConnection::reconnectAtOnce()
 {
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     BoxRecorder boxes;
     const int descriptors = testsupport::OpenDescriptorCount();
     for (int i = 0; i < 20; ++i) {
@@ -115,14 +127,15 @@ void TestConnection::reconnectAtOnce()
     QCOMPARE(tester.LineCount(), 20);
     // The last connection receives.
     tester.Click("IDC_CONNECT");
-    QVERIFY(tester.FromGateway(QByteArray(13, '\x5a')));
+    QVERIFY(gateway.Send(QByteArray(13, '\x5a'), tester.hostPort));
     QTRY_COMPARE(tester.LineCount(), 22);
     QCOMPARE(tester.Lines().last(), PacketLine(QByteArray(13, '\x5a')));
 }
 
 void TestConnection::bindErrorWhenTheHostPortIsHeld()
 {
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     auto holder = platform::UdpSocket::Open();
     QVERIFY(holder->Bind(tester.hostPort));
     testsupport::BoxAnswerer answerer;
@@ -156,10 +169,11 @@ void TestConnection::refusedPortKeepsThatMemberAndTheLaterOnes()
 {
     QFETCH(QString, badField);
     QFETCH(bool, deviceIpTaken);
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     tester.Click("IDC_CONNECT");
     tester.Click("IDC_CONNECT");
-    const int devicePort = tester.gateway.DevicePort();
+    const int devicePort = gateway.Port();
 
     const quint16 otherHostPort = testsupport::FreeUdpPort();
     tester.Edit("IDC_DATA")->setText("AA BB");
@@ -189,7 +203,8 @@ void TestConnection::refusedPortKeepsThatMemberAndTheLaterOnes()
 
 void TestConnection::sendFailureBox()
 {
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     tester.Edit("IDC_DEVICE_PORT")->setText("65535");
     testsupport::BoxAnswerer answerer;
     tester.Click("IDC_CONNECT");
@@ -206,7 +221,8 @@ void TestConnection::sendFailureBox()
 
 void TestConnection::closingReportsNothing()
 {
-    auto tester = std::make_unique<LiteDialog>();
+    testsupport::UdpPeer gateway(2);
+    auto tester = std::make_unique<LiteDialog>(gateway.Port());
     const quint16 hostPort = tester->hostPort;
     BoxRecorder boxes;
     tester->Click("IDC_CONNECT");

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Boxes.h"
 #include "LiteDialog.h"
+#include "UdpPeer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,25 +15,11 @@
 #include <unistd.h>
 
 using testsupport::BoxRecorder;
+using testsupport::CountingRecords;
+using testsupport::LiteDialog;
+using testsupport::PacketLines;
 
 namespace {
-
-// count records, each of 13 bytes from first on, counting up.
-QByteArray Records(int count, int first = 1)
-{
-    QByteArray data(count * 13, '\0');
-    for (int i = 0; i < data.size(); ++i)
-        data[i] = char(first + i);
-    return data;
-}
-
-QStringList LinesOf(const QByteArray &data)
-{
-    QStringList lines;
-    for (int at = 0; at + 13 <= data.size(); at += 13)
-        lines << PacketLine(data.mid(at, 13));
-    return lines;
-}
 
 // Makes the socket bound to port fail its next receive: its descriptor
 // number is given to /dev/null, which is no socket. A receive already
@@ -73,13 +60,11 @@ void WhenMenuOpens(std::function<void(QMenu *)> answer)
 
 } // namespace
 
+// What becomes of the list as datagrams arrive. (Which datagrams are
+// listed, every size from every sender: tst_lite_badinput.)
 class TestReceiving : public QObject {
     Q_OBJECT
 private slots:
-    void datagrams_data();
-    void datagrams();
-    void fromAnySender();
-    void oversizeDatagramIsDroppedAndReceptionGoesOn();
     void failedReceiveEndsOnlyItsOwnConnection();
     void emptyingTheList_data();
     void emptyingTheList();
@@ -87,84 +72,22 @@ private slots:
     void recordsOnTheirWayKeepTheirPlace();
 };
 
-void TestReceiving::datagrams_data()
-{
-    QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<int>("lines");
-    QTest::newRow("13 bytes") << Records(1) << 1;
-    QTest::newRow("26 bytes") << Records(2) << 2;
-    QTest::newRow("1014 bytes") << Records(78) << 78;
-    QTest::newRow("12 bytes") << Records(1).left(12) << 0;
-    QTest::newRow("14 bytes") << Records(1) + '\x01' << 0;
-    QTest::newRow("1024 bytes") << Records(79).left(1024) << 0;
-    QTest::newRow("0 bytes") << QByteArray() << 0;
-    QTest::newRow("0a shows as 0a") << QByteArray(13, '\x0a') << 1;
-    QTest::newRow("thirteen zeros") << QByteArray(13, '\0') << 1;
-}
-
-void TestReceiving::datagrams()
-{
-    QFETCH(QByteArray, data);
-    QFETCH(int, lines);
-    LiteDialog tester;
-    BoxRecorder boxes;
-    tester.Click("IDC_CONNECT");
-    QVERIFY(tester.FromGateway(data));
-    // A last record marks the end: the thread takes datagrams in order.
-    const QByteArray marker(13, '\x7e');
-    QVERIFY(tester.FromGateway(marker));
-    QTRY_COMPARE(tester.Lines().last(), PacketLine(marker));
-
-    const QStringList expected =
-        QStringList{"连接成功"} + (lines ? LinesOf(data) : QStringList()) + QStringList{PacketLine(marker)};
-    QCOMPARE(tester.Lines(), expected);
-    QCOMPARE(tester.SelectedLine(), int(expected.size()) - 1);
-    QVERIFY(tester.LastLineInSight());
-    QVERIFY(boxes.boxes.isEmpty());
-}
-
-void TestReceiving::fromAnySender()
-{
-    LiteDialog tester;
-    BoxRecorder boxes;
-    tester.Click("IDC_CONNECT");
-    QVERIFY(tester.gateway.Send(1, Records(1, 1), tester.hostPort));
-    QTRY_COMPARE(tester.LineCount(), 2);
-    QVERIFY(testsupport::SendDatagram(Records(1, 2), tester.hostPort));
-    QTRY_COMPARE(tester.LineCount(), 3);
-    QCOMPARE(tester.Lines().mid(1), LinesOf(Records(1, 1)) + LinesOf(Records(1, 2)));
-}
-
-void TestReceiving::oversizeDatagramIsDroppedAndReceptionGoesOn()
-{
-    LiteDialog tester;
-    BoxRecorder boxes;
-    tester.Click("IDC_CONNECT");
-    // Whole records, but more than the 1024-byte buffer holds.
-    QVERIFY(tester.FromGateway(Records(79)));
-    QVERIFY(tester.FromGateway(Records(1000)));
-    QVERIFY(tester.FromGateway(Records(2, 9)));
-    QTRY_COMPARE(tester.LineCount(), 3);
-    QCOMPARE(tester.Lines().mid(1), LinesOf(Records(2, 9)));
-    QVERIFY(boxes.boxes.isEmpty());
-    QVERIFY(tester.Connected());
-}
-
 void TestReceiving::failedReceiveEndsOnlyItsOwnConnection()
 {
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     tester.Click("IDC_CONNECT");
-    QVERIFY(tester.FromGateway(Records(1)));
+    QVERIFY(gateway.Send(CountingRecords(1), tester.hostPort));
     QTRY_COMPARE(tester.LineCount(), 2);
     testsupport::BoxAnswerer answerer;
     QVERIFY(BreakSocketOnPort(tester.hostPort));
     // Wakes a receive still waiting on the socket; the next one fails.
-    QVERIFY(tester.FromGateway(Records(1, 20)));
+    QVERIFY(gateway.Send(CountingRecords(1, 20), tester.hostPort));
     QTRY_COMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Error"));
     QCOMPARE(answerer.seen[0].text, QStringLiteral("Receive Error"));
     QCOMPARE(answerer.seen[0].icon, int(QMessageBox::NoIcon));
-    QCOMPARE(tester.Lines().mid(0, 2), QStringList{"连接成功"} + LinesOf(Records(1)));
+    QCOMPARE(tester.Lines().mid(0, 2), QStringList{"连接成功"} + PacketLines(CountingRecords(1)));
     const int lines = tester.LineCount();
 
     // The dialog still reads connected; its socket is gone.
@@ -178,11 +101,11 @@ void TestReceiving::failedReceiveEndsOnlyItsOwnConnection()
     tester.Click("IDC_CONNECT");
     tester.Click("IDC_CONNECT");
     QVERIFY(tester.Connected());
-    QVERIFY(tester.FromGateway(Records(1, 50)));
+    QVERIFY(gateway.Send(CountingRecords(1, 50), tester.hostPort));
     QTRY_COMPARE(tester.LineCount(), lines + 2);
-    QCOMPARE(tester.Lines().last(), LinesOf(Records(1, 50)).first());
+    QCOMPARE(tester.Lines().last(), PacketLines(CountingRecords(1, 50)).first());
     tester.Send("88 12");
-    QTRY_COMPARE(tester.gateway.Arrivals().size(), 1);
+    QTRY_COMPARE(gateway.Arrivals().size(), 1);
     QCOMPARE(answerer.seen.size(), 2);
 }
 
@@ -200,11 +123,12 @@ void TestReceiving::emptyingTheList()
 {
     QFETCH(bool, refresh);
     QFETCH(bool, connected);
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     QVERIFY(QTest::qWaitForWindowExposed(&tester.dialog));
     BoxRecorder boxes;
     tester.Click("IDC_CONNECT");
-    QVERIFY(tester.FromGateway(Records(78)));
+    QVERIFY(gateway.Send(CountingRecords(78), tester.hostPort));
     QTRY_COMPARE(tester.LineCount(), 79);
     if (!connected)
         tester.Click("IDC_CONNECT");
@@ -237,9 +161,9 @@ void TestReceiving::emptyingTheList()
     // The emptied list takes lines as before.
     if (!connected)
         tester.Click("IDC_CONNECT");
-    QVERIFY(tester.FromGateway(Records(2, 100)));
+    QVERIFY(gateway.Send(CountingRecords(2, 100), tester.hostPort));
     QTRY_COMPARE(tester.LineCount(), connected ? 2 : 3);
-    QCOMPARE(tester.Lines().mid(tester.LineCount() - 2), LinesOf(Records(2, 100)));
+    QCOMPARE(tester.Lines().mid(tester.LineCount() - 2), PacketLines(CountingRecords(2, 100)));
     QCOMPARE(tester.SelectedLine(), tester.LineCount() - 1);
     QVERIFY(boxes.boxes.isEmpty());
 }
@@ -260,7 +184,7 @@ void TestReceiving::recordsOnTheirWayKeepTheirPlace()
     lite::CCompactTesterDlg dialog;
     dialog.show();
     // Handed over by the receive thread, not yet listed.
-    const QByteArray record = Records(1);
+    const QByteArray record = CountingRecords(1);
     dialog.m_lbPackets.PostRecords(reinterpret_cast<const std::uint8_t *>(record.constData()), 1);
     if (then == "notice")
         dialog.AppendLine(QStringLiteral("连接成功"));
@@ -276,7 +200,7 @@ void TestReceiving::recordsOnTheirWayKeepTheirPlace()
     for (int row = 0; row < list->model()->rowCount(); ++row)
         lines << list->model()->index(row, 0).data().toString();
     const QStringList expected =
-        listed ? LinesOf(record) + QStringList{"连接成功"} : QStringList();
+        listed ? PacketLines(record) + QStringList{"连接成功"} : QStringList();
     QCOMPARE(lines, expected);
 }
 

@@ -1,7 +1,10 @@
 #include "Boxes.h"
 #include "LiteDialog.h"
+#include "UdpPeer.h"
 
 using testsupport::BoxRecorder;
+using testsupport::LiteDialog;
+using testsupport::PacketLine;
 
 namespace {
 
@@ -69,7 +72,8 @@ void TestSending::dataText()
     QFETCH(int, channel);
     QFETCH(QByteArray, sent);
     QFETCH(bool, rangeLine);
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     BoxRecorder boxes;
     tester.Click("IDC_CONNECT");
     QVERIFY(tester.Connected());
@@ -81,14 +85,14 @@ void TestSending::dataText()
     // from one socket to one socket arrive over loopback in order.
     const QByteArray marker = Packet("ee");
     tester.Send("ee", qMax(channel, 0));
-    QTRY_VERIFY(!tester.gateway.Arrivals().isEmpty()
-                && tester.gateway.Arrivals().last().data == marker);
+    QTRY_VERIFY(!gateway.Arrivals().isEmpty()
+                && gateway.Arrivals().last().data == marker);
 
-    const auto &arrivals = tester.gateway.Arrivals();
+    const auto &arrivals = gateway.Arrivals();
     QCOMPARE(arrivals.size(), sent.isEmpty() ? 1 : 2);
     if (!sent.isEmpty()) {
         QCOMPARE(arrivals[0].data, sent);
-        QCOMPARE(arrivals[0].channel, channel);
+        QCOMPARE(arrivals[0].at, channel);
         QCOMPARE(arrivals[0].sourcePort, tester.hostPort);
     }
     QStringList lines{"连接成功"};
@@ -101,7 +105,8 @@ void TestSending::dataText()
 
 void TestSending::notConnectedSendsNothing()
 {
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     BoxRecorder boxes;
     tester.Edit("IDC_DATA")->setText("01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e");
     tester.Click("IDC_SEND");
@@ -109,8 +114,8 @@ void TestSending::notConnectedSendsNothing()
     QCOMPARE(tester.dialog.m_strData, DefaultText);
     tester.Click("IDC_CONNECT");
     tester.Send("ee", 0);
-    QTRY_COMPARE(tester.gateway.Arrivals().size(), 1);
-    QCOMPARE(tester.gateway.Arrivals()[0].data, Packet("ee"));
+    QTRY_COMPARE(gateway.Arrivals().size(), 1);
+    QCOMPARE(gateway.Arrivals()[0].data, Packet("ee"));
     QCOMPARE(tester.Lines(), QStringList{"连接成功"});
     QVERIFY(boxes.boxes.isEmpty());
 }

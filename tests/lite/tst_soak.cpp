@@ -1,21 +1,30 @@
 #include "Boxes.h"
 #include "Connection.h"
 #include "Flood.h"
-#include "Resources.h"
 #include "LiteDialog.h"
-#include "UdpSocket.h"
+#include "Resources.h"
+#include "UdpPeer.h"
 
-#include <arpa/inet.h>
+using testsupport::LiteDialog;
+using testsupport::PacketLine;
 
 namespace {
 
 const QByteArray OneRecord = QByteArray::fromHex("0100000123AA00000000000000");
 
+// What the heap in use (not the resident memory: the arena of every receive
+// thread keeps memory after a free) may grow by, after a warm-up, for each
+// connection of a dialog that stays: under 0.1 kB as measured. A record
+// kept for each of the tens of thousands of datagrams listed and cleared,
+// or the connection's socket and thread left behind, break it.
+constexpr long ConnectionBytes = 256;
+
 } // namespace
 
 // The compact tester connected and disconnected, and closed, many times
 // while a flood arrives: nothing crashes or hangs, no box appears, every
-// socket comes back, and a fresh connection lists exactly what arrives.
+// socket comes back, the heap does not grow with the connections, and a
+// fresh connection lists exactly what arrives.
 class TestLiteSoak : public QObject {
     Q_OBJECT
 private slots:
@@ -26,7 +35,8 @@ private slots:
 void TestLiteSoak::reconnectDuringAFlood()
 {
     testsupport::BoxRecorder boxes;
-    LiteDialog tester;
+    testsupport::UdpPeer gateway(2);
+    LiteDialog tester(gateway.Port());
     testsupport::Flood flood(OneRecord, tester.hostPort);
     QVERIFY(flood.Bound());
     // The first connection and the first records listed bring Qt's
@@ -34,7 +44,9 @@ void TestLiteSoak::reconnectDuringAFlood()
     tester.Click("IDC_CONNECT");
     QTRY_VERIFY(tester.LineCount() > 1);
     tester.Click("IDC_CONNECT");
+    tester.Click("IDC_CLEAR");
     const int sockets = testsupport::OpenSocketCount();
+    const long heap = testsupport::SettledHeapKilobytes();
     const long memory = testsupport::ResidentKilobytes();
     constexpr int Cycles = 1000;
     for (int cycle = 0; cycle < Cycles; ++cycle) {
@@ -50,24 +62,29 @@ void TestLiteSoak::reconnectDuringAFlood()
     flood.Stop();
     QCOMPARE(testsupport::OpenSocketCount(), sockets);
     QVERIFY(boxes.boxes.isEmpty());
-    qInfo("%d connects during a flood of %llu datagrams; sockets %d; "
-          "resident memory %ld kB before, %ld kB after",
-          Cycles, flood.Sent(), sockets, memory, testsupport::ResidentKilobytes());
-
+    // The list keeps every line until it is emptied.
     tester.Click("IDC_CLEAR");
+    const long grown = testsupport::SettledHeapKilobytes() - heap;
+    qInfo("%d connects during a flood of %llu datagrams; sockets %d; heap in use grew by %ld kB; "
+          "resident memory %ld kB before, %ld kB after",
+          Cycles, flood.Sent(), sockets, grown, memory, testsupport::ResidentKilobytes());
+    QCOMPARE_LT(grown, Cycles * ConnectionBytes / 1024);
+
     tester.Click("IDC_CONNECT");
-    auto sender = platform::UdpSocket::Open();
-    QVERIFY(sender->Bind(0));
-    const QByteArray two = OneRecord + OneRecord;
+    testsupport::UdpPeer sender;
     for (int i = 0; i < 10; ++i)
-        QVERIFY(sender->SendTo(two.constData(), 26, {htonl(INADDR_LOOPBACK), tester.hostPort}));
+        QVERIFY(sender.Send(OneRecord + OneRecord, tester.hostPort));
     const QByteArray marker(13, '\x7e');
-    QVERIFY(tester.FromGateway(marker));
+    QVERIFY(gateway.Send(marker, tester.hostPort));
     QTRY_COMPARE(tester.Lines().last(), PacketLine(marker));
     QCOMPARE(tester.LineCount(), 1 + 20 + 1);
     QVERIFY(boxes.boxes.isEmpty());
 }
 
+// Memory is only reported here: every new dialog that is shown grows Qt's
+// caches for painting text until they reach their limits, which no bound
+// could tell from the few hundred bytes of a connection left behind. The
+// reconnect test bounds those.
 void TestLiteSoak::closeDuringAFlood()
 {
     testsupport::BoxRecorder boxes;
@@ -82,7 +99,8 @@ void TestLiteSoak::closeDuringAFlood()
             sockets = testsupport::OpenSocketCount();
             memory = testsupport::ResidentKilobytes();
         }
-        LiteDialog tester;
+        testsupport::UdpPeer gateway(2);
+        LiteDialog tester(gateway.Port());
         // Host port 0: the system gives a free one, which no other socket
         // can take between two dialogs.
         tester.Edit("IDC_HOST_PORT")->setText("0");

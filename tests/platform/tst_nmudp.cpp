@@ -3,6 +3,7 @@
 #include "HandlerGuard.h"
 #include "Ports.h"
 #include "TNMUDP.h"
+#include "UdpPeer.h"
 
 #include <QTest>
 #include <QTimer>
@@ -13,31 +14,6 @@
 using platform::TNMUDP;
 
 namespace {
-
-// A peer on 127.0.0.1 that records what reaches it and sends to the endpoint.
-struct Peer {
-    Peer()
-    {
-        socket.bind(QHostAddress::LocalHost, 0);
-        QObject::connect(&socket, &QUdpSocket::readyRead, &socket, [this] {
-            while (socket.hasPendingDatagrams()) {
-                QByteArray data(int(socket.pendingDatagramSize()), Qt::Uninitialized);
-                quint16 port = 0;
-                socket.readDatagram(data.data(), data.size(), nullptr, &port);
-                received.append({data, port});
-            }
-        });
-    }
-    quint16 Port() const { return socket.localPort(); }
-    bool SendTo(const TNMUDP &endpoint, const QByteArray &data)
-    {
-        return socket.writeDatagram(data, QHostAddress::LocalHost, endpoint.BoundPort())
-            == data.size();
-    }
-
-    QUdpSocket socket;
-    QList<QPair<QByteArray, quint16>> received;
-};
 
 // What the endpoint raised, in order, with the datagram ReadDatagram gave.
 struct Events : QObject {
@@ -110,10 +86,10 @@ void TestNMUDP::receivesFromTheStart()
 {
     TNMUDP endpoint;
     Events events(endpoint);
-    Peer peer;
+    testsupport::UdpPeer peer;
     QCOMPARE(endpoint.LocalPort(), quint16(0));
     QVERIFY(endpoint.BoundPort() != 0);
-    QVERIFY(peer.SendTo(endpoint, "hello"));
+    QVERIFY(peer.Send("hello", endpoint.BoundPort()));
     QTRY_COMPARE(events.log.size(), 1);
     QCOMPARE(events.log[0], QStringLiteral("received 5 from 127.0.0.1:%1").arg(peer.Port()));
     QCOMPARE(events.datagrams[0], QByteArray("hello"));
@@ -136,12 +112,12 @@ void TestNMUDP::datagramSizes()
     QFETCH(bool, presented);
     TNMUDP endpoint;
     Events events(endpoint);
-    Peer peer;
+    testsupport::UdpPeer peer;
     QByteArray data(size, '\0');
     for (int i = 0; i < size; ++i)
         data[i] = char(i * 7);
-    QVERIFY(peer.SendTo(endpoint, data));
-    QVERIFY(peer.SendTo(endpoint, "next"));
+    QVERIFY(peer.Send(data, endpoint.BoundPort()));
+    QVERIFY(peer.Send("next", endpoint.BoundPort()));
     QTRY_COMPARE(events.datagrams.size(), presented ? 2 : 1);
     QCOMPARE(events.datagrams.first() == data, presented);
     QCOMPARE(events.datagrams.last(), QByteArray("next"));
@@ -150,16 +126,16 @@ void TestNMUDP::datagramSizes()
 void TestNMUDP::readDatagramCopiesAtMostTheBuffer()
 {
     TNMUDP endpoint;
-    Peer peer;
+    testsupport::UdpPeer peer;
     QByteArray copied;
     QObject::connect(&endpoint, &TNMUDP::OnDataReceived, &endpoint, [&] {
         char buffer[4] = {'-', '-', '-', '-'};
         const int count = endpoint.ReadDatagram(buffer, 3);
         copied = QByteArray::number(count) + ':' + QByteArray(buffer, 4);
     });
-    QVERIFY(peer.SendTo(endpoint, "abcdef"));
+    QVERIFY(peer.Send("abcdef", endpoint.BoundPort()));
     QTRY_COMPARE(copied, QByteArray("3:abc-"));
-    QVERIFY(peer.SendTo(endpoint, "z"));
+    QVERIFY(peer.Send("z", endpoint.BoundPort()));
     QTRY_COMPARE(copied, QByteArray("1:z---"));
 }
 
@@ -173,8 +149,8 @@ void TestNMUDP::localPortRebindsAtOnce()
     QCOMPARE(endpoint.LocalPort(), wanted);
     QCOMPARE(endpoint.BoundPort(), wanted);
     QVERIFY(PortIsFree(first));
-    Peer peer;
-    QVERIFY(peer.SendTo(endpoint, "on the new port"));
+    testsupport::UdpPeer peer;
+    QVERIFY(peer.Send("on the new port", endpoint.BoundPort()));
     QTRY_COMPARE(events.datagrams.size(), 1);
 
     QVERIFY(endpoint.SetLocalPort(wanted));
@@ -229,14 +205,14 @@ void TestNMUDP::sendToDottedAddress()
 {
     TNMUDP endpoint;
     Events events(endpoint);
-    Peer peer;
+    testsupport::UdpPeer peer;
     endpoint.SetRemoteHost("127.0.0.1");
     endpoint.SetRemotePort(peer.Port());
     endpoint.SendDatagram("\xCC\xDD");
     QCOMPARE(events.log, QStringList{"sent"});
-    QTRY_COMPARE(peer.received.size(), 1);
-    QCOMPARE(peer.received[0].first, QByteArray("\xCC\xDD"));
-    QCOMPARE(peer.received[0].second, endpoint.BoundPort());
+    QTRY_COMPARE(peer.Arrivals().size(), 1);
+    QCOMPARE(peer.Arrivals()[0].data, QByteArray("\xCC\xDD"));
+    QCOMPARE(peer.Arrivals()[0].sourcePort, endpoint.BoundPort());
 }
 
 void TestNMUDP::emptyStream()
@@ -292,14 +268,14 @@ void TestNMUDP::resolution()
     TNMUDP endpoint;
     Events events(endpoint);
     events.nextHost = supplied;
-    Peer peer;
+    testsupport::UdpPeer peer;
     endpoint.SetRemoteHost(host);
     endpoint.SetRemotePort(peer.Port());
     QCOMPARE(SendError(endpoint, "probe"), error);
     QCOMPARE(events.log, log);
-    QVERIFY(peer.SendTo(endpoint, "marker"));
+    QVERIFY(peer.Send("marker", endpoint.BoundPort()));
     QTRY_VERIFY(!events.datagrams.isEmpty());
-    QCOMPARE(peer.received.size(), arrives ? 1 : 0);
+    QCOMPARE(peer.Arrivals().size(), arrives ? 1 : 0);
 }
 
 // While a name is looked up, window messages go on: a timer set before the
@@ -308,10 +284,10 @@ void TestNMUDP::lookupKeepsTheWindowRunning()
 {
     TNMUDP endpoint;
     Events events(endpoint);
-    Peer peer;
+    testsupport::UdpPeer peer;
     endpoint.SetRemoteHost("localhost");
     endpoint.SetRemotePort(peer.Port());
-    QVERIFY(peer.SendTo(endpoint, "during"));
+    QVERIFY(peer.Send("during", endpoint.BoundPort()));
     QTimer::singleShot(0, &endpoint, [&] { events.log << "timer"; });
     endpoint.SendDatagram("probe");
     QCOMPARE(events.log.last(), QStringLiteral("sent"));
@@ -322,7 +298,7 @@ void TestNMUDP::lookupKeepsTheWindowRunning()
 void TestNMUDP::remoteAddress()
 {
     TNMUDP endpoint;
-    Peer peer;
+    testsupport::UdpPeer peer;
     QVERIFY(endpoint.RemoteAddress().isNull());
     endpoint.SetRemoteHost("127.0.0.3");
     QCOMPARE(endpoint.RemoteAddress(), QHostAddress("127.0.0.3"));
@@ -367,9 +343,9 @@ void TestNMUDP::handlerErrorsThroughTheGuard()
     TNMUDP endpoint;
     platform::ConnectHandler(&endpoint, &TNMUDP::OnDataReceived, &handler, &Handler::Received);
     testsupport::BoxRecorder boxes;
-    Peer peer;
-    QVERIFY(peer.SendTo(endpoint, "one"));
-    QVERIFY(peer.SendTo(endpoint, "two"));
+    testsupport::UdpPeer peer;
+    QVERIFY(peer.Send("one", endpoint.BoundPort()));
+    QVERIFY(peer.Send("two", endpoint.BoundPort()));
     QTRY_COMPARE(handler.calls, 2);
     QCOMPARE(boxes.boxes.size(), 2);
     QCOMPARE(boxes.boxes[1].text, QStringLiteral("'x' is not a valid integer value."));

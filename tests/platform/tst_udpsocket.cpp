@@ -3,10 +3,12 @@
 #include "SendFaults.h"
 #include "UdpSocket.h"
 
+#include <QFile>
 #include <QTest>
 #include <arpa/inet.h>
 #include <atomic>
 #include <thread>
+#include <unistd.h>
 
 using namespace platform;
 using testsupport::SendFaults;
@@ -21,6 +23,19 @@ std::shared_ptr<UdpSocket> BoundSocket()
     if (!socket || !socket->Bind(0))
         return nullptr;
     return socket;
+}
+
+// Whether the thread of this id sleeps in the kernel (state S), as one
+// blocked in a receive does.
+bool Sleeps(pid_t thread)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // The state follows the thread's name, which is in parentheses.
+    const QByteArray line = stat.readAll();
+    const qsizetype name = line.lastIndexOf(')');
+    return name >= 0 && line.mid(name + 2, 1) == "S";
 }
 
 } // namespace
@@ -199,11 +214,14 @@ void TestUdpSocket::releaseWakesAWaitingReceiveMany()
 {
     auto socket = BoundSocket();
     std::atomic<int> status{-1};
-    std::thread waiter([socket, &status] {
+    std::atomic<pid_t> thread{0};
+    std::thread waiter([socket, &status, &thread] {
         DatagramSlots room(8, 13);
+        thread = gettid();
         status = socket->ReceiveMany(room).status;
     });
-    QTest::qWait(50);
+    // Blocked in the receive, which has not returned.
+    QTRY_VERIFY(thread.load() != 0 && Sleeps(thread.load()));
     QCOMPARE(status.load(), -1);
     socket->Release();
     QTRY_COMPARE(status.load(), int(Received::Released));
@@ -214,12 +232,15 @@ void TestUdpSocket::releaseWakesAWaitingReceive()
 {
     auto socket = BoundSocket();
     std::atomic<int> status{-1};
-    std::thread waiter([socket, &status] {
+    std::atomic<pid_t> thread{0};
+    std::thread waiter([socket, &status, &thread] {
         char buffer[16];
         SocketAddress from;
+        thread = gettid();
         status = socket->ReceiveFrom(buffer, sizeof buffer, from).status;
     });
-    QTest::qWait(50);
+    // Blocked in the receive, which has not returned.
+    QTRY_VERIFY(thread.load() != 0 && Sleeps(thread.load()));
     QCOMPARE(status.load(), -1);
     socket->Release();
     QTRY_COMPARE(status.load(), int(Received::Released));

@@ -1,7 +1,8 @@
 #include "Ports.h"
 
+#include "UdpPeer.h"
+
 #include <QDir>
-#include <QUdpSocket>
 
 namespace testsupport {
 
@@ -11,6 +12,8 @@ quint16 FreeUdpPort()
     probe.bind(QHostAddress::AnyIPv4, 0);
     return probe.localPort();
 }
+
+quint16 FreePortPair() { return UdpPeer(2).Port(); }
 
 int OpenDescriptorCount()
 {

@@ -11,4 +11,12 @@ int OpenSocketCount();
 // The resident memory of this process, in kilobytes.
 long ResidentKilobytes();
 
+// The memory the program's allocations hold, in kilobytes, once the events
+// that are due have been handled (objects waiting to be deleted among
+// them): what malloc has handed out and not had back. Unlike resident
+// memory it leaves out what malloc keeps after a free (the arena of every
+// thread that ever ran keeps some), so it grows only with allocations that
+// outlive their use.
+long SettledHeapKilobytes();
+
 } // namespace testsupport

@@ -3,11 +3,12 @@
 #include "Boxes.h"
 #include "Resources.h"
 #include "TesterWindow.h"
-
-#include <QUdpSocket>
+#include "UdpPeer.h"
 
 using testsupport::BadNumber;
 using testsupport::ConversionMessage;
+using testsupport::PanelText;
+using testsupport::TesterWindow;
 
 namespace {
 
@@ -37,8 +38,9 @@ QByteArray Records(int n)
 } // namespace
 
 // Each number field against each class of text the conversion refuses, and
-// each size of datagram from each kind of sender: the exact message, nothing
-// sent, nothing counted, nothing changed.
+// each size of datagram from each kind of sender (the device's two ports, the
+// ports beside them, another address): the exact message, nothing sent,
+// nothing counted, nothing changed.
 class TestBadInput : public QObject {
     Q_OBJECT
 private slots:
@@ -64,7 +66,8 @@ void TestBadInput::portFieldRefusesConnect()
 {
     QFETCH(QString, field);
     QFETCH(QString, text);
-    TesterWindow tester;
+    testsupport::UdpPeer gateway(2);
+    TesterWindow tester(gateway.Port());
     tester.Edit(qPrintable(field))->setText(text);
     const QStringList before = WindowTexts(tester);
     const int sockets = testsupport::OpenSocketCount();
@@ -80,7 +83,7 @@ void TestBadInput::portFieldRefusesConnect()
     // The host port was let go: a good port field connects on it at once.
     tester.Edit(qPrintable(field))->setText(field == "EditHostUdpPort"
                                                 ? QString::number(tester.hostPort)
-                                                : QString::number(tester.gateway.DevicePort()));
+                                                : QString::number(gateway.Port()));
     tester.Click("ButtonConnect");
     QVERIFY(tester.form.Connected());
 }
@@ -101,12 +104,18 @@ void TestBadInput::runFieldRefusesSend_data()
     // The data field is read in cells of two characters, trimmed, and an
     // empty cell ends it: an empty text, a trailing blank and long runs of
     // digits are all good data. What a cell cannot hold is refused.
-    const QString cells[][2] = {{"-", "0x-"}, {"x", "0xx"}, {"-x", "0x-x"},
-                                {"0x", "0x0x"}, {"01 七", "0x七"}};
-    const char *kinds[] = {"sign only", "prefix only", "sign before prefix", "prefix typed",
-                           "Chinese character"};
-    for (int i = 0; i < 5; ++i)
-        QTest::addRow("EditData, %s", kinds[i]) << "EditData" << cells[i][0] << cells[i][1] << "01";
+    const struct {
+        const char *kind;
+        QString text;
+        QString named;
+    } cells[] = {{"sign only", "-", "0x-"},
+                 {"prefix only", "x", "0xx"},
+                 {"sign before prefix", "-x", "0x-x"},
+                 {"prefix typed", "0x", "0x0x"},
+                 {"letter after a digit", "01 0G", "0x0G"},
+                 {"Chinese character", "01 七", "0x七"}};
+    for (const auto &cell : cells)
+        QTest::addRow("EditData, %s", cell.kind) << "EditData" << cell.text << cell.named << "01";
 }
 
 void TestBadInput::runFieldRefusesSend()
@@ -115,7 +124,8 @@ void TestBadInput::runFieldRefusesSend()
     QFETCH(QString, text);
     QFETCH(QString, named);
     QFETCH(QString, good);
-    TesterWindow tester;
+    testsupport::UdpPeer gateway(2);
+    TesterWindow tester(gateway.Port());
     tester.Edit("EditSendTotalFrame")->setText("1");
     tester.Edit("EditInterval")->setText("0");
     tester.Click("ButtonConnect");
@@ -134,8 +144,8 @@ void TestBadInput::runFieldRefusesSend()
     // The next good send is the first datagram the gateway sees.
     tester.Edit(qPrintable(field))->setText(good);
     tester.Click("ButtonSend");
-    QTRY_COMPARE(tester.gateway.Arrivals().size(), 1);
-    QCOMPARE(tester.gateway.Arrivals()[0].data.size(), 13);
+    QTRY_COMPARE(gateway.Arrivals().size(), 1);
+    QCOMPARE(gateway.Arrivals()[0].data.size(), 13);
     QTRY_COMPARE(tester.Panel(0), PanelText(0, 1));
     QCOMPARE(boxes.boxes.size(), 1);
 }
@@ -161,7 +171,7 @@ void TestBadInput::datagramSizesAndSenders_data()
         {"13013 bytes", Records(1001), false},
     };
     for (const auto &size : sizes)
-        for (const char *sender : {"CAN0 port", "CAN1 port", "other port", "other address"}) {
+        for (const char *sender : {"CAN0 port", "CAN1 port", "port P - 1", "port P + 2", "other address"}) {
             const bool device = QByteArray(sender).startsWith("CAN");
             QTest::addRow("%s from %s", size.name, sender)
                 << size.data << sender << (size.whole && device ? int(size.data.size() / 13) : 0);
@@ -173,31 +183,30 @@ void TestBadInput::datagramSizesAndSenders()
     QFETCH(QByteArray, data);
     QFETCH(QString, sender);
     QFETCH(int, counted);
-    TesterWindow tester;
+    // The gateway's ports P and P + 1, and the ports on either side of them.
+    testsupport::UdpPeer ports(4);
+    const int can0 = 1;
+    TesterWindow tester(ports.Port(can0));
     testsupport::BoxRecorder boxes;
     tester.Click("ButtonConnect");
     QVERIFY(tester.form.Connected());
-    const int channel = sender == "CAN1 port" ? 1 : 0;
-    if (sender.startsWith("CAN")) {
-        QVERIFY(tester.FromGateway(channel, data));
+    const QStringList senders = {"port P - 1", "CAN0 port", "CAN1 port", "port P + 2"};
+    if (senders.contains(sender)) {
+        QVERIFY(ports.Send(data, tester.hostPort, int(senders.indexOf(sender))));
     } else {
-        QUdpSocket socket;
-        if (sender == "other port")
-            QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
-        else
-            QVERIFY(socket.bind(QHostAddress("127.0.0.2"), tester.gateway.DevicePort()));
-        QCOMPARE(socket.writeDatagram(data, QHostAddress::LocalHost, tester.hostPort),
-                 qint64(data.size()));
+        testsupport::UdpPeer elsewhere(QHostAddress(QStringLiteral("127.0.0.2")), ports.Port(can0));
+        QVERIFY(elsewhere.Send(data, tester.hostPort));
     }
     // A good record from CAN0 after it: once that is counted, so is
     // everything before it.
-    QVERIFY(tester.FromGateway(0, Records(1)));
-    const int can0 = (channel == 0 ? counted : 0) + 1;
-    const int can1 = channel == 1 ? counted : 0;
-    QTRY_COMPARE(tester.Panel(1), PanelText(1, quint32(can0)));
-    QCOMPARE(tester.Panel(3), PanelText(3, quint32(can1)));
-    QCOMPARE(tester.RowCount(0), (can0 - 1) % 1000 + 1);
-    QCOMPARE(tester.RowCount(1), can1);
+    QVERIFY(ports.Send(Records(1), tester.hostPort, can0));
+    const int channel = sender == "CAN1 port" ? 1 : 0;
+    const int onCan0 = (channel == 0 ? counted : 0) + 1;
+    const int onCan1 = channel == 1 ? counted : 0;
+    QTRY_COMPARE(tester.Panel(1), PanelText(1, quint32(onCan0)));
+    QCOMPARE(tester.Panel(3), PanelText(3, quint32(onCan1)));
+    QCOMPARE(tester.RowCount(0), (onCan0 - 1) % 1000 + 1);
+    QCOMPARE(tester.RowCount(1), onCan1);
     QVERIFY(boxes.boxes.isEmpty());
 }
 

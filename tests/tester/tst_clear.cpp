@@ -1,5 +1,9 @@
 #include "Boxes.h"
 #include "TesterWindow.h"
+#include "UdpPeer.h"
+
+using testsupport::PanelText;
+using testsupport::TesterWindow;
 
 // Clear empties the tables and counts of everything that happened before
 // it, including what the sender and the receiver have handed over but the
@@ -13,7 +17,8 @@ private slots:
 void TestClear::takesAlongWhatCameBefore()
 {
     testsupport::BoxRecorder boxes;
-    TesterWindow tester;
+    testsupport::UdpPeer gateway(2);
+    TesterWindow tester(gateway.Port());
     tester.Edit("EditSendTotalFrame")->setText("-1");
     tester.Edit("EditInterval")->setText("0");
     tester.Click("ButtonConnect");

@@ -1,7 +1,7 @@
 #include "Application.h"
 #include "Boxes.h"
-#include "MainForm.h"
 #include "Ports.h"
+#include "TesterWindow.h"
 #include "UdpSocket.h"
 
 #include <QLineEdit>
@@ -12,27 +12,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-using tester::TMainForm;
 using testsupport::BoxRecorder;
+using testsupport::TesterWindow;
 
 namespace {
 
 const std::uint32_t Loopback = htonl(INADDR_LOOPBACK);
 
-// The tester's window with its fields set for loopback work.
-struct Tester {
-    explicit Tester(quint16 hostPort = testsupport::FreeUdpPort(), const QString &devicePort = "4000")
-    {
-        Edit("EditDevIP")->setText("127.0.0.1");
-        Edit("EditHostUdpPort")->setText(QString::number(hostPort));
-        Edit("EditDevUdpPort")->setText(devicePort);
-    }
-    QLineEdit *Edit(const char *name) { return form.findChild<QLineEdit *>(name); }
-    QPushButton *Button(const char *name) { return form.findChild<QPushButton *>(name); }
-    void ClickConnect() { QTest::mouseClick(Button("ButtonConnect"), Qt::LeftButton); }
-
-    TMainForm form;
-};
+// Connecting sends nothing: no gateway needs to listen at the device port.
+constexpr quint16 DevicePort = 4000;
 
 bool PortIsFree(quint16 port)
 {
@@ -42,6 +30,8 @@ bool PortIsFree(quint16 port)
 
 } // namespace
 
+// Connecting and disconnecting. (A port field that holds no number:
+// tst_badinput.)
 class TestConnection : public QObject {
     Q_OBJECT
 private slots:
@@ -53,8 +43,6 @@ private slots:
     void reconnectAtOnce();
     void bindErrorWhenTheHostPortIsTaken();
     void socketOpenFailure();
-    void badPortFieldReleasesEverything_data();
-    void badPortFieldReleasesEverything();
     void closingTheWindowDisconnects();
 };
 
@@ -76,9 +64,10 @@ void TestConnection::connectFixesBothAddresses()
     QFETCH(int, can0);
     QFETCH(int, can1);
     const quint16 hostPort = testsupport::FreeUdpPort();
-    Tester tester(hostPort, devicePort);
+    TesterWindow tester(DevicePort, hostPort);
+    tester.Edit("EditDevUdpPort")->setText(devicePort);
     BoxRecorder boxes;
-    tester.ClickConnect();
+    tester.Click("ButtonConnect");
     QVERIFY(boxes.boxes.isEmpty());
     QVERIFY(tester.form.Connected());
     QCOMPARE(tester.Button("ButtonConnect")->text(), QStringLiteral("断开"));
@@ -92,9 +81,9 @@ void TestConnection::connectFixesBothAddresses()
 
 void TestConnection::hostPortZeroBindsAChosenPort()
 {
-    Tester tester(0);
+    TesterWindow tester(DevicePort, 0);
     BoxRecorder boxes;
-    tester.ClickConnect();
+    tester.Click("ButtonConnect");
     QVERIFY(tester.form.Connected());
     QVERIFY(tester.form.Connection()->TesterSocket->LocalPort() != 0);
 }
@@ -102,11 +91,11 @@ void TestConnection::hostPortZeroBindsAChosenPort()
 void TestConnection::disconnectReturnsToTheStart()
 {
     const quint16 hostPort = testsupport::FreeUdpPort();
-    Tester tester(hostPort);
+    TesterWindow tester(DevicePort, hostPort);
     BoxRecorder boxes;
-    tester.ClickConnect();
+    tester.Click("ButtonConnect");
     QVERIFY(tester.form.Connected());
-    tester.ClickConnect();
+    tester.Click("ButtonConnect");
     QVERIFY(!tester.form.Connected());
     QVERIFY(!tester.form.Sending());
     QVERIFY(!tester.form.Connection());
@@ -120,13 +109,13 @@ void TestConnection::disconnectReturnsToTheStart()
 
 void TestConnection::reconnectAtOnce()
 {
-    Tester tester;
+    TesterWindow tester(DevicePort);
     BoxRecorder boxes;
     const int descriptors = testsupport::OpenDescriptorCount();
     for (int i = 0; i < 20; ++i) {
-        tester.ClickConnect();
+        tester.Click("ButtonConnect");
         QVERIFY(tester.form.Connected());
-        tester.ClickConnect();
+        tester.Click("ButtonConnect");
         QVERIFY(!tester.form.Connected());
     }
     QVERIFY(boxes.boxes.isEmpty());
@@ -137,10 +126,10 @@ void TestConnection::bindErrorWhenTheHostPortIsTaken()
 {
     auto holder = platform::UdpSocket::Open();
     QVERIFY(holder->Bind(0));
-    Tester tester(holder->LocalPort());
+    TesterWindow tester(DevicePort, holder->LocalPort());
     testsupport::BoxAnswerer answerer;
     const int descriptors = testsupport::OpenDescriptorCount();
-    tester.ClickConnect();
+    tester.Click("ButtonConnect");
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Error"));
     QCOMPARE(answerer.seen[0].text, QStringLiteral("Bind Error"));
@@ -153,7 +142,7 @@ void TestConnection::bindErrorWhenTheHostPortIsTaken()
 
 void TestConnection::socketOpenFailure()
 {
-    Tester tester;
+    TesterWindow tester(DevicePort);
     BoxRecorder boxes;
     rlimit saved{};
     QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -163,59 +152,23 @@ void TestConnection::socketOpenFailure()
     ::close(lowestFree);
     tight.rlim_cur = rlim_t(lowestFree);
     QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
-    tester.ClickConnect();
+    tester.Click("ButtonConnect");
     setrlimit(RLIMIT_NOFILE, &saved);
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("Error"));
     QCOMPARE(boxes.boxes[0].text, QStringLiteral("Socket Open failed"));
     QVERIFY(!tester.form.Connected());
-    tester.ClickConnect();
+    tester.Click("ButtonConnect");
     QVERIFY(tester.form.Connected());
-}
-
-void TestConnection::badPortFieldReleasesEverything_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("host port empty") << "EditHostUdpPort" << "";
-    QTest::newRow("host port letters") << "EditHostUdpPort" << "48OO";
-    QTest::newRow("device port trailing blank") << "EditDevUdpPort" << "4000 ";
-    QTest::newRow("device port chinese") << "EditDevUdpPort" << QStringLiteral("四千");
-}
-
-void TestConnection::badPortFieldReleasesEverything()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, text);
-    const quint16 hostPort = testsupport::FreeUdpPort();
-    Tester tester(hostPort);
-    tester.Edit(field.toLatin1())->setText(text);
-    BoxRecorder boxes;
-    const int descriptors = testsupport::OpenDescriptorCount();
-    tester.ClickConnect();
-    QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes[0].title, QStringLiteral("FERRIX-I/II Tester"));
-    QCOMPARE(boxes.boxes[0].text, QStringLiteral("'%1' is not a valid integer value.").arg(text));
-    QCOMPARE(boxes.boxes[0].icon, platform::BoxIcon::Error);
-    QVERIFY(!tester.form.Connected());
-    QCOMPARE(tester.Button("ButtonConnect")->text(), QStringLiteral("连接"));
-    QCOMPARE(testsupport::OpenDescriptorCount(), descriptors);
-    QVERIFY(PortIsFree(hostPort));
-
-    tester.Edit("EditHostUdpPort")->setText(QString::number(hostPort));
-    tester.Edit("EditDevUdpPort")->setText("4000");
-    tester.ClickConnect();
-    QVERIFY(tester.form.Connected());
-    QCOMPARE(boxes.boxes.size(), 1);
 }
 
 void TestConnection::closingTheWindowDisconnects()
 {
     const quint16 hostPort = testsupport::FreeUdpPort();
-    auto tester = std::make_unique<Tester>(hostPort);
+    auto tester = std::make_unique<TesterWindow>(DevicePort, hostPort);
     BoxRecorder boxes;
     tester->form.show();
-    tester->ClickConnect();
+    tester->Click("ButtonConnect");
     QVERIFY(tester->form.Connected());
     QVERIFY(tester->form.close());
     QVERIFY(!tester->form.Connected());

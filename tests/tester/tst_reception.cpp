@@ -1,8 +1,11 @@
 #include "Boxes.h"
 #include "TesterWindow.h"
+#include "UdpPeer.h"
 
 #include <QScrollBar>
-#include <QUdpSocket>
+
+using testsupport::PanelText;
+using testsupport::TesterWindow;
 
 namespace {
 
@@ -21,13 +24,13 @@ QByteArray Numbered(int n, int first)
 
 } // namespace
 
+// What the window lists and counts of what arrives. (What it drops, every
+// size from every sender: tst_badinput.)
 class TestReception : public QObject {
     Q_OBJECT
 private slots:
     void init();
     void listsAndCountsBothChannels();
-    void dropsWhatIsNoWholeRunFromTheDevice_data();
-    void dropsWhatIsNoWholeRunFromTheDevice();
     void displayBoxClearStillCounts();
     void batchOverAFullTable();
     void theFrameAfterTheThousandth();
@@ -36,6 +39,9 @@ private slots:
     void noSelectionOrScrollChange();
 
 private:
+    // Sends data as the gateway's channel port does.
+    bool FromGateway(int channel, const QByteArray &data) { return gateway->Send(data, tester->hostPort, channel); }
+    std::unique_ptr<testsupport::UdpPeer> gateway;
     std::unique_ptr<TesterWindow> tester;
     std::unique_ptr<testsupport::BoxRecorder> boxes;
 };
@@ -44,7 +50,8 @@ void TestReception::init()
 {
     boxes.reset();
     boxes = std::make_unique<testsupport::BoxRecorder>();
-    tester = std::make_unique<TesterWindow>();
+    gateway = std::make_unique<testsupport::UdpPeer>(2);
+    tester = std::make_unique<TesterWindow>(gateway->Port());
     tester->Click("ButtonConnect");
     QVERIFY(tester->form.Connected());
 }
@@ -53,7 +60,7 @@ void TestReception::listsAndCountsBothChannels()
 {
     const QByteArray standard = Record("03000001230A0B0C0000000000");
     const QByteArray extendedRemote = Record("C3123456780000000000000000");
-    QVERIFY(tester->FromGateway(0, standard + extendedRemote));
+    QVERIFY(FromGateway(0, standard + extendedRemote));
     QTRY_COMPARE(tester->Panel(1), PanelText(1, 2));
     QCOMPARE(tester->RowCount(0), 2);
     QCOMPARE(tester->Row(0, 0),
@@ -61,7 +68,7 @@ void TestReception::listsAndCountsBothChannels()
     QCOMPARE(tester->Row(0, 1),
              QStringList({"2", "接受", "0x12345678 ", "扩展帧 ", "远程帧 ", "", ""}));
 
-    QVERIFY(tester->FromGateway(1, Record("0012345678AABBCC0000000000")));
+    QVERIFY(FromGateway(1, Record("0012345678AABBCC0000000000")));
     QTRY_COMPARE(tester->Panel(3), PanelText(3, 1));
     QCOMPARE(tester->Row(1, 0)[2], QStringLiteral("0x00000678 "));
     QCOMPARE(tester->Panel(0), PanelText(0, 0));
@@ -70,48 +77,13 @@ void TestReception::listsAndCountsBothChannels()
     QCOMPARE(tester->RowCount(0), 2);
 }
 
-void TestReception::dropsWhatIsNoWholeRunFromTheDevice_data()
-{
-    QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<QString>("from"); // address
-    QTest::addColumn<int>("portOffset"); // from P + offset
-    const QByteArray two = Numbered(2, 1);
-    QTest::newRow("0 bytes") << QByteArray() << "127.0.0.1" << 0;
-    QTest::newRow("12 bytes") << two.left(12) << "127.0.0.1" << 0;
-    QTest::newRow("14 bytes") << two.left(14) << "127.0.0.1" << 0;
-    QTest::newRow("13013 bytes") << Numbered(1001, 0) << "127.0.0.1" << 0;
-    QTest::newRow("port P + 2") << two << "127.0.0.1" << 2;
-    QTest::newRow("port P - 1") << two << "127.0.0.1" << -1;
-    QTest::newRow("foreign address, port P") << two << "127.0.0.2" << 0;
-}
-
-void TestReception::dropsWhatIsNoWholeRunFromTheDevice()
-{
-    QFETCH(QByteArray, data);
-    QFETCH(QString, from);
-    QFETCH(int, portOffset);
-    if (from == "127.0.0.1" && portOffset == 0) {
-        QVERIFY(tester->FromGateway(0, data));
-    } else {
-        QUdpSocket socket;
-        QVERIFY(socket.bind(QHostAddress(from), quint16(tester->gateway.DevicePort() + portOffset)));
-        QCOMPARE(socket.writeDatagram(data, QHostAddress::LocalHost, tester->hostPort), data.size());
-    }
-    // The receiver goes on: the next good datagram is the only one counted.
-    QVERIFY(tester->FromGateway(0, Numbered(1, 7)));
-    QTRY_COMPARE(tester->Panel(1), PanelText(1, 1));
-    QCOMPARE(tester->RowCount(0), 1);
-    QCOMPARE(tester->Panel(3), PanelText(3, 0));
-    QCOMPARE(tester->RowCount(1), 0);
-}
-
 void TestReception::displayBoxClearStillCounts()
 {
     QTest::mouseClick(tester->Check("CheckBoxCan1DataDisplay"), Qt::LeftButton,
                       Qt::NoModifier, QPoint(5, 8));
     QVERIFY(!tester->Check("CheckBoxCan1DataDisplay")->isChecked());
-    QVERIFY(tester->FromGateway(1, Numbered(3, 0)));
-    QVERIFY(tester->FromGateway(0, Numbered(1, 0)));
+    QVERIFY(FromGateway(1, Numbered(3, 0)));
+    QVERIFY(FromGateway(0, Numbered(1, 0)));
     QTRY_COMPARE(tester->Panel(1), PanelText(1, 1));
     QTRY_COMPARE(tester->Panel(3), PanelText(3, 3));
     QCOMPARE(tester->RowCount(1), 0);
@@ -120,9 +92,9 @@ void TestReception::displayBoxClearStillCounts()
 
 void TestReception::batchOverAFullTable()
 {
-    QVERIFY(tester->FromGateway(0, Numbered(500, 0)));
+    QVERIFY(FromGateway(0, Numbered(500, 0)));
     QTRY_COMPARE(tester->RowCount(0), 500);
-    QVERIFY(tester->FromGateway(0, Numbered(1000, 1000)));
+    QVERIFY(FromGateway(0, Numbered(1000, 1000)));
     QTRY_COMPARE(tester->Panel(1), PanelText(1, 1500));
     QCOMPARE(tester->RowCount(0), 500);
     // Rows 1 to 500 hold the batch's last 500 records: ids 1500 to 1999.
@@ -134,10 +106,10 @@ void TestReception::batchOverAFullTable()
 
 void TestReception::theFrameAfterTheThousandth()
 {
-    QVERIFY(tester->FromGateway(0, Numbered(1000, 0)));
+    QVERIFY(FromGateway(0, Numbered(1000, 0)));
     QTRY_COMPARE(tester->RowCount(0), 1000);
     QCOMPARE(tester->Row(0, 999)[0], QStringLiteral("1000"));
-    QVERIFY(tester->FromGateway(0, Numbered(1, 0x7AB)));
+    QVERIFY(FromGateway(0, Numbered(1, 0x7AB)));
     QTRY_COMPARE(tester->Panel(1), PanelText(1, 1001));
     QCOMPARE(tester->RowCount(0), 1);
     QCOMPARE(tester->Row(0, 0)[0], QStringLiteral("1"));
@@ -146,8 +118,8 @@ void TestReception::theFrameAfterTheThousandth()
 
 void TestReception::clearEmptiesTablesAndCounts()
 {
-    QVERIFY(tester->FromGateway(0, Numbered(2, 0)));
-    QVERIFY(tester->FromGateway(1, Numbered(3, 0)));
+    QVERIFY(FromGateway(0, Numbered(2, 0)));
+    QVERIFY(FromGateway(1, Numbered(3, 0)));
     QTRY_COMPARE(tester->Panel(3), PanelText(3, 3));
     QTRY_COMPARE(tester->Panel(1), PanelText(1, 2));
     tester->Click("ButtonClear");
@@ -155,22 +127,22 @@ void TestReception::clearEmptiesTablesAndCounts()
     QCOMPARE(tester->RowCount(1), 0);
     for (int panel = 0; panel < 4; ++panel)
         QCOMPARE(tester->Panel(panel), PanelText(panel, 0));
-    QVERIFY(tester->FromGateway(1, Numbered(1, 0)));
+    QVERIFY(FromGateway(1, Numbered(1, 0)));
     QTRY_COMPARE(tester->Panel(3), PanelText(3, 1));
     QCOMPARE(tester->Row(1, 0)[0], QStringLiteral("1"));
 }
 
 void TestReception::devicePortFieldClassifies()
 {
-    const quint16 port = tester->gateway.DevicePort();
+    const quint16 port = gateway->Port();
     // Retyped to P + 1: the gateway's CAN1 port now classifies as CAN0.
     tester->Edit("EditDevUdpPort")->setText(QString::number(port + 1));
-    QVERIFY(tester->FromGateway(1, Numbered(1, 0)));
+    QVERIFY(FromGateway(1, Numbered(1, 0)));
     QTRY_COMPARE(tester->Panel(1), PanelText(1, 1));
     QCOMPARE(tester->Panel(3), PanelText(3, 0));
     // Holding no number while being retyped: the port of the connect goes on.
     tester->Edit("EditDevUdpPort")->setText("");
-    QVERIFY(tester->FromGateway(1, Numbered(2, 0)));
+    QVERIFY(FromGateway(1, Numbered(2, 0)));
     QTRY_COMPARE(tester->Panel(3), PanelText(3, 2));
     QVERIFY(boxes->boxes.isEmpty());
 }
@@ -178,14 +150,14 @@ void TestReception::devicePortFieldClassifies()
 void TestReception::noSelectionOrScrollChange()
 {
     tester->form.show();
-    QVERIFY(tester->FromGateway(0, Numbered(100, 0)));
+    QVERIFY(FromGateway(0, Numbered(100, 0)));
     QTRY_COMPARE(tester->RowCount(0), 100);
     QTableView *view = tester->Table(0);
     view->scrollTo(view->model()->index(40, 0), QAbstractItemView::PositionAtTop);
     const int scrolled = view->verticalScrollBar()->value();
     QVERIFY(scrolled > 0);
     view->selectRow(45);
-    QVERIFY(tester->FromGateway(0, Numbered(100, 100)));
+    QVERIFY(FromGateway(0, Numbered(100, 100)));
     QTRY_COMPARE(tester->RowCount(0), 200);
     QCOMPARE(view->verticalScrollBar()->value(), scrolled);
     QCOMPARE(view->selectionModel()->selectedRows().size(), 1);

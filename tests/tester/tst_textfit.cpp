@@ -38,10 +38,10 @@ void TestTextFit::initTestCase()
     // A received extended data frame of eight bytes and a sent standard
     // remote frame in each table.
     const std::uint8_t data[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    tester::TCanFrame extended{};
-    tester::EncodeFrame(extended, 1, 0, 0x1FFFFFFF, data, 8);
-    tester::TCanFrame remote{};
-    tester::EncodeFrame(remote, 0, 1, 0x7FF, data, 0);
+    protocol::TCanFrame extended{};
+    protocol::EncodeFrame(extended, 1, 0, 0x1FFFFFFF, data, 8);
+    protocol::TCanFrame remote{};
+    protocol::EncodeFrame(remote, 0, 1, 0x7FF, data, 0);
     const tester::TrafficRun runs[] = {
         {extended.data(), 1, 0, tester::Direction::Received},
         {remote.data(), 1, 0, tester::Direction::Sent},
@@ -61,7 +61,7 @@ void TestTextFit::fits_data()
          << testsupport::FitOf(form->findChild<QPushButton *>("ButtonSend"), "停止发送");
     const auto *bar = form->findChild<platform::StatusBar *>("StatusBarStaticCan");
     for (int panel = 0; panel < bar->PanelCount(); ++panel)
-        fits << testsupport::FitOf(bar->Panel(panel), PanelText(panel, 999'999'999));
+        fits << testsupport::FitOf(bar->Panel(panel), testsupport::PanelText(panel, 999'999'999));
     for (const TextFit &fit : fits)
         QTest::newRow(qPrintable(fit.name)) << fit;
 }

@@ -2,9 +2,13 @@
 #include "Boxes.h"
 #include "SendFaults.h"
 #include "TesterWindow.h"
+#include "UdpPeer.h"
 
 #include <QMessageBox>
 #include <optional>
+
+using testsupport::PanelText;
+using testsupport::TesterWindow;
 
 using testsupport::BoxRecorder;
 
@@ -28,12 +32,10 @@ private slots:
     void defaultSend();
     void composedFrames_data();
     void composedFrames();
-    void badFieldsStartNothing_data();
-    void badFieldsStartNothing();
     void negativeIntervalIsRefused();
     void notConnected();
     void totalThreeThenIdle();
-    void stopDuringALongWait();
+    void stopDuringAWait();
     void totalZeroSendsOneEmptyDatagram();
     void intervalZeroSendsTheTotal_data();
     void intervalZeroSendsTheTotal();
@@ -45,9 +47,13 @@ private slots:
     void windowClosedWithTheBoxOpen();
 
 private:
+    // Sends data as the gateway's channel port does.
+    bool FromGateway(int channel, const QByteArray &data) { return gateway->Send(data, tester->hostPort, channel); }
     void Connect();
+    bool SendMarker(const QString &interval);
 
     std::unique_ptr<BoxRecorder> boxes;
+    std::unique_ptr<testsupport::UdpPeer> gateway;
     std::unique_ptr<TesterWindow> tester;
 };
 
@@ -55,13 +61,29 @@ void TestTransmission::init()
 {
     boxes.reset();
     boxes = std::make_unique<BoxRecorder>();
-    tester = std::make_unique<TesterWindow>();
+    gateway = std::make_unique<testsupport::UdpPeer>(2);
+    tester = std::make_unique<TesterWindow>(gateway->Port());
 }
 
 void TestTransmission::Connect()
 {
     tester->Click("ButtonConnect");
     QVERIFY(tester->form.Connected());
+}
+
+// Sends one frame of identifier 5A5 after a wait of interval milliseconds
+// and waits until it has arrived. Whatever a run that waits less would
+// still send arrives before it: sender and gateway are the same sockets.
+bool TestTransmission::SendMarker(const QString &interval)
+{
+    tester->Edit("EditFrameID")->setText("5A5");
+    tester->Edit("EditSendTotalFrame")->setText("1");
+    tester->Edit("EditInterval")->setText(interval);
+    tester->Click("ButtonSend");
+    return QTest::qWaitFor([this] {
+        return !gateway->Arrivals().isEmpty()
+            && gateway->Arrivals().last().data.mid(1, 4) == QByteArray::fromHex("000005A5");
+    });
 }
 
 void TestTransmission::defaultSend()
@@ -72,10 +94,10 @@ void TestTransmission::defaultSend()
     QVERIFY(!tester->Edit("EditSendTotalFrame")->isEnabled());
     QVERIFY(!tester->Edit("EditInterval")->isEnabled());
     QTRY_COMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
-    QCOMPARE(tester->gateway.Received(0),
+    QCOMPARE(gateway->Received(0),
              QList<QByteArray>{QByteArray::fromHex("08FFFFFFFF0102030405060708")});
-    QCOMPARE(tester->gateway.Arrivals()[0].sourcePort, tester->hostPort);
-    QVERIFY(tester->gateway.Received(1).isEmpty());
+    QCOMPARE(gateway->Arrivals()[0].sourcePort, tester->hostPort);
+    QVERIFY(gateway->Received(1).isEmpty());
     QCOMPARE(tester->Panel(0), PanelText(0, 1));
     QCOMPARE(tester->RowCount(0), 1);
     QCOMPARE(tester->Row(0, 0), QStringList({"1", "发送", "0x000007FF ", "标准帧 ", "数据帧 ", "8",
@@ -120,43 +142,10 @@ void TestTransmission::composedFrames()
     tester->Edit("EditData")->setText(data);
     tester->Edit("EditInterval")->setText("0");
     tester->Click("ButtonSend");
-    QTRY_COMPARE(tester->gateway.Received(0).size(), 1);
-    const QByteArray sent = tester->gateway.Received(0)[0];
+    QTRY_COMPARE(gateway->Received(0).size(), 1);
+    const QByteArray sent = gateway->Received(0)[0];
     QCOMPARE(sent.size(), 13);
     QCOMPARE(sent.left(int(head.size())), head);
-}
-
-void TestTransmission::badFieldsStartNothing_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("named");
-    QTest::newRow("data cell") << "EditData" << "01 0G" << "0x0G";
-    QTest::newRow("identifier with prefix") << "EditFrameID" << "0x7FF" << "0x0x7FF";
-    QTest::newRow("identifier empty") << "EditFrameID" << "" << "0x";
-    QTest::newRow("identifier 33 bits") << "EditFrameID" << "1FFFFFFFF" << "0x1FFFFFFFF";
-    QTest::newRow("total empty") << "EditSendTotalFrame" << "" << "";
-    QTest::newRow("total trailing blank") << "EditSendTotalFrame" << "5 " << "5 ";
-    QTest::newRow("interval letters") << "EditInterval" << "10ms" << "10ms";
-}
-
-void TestTransmission::badFieldsStartNothing()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, text);
-    QFETCH(QString, named);
-    Connect();
-    tester->Edit(field.toLatin1())->setText(text);
-    tester->Click("ButtonSend");
-    QCOMPARE(boxes->boxes.size(), 1);
-    QCOMPARE(boxes->boxes[0].title, QStringLiteral("FERRIX-I/II Tester"));
-    QCOMPARE(boxes->boxes[0].icon, platform::BoxIcon::Error);
-    QCOMPARE(boxes->boxes[0].text, QStringLiteral("'%1' is not a valid integer value.").arg(named));
-    QVERIFY(!tester->form.Sending());
-    QCOMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
-    QVERIFY(tester->Edit("EditSendTotalFrame")->isEnabled());
-    QTest::qWait(50);
-    QVERIFY(tester->gateway.Arrivals().isEmpty());
 }
 
 void TestTransmission::negativeIntervalIsRefused()
@@ -191,16 +180,16 @@ void TestTransmission::totalThreeThenIdle()
     tester->Edit("EditInterval")->setText("100");
     tester->Click("ButtonSend");
     QTRY_COMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
-    QCOMPARE(tester->gateway.Received(0).size(), 3);
+    QCOMPARE(gateway->Received(0).size(), 3);
     QCOMPARE(tester->Panel(0), PanelText(0, 3));
     QCOMPARE(tester->RowCount(0), 3);
     QCOMPARE(tester->Row(0, 2)[0], QStringLiteral("3"));
 }
 
-void TestTransmission::stopDuringALongWait()
+void TestTransmission::stopDuringAWait()
 {
     Connect();
-    tester->Edit("EditInterval")->setText("10000");
+    tester->Edit("EditInterval")->setText("300");
     tester->Click("ButtonSend");
     QVERIFY(tester->form.Sending());
     tester->Click("ButtonSend");
@@ -208,10 +197,13 @@ void TestTransmission::stopDuringALongWait()
     QCOMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
     QVERIFY(tester->Edit("EditSendTotalFrame")->isEnabled());
     QVERIFY(tester->Edit("EditInterval")->isEnabled());
-    QTest::qWait(100);
-    QVERIFY(tester->gateway.Arrivals().isEmpty());
     QCOMPARE(tester->RowCount(0), 0);
     QCOMPARE(tester->Panel(0), PanelText(0, 0));
+    // The marker's run waits longer than the stopped one did.
+    QVERIFY(SendMarker("600"));
+    QCOMPARE(gateway->Arrivals().size(), 1);
+    QTRY_COMPARE(tester->Panel(0), PanelText(0, 1));
+    QCOMPARE(tester->RowCount(0), 1);
     QVERIFY(boxes->boxes.isEmpty());
 }
 
@@ -221,8 +213,8 @@ void TestTransmission::totalZeroSendsOneEmptyDatagram()
     tester->Edit("EditSendTotalFrame")->setText("0");
     tester->Click("ButtonSend");
     QTRY_COMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
-    QTRY_COMPARE(tester->gateway.Arrivals().size(), 1);
-    QCOMPARE(tester->gateway.Arrivals()[0].data, QByteArray());
+    QTRY_COMPARE(gateway->Arrivals().size(), 1);
+    QCOMPARE(gateway->Arrivals()[0].data, QByteArray());
     QCOMPARE(tester->RowCount(0), 0);
     QCOMPARE(tester->Panel(0), PanelText(0, 0));
     QVERIFY(!tester->form.Sending());
@@ -252,8 +244,8 @@ void TestTransmission::intervalZeroSendsTheTotal()
     tester->Edit("EditSendTotalFrame")->setText("1");
     tester->Click("ButtonSend");
     const QByteArray marker = QByteArray::fromHex("08000001230102030405060708");
-    QTRY_VERIFY(tester->gateway.Received(0).contains(marker));
-    const QList<QByteArray> received = tester->gateway.Received(0);
+    QTRY_VERIFY(gateway->Received(0).contains(marker));
+    const QList<QByteArray> received = gateway->Received(0);
     QCOMPARE(received.size(), total + 1);
     QCOMPARE(received.count(QByteArray::fromHex("08FFFFFFFF0102030405060708")), total);
     QCOMPARE(received.last(), marker);
@@ -268,11 +260,11 @@ void TestTransmission::twoRunsOnCan1Sum()
     for (int runs = 1; runs <= 2; ++runs) {
         tester->Click("ButtonSend");
         QTRY_COMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
-        QTRY_COMPARE(tester->gateway.Received(1).size(), 2 * runs);
+        QTRY_COMPARE(gateway->Received(1).size(), 2 * runs);
         QCOMPARE(tester->Panel(2), PanelText(2, quint32(2 * runs)));
     }
     QCOMPARE(tester->RowCount(1), 4);
-    QVERIFY(tester->gateway.Received(0).isEmpty());
+    QVERIFY(gateway->Received(0).isEmpty());
     QCOMPARE(tester->Panel(0), PanelText(0, 0));
 }
 
@@ -282,16 +274,20 @@ void TestTransmission::disconnectDuringARun()
     tester->Edit("EditSendTotalFrame")->setText("1000");
     tester->Edit("EditInterval")->setText("20");
     tester->Click("ButtonSend");
-    QTRY_VERIFY(tester->gateway.Arrivals().size() >= 2);
+    QTRY_VERIFY(gateway->Arrivals().size() >= 2);
     tester->Click("ButtonConnect");
     QVERIFY(!tester->form.Sending());
     QCOMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
     QVERIFY(tester->Edit("EditSendTotalFrame")->isEnabled());
     QVERIFY(tester->Edit("EditInterval")->isEnabled());
-    QTest::qWait(50);
-    const qsizetype arrived = tester->gateway.Arrivals().size();
-    QTest::qWait(100);
-    QCOMPARE(tester->gateway.Arrivals().size(), arrived);
+    // What the run sent before the disconnect has all arrived once the
+    // gateway has settled; on a new connection, the marker's run waits
+    // longer than the ended one did, so nothing more may come before it.
+    QVERIFY(gateway->Settle());
+    const qsizetype arrived = gateway->Arrivals().size();
+    Connect();
+    QVERIFY(SendMarker("100"));
+    QCOMPARE(gateway->Arrivals().size(), arrived + 1);
     QVERIFY(boxes->boxes.isEmpty());
 }
 
@@ -351,7 +347,7 @@ void TestTransmission::sendFailure()
     // What went out before the refusal is counted and listed, and only that.
     QCOMPARE(tester->Panel(channel * 2), PanelText(channel * 2, quint32(sent)));
     QCOMPARE(tester->RowCount(channel), sent);
-    QTRY_COMPARE(tester->gateway.Received(channel).size(), sent);
+    QTRY_COMPARE(gateway->Received(channel).size(), sent);
     QVERIFY(tester->form.Connected());
 }
 
@@ -366,7 +362,7 @@ void TestTransmission::clearDuringARun()
     QCOMPARE(tester->Panel(0), PanelText(0, 0));
     QCOMPARE(tester->RowCount(0), 0);
     QTRY_COMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
-    QCOMPARE(tester->gateway.Received(0).size(), 5);
+    QCOMPARE(gateway->Received(0).size(), 5);
     QCOMPARE(tester->Panel(0), PanelText(0, 3));
     QCOMPARE(tester->RowCount(0), 3);
 }
