@@ -16,7 +16,8 @@ long ResidentKilobytes();
 // them): what malloc has handed out and not had back. Unlike resident
 // memory it leaves out what malloc keeps after a free (the arena of every
 // thread that ever ran keeps some), so it grows only with allocations that
-// outlive their use.
+// outlive their use. Under the sanitizers, whose allocator it does not see,
+// it stays the same; there LeakSanitizer looks for leaks.
 long SettledHeapKilobytes();
 
 } // namespace testsupport
