@@ -1,27 +1,17 @@
 #include "ConfigDatagrams.h"
+#include "ConfigRecords.h"
 
 #include <QTest>
 
 using namespace protocol;
+using testsupport::RecordBytes;
+using testsupport::RecordOf;
 
 Q_DECLARE_METATYPE(protocol::TGatewayConfig)
 
 namespace {
 
 QByteArray Hex(const char *text) { return QByteArray::fromHex(text); }
-
-QByteArray Bytes(const TGatewayConfig &config)
-{
-    const TGatewayConfig::Bytes bytes = config.ToBytes();
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
-}
-
-TGatewayConfig Record(const QByteArray &bytes)
-{
-    TGatewayConfig::Bytes raw{};
-    std::copy(bytes.begin(), bytes.end(), raw.begin());
-    return TGatewayConfig::FromBytes(raw);
-}
 
 // Every field by name, so that a field read from the wrong place shows.
 QString Fields(const TGatewayConfig &c)
@@ -97,8 +87,8 @@ void TestConfigDatagrams::record()
 {
     QFETCH(TGatewayConfig, config);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(Bytes(config).toHex(' '), bytes.toHex(' '));
-    QCOMPARE(Fields(Record(bytes)), Fields(config));
+    QCOMPARE(RecordBytes(config).toHex(' '), bytes.toHex(' '));
+    QCOMPARE(Fields(RecordOf(bytes)), Fields(config));
 }
 
 void TestConfigDatagrams::write()
@@ -177,7 +167,7 @@ void TestConfigDatagrams::replyLengths()
     QCOMPARE(reply.has_value(), isReply);
     if (!reply)
         return;
-    QCOMPARE(Bytes(reply->Config), DefaultRecord);
+    QCOMPARE(RecordBytes(reply->Config), DefaultRecord);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(reply->Mac.data()), 6), Mac);
 }
 
