@@ -41,9 +41,9 @@ Gateway::Gateway(const GatewayOptions &options, const protocol::TGatewayConfig &
         CanBus &bus = *this->buses.channel[std::size_t(channel)];
         bus.SetTiming({record.Can(channel).Btr0, record.Can(channel).Btr1});
         connect(&bus, &CanBus::Received, this,
-                [this, channel](const BusFrame &frame) { FromBus(channel, frame); });
+                [this, channel](const protocol::BusFrame &frame) { FromBus(channel, frame); });
         connect(&bus, &CanBus::Transmitted, this,
-                [this, channel](const BusFrame &frame) { SelfReceive(channel, frame); });
+                [this, channel](const protocol::BusFrame &frame) { SelfReceive(channel, frame); });
     }
     connect(&configSocket, &QUdpSocket::readyRead, this, &Gateway::ReadConfig);
 }
@@ -110,7 +110,7 @@ void Gateway::ReadHost(int channel)
         ++count.hostDatagrams;
         count.hostFrames += run.count;
         for (std::size_t i = 0; i < run.count; ++i) {
-            const BusFrame frame = FromRecord(run.Record(i));
+            const protocol::BusFrame frame = protocol::FromRecord(run.Record(i));
             if (bus.Transmit(frame)) {
                 ++count.toBus;
                 Trace(channel, frame, "TX");
@@ -122,7 +122,7 @@ void Gateway::ReadHost(int channel)
     }
 }
 
-void Gateway::Generated(int channel, const BusFrame &frame)
+void Gateway::Generated(int channel, const protocol::BusFrame &frame)
 {
     ChannelCounters &count = counters.can[std::size_t(channel)];
     if (buses.channel[std::size_t(channel)]->Inject(frame))
@@ -131,11 +131,11 @@ void Gateway::Generated(int channel, const BusFrame &frame)
         ++count.generatorOverflow;
 }
 
-void Gateway::FromBus(int channel, const BusFrame &frame)
+void Gateway::FromBus(int channel, const protocol::BusFrame &frame)
 {
     ChannelCounters &count = counters.can[std::size_t(channel)];
     ++count.fromBus;
-    if (!AcceptanceFilter::Of(record.Can(channel)).Accepts(frame)) {
+    if (!protocol::AcceptanceFilter::Of(record.Can(channel)).Accepts(frame)) {
         ++count.filtered;
         Trace(channel, frame, "RX-filtered");
         return;
@@ -144,20 +144,20 @@ void Gateway::FromBus(int channel, const BusFrame &frame)
     ToHost(channel, frame);
 }
 
-void Gateway::SelfReceive(int channel, const BusFrame &frame)
+void Gateway::SelfReceive(int channel, const protocol::BusFrame &frame)
 {
     const protocol::TCanChannelConfig &settings = record.Can(channel);
-    if (settings.SelfTxRx == 0 || !AcceptanceFilter::Of(settings).Accepts(frame))
+    if (settings.SelfTxRx == 0 || !protocol::AcceptanceFilter::Of(settings).Accepts(frame))
         return;
     ++counters.can[std::size_t(channel)].selfReceived;
     Trace(channel, frame, "RX-self");
     ToHost(channel, frame);
 }
 
-void Gateway::ToHost(int channel, const BusFrame &frame)
+void Gateway::ToHost(int channel, const protocol::BusFrame &frame)
 {
     Channel &c = channels[std::size_t(channel)];
-    const protocol::TCanFrame bytes = ToRecord(frame);
+    const protocol::TCanFrame bytes = protocol::ToRecord(frame);
     c.batch.append(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
     if (c.batch.size() >= qsizetype(options.batchRecords * protocol::FrameSize))
         Flush(channel);
@@ -245,7 +245,7 @@ QHostAddress Gateway::Deliver(const QHostAddress &address) const
     return listen.isLoopback() ? QHostAddress(QHostAddress::LocalHost) : address;
 }
 
-void Gateway::Trace(int channel, const BusFrame &frame, const char *event) const
+void Gateway::Trace(int channel, const protocol::BusFrame &frame, const char *event) const
 {
     if (options.verbose)
         TraceFrame(channel, frame, event);
@@ -265,7 +265,7 @@ QString Gateway::Describe() const
     text += QStringLiteral("; device %1").arg(Address(record.DevIP));
     for (int channel = 0; channel < 2; ++channel) {
         const protocol::TCanChannelConfig &can = record.Can(channel);
-        const BitTiming timing{can.Btr0, can.Btr1};
+        const protocol::BitTiming timing{can.Btr0, can.Btr1};
         text += QStringLiteral("; CAN%1 %2 kbit/s, filter %3 %4/%5%6")
                     .arg(channel)
                     .arg(timing.BitRate() / 1000, 0, 'g', 6)

@@ -24,7 +24,7 @@ public:
     bool Start(QString *error);
 
     // A frame of the traffic generator, sent on the channel's bus.
-    void Generated(int channel, const BusFrame &frame);
+    void Generated(int channel, const protocol::BusFrame &frame);
 
     const GatewayCounters &Counters() const { return counters; }
 
@@ -39,12 +39,12 @@ private:
     void ReadHost(int channel);
     void ReadConfig();
     void Apply(const protocol::TGatewayConfig &written);
-    void FromBus(int channel, const BusFrame &frame);
-    void SelfReceive(int channel, const BusFrame &frame);
-    void ToHost(int channel, const BusFrame &frame);
+    void FromBus(int channel, const protocol::BusFrame &frame);
+    void SelfReceive(int channel, const protocol::BusFrame &frame);
+    void ToHost(int channel, const protocol::BusFrame &frame);
     void Flush(int channel);
     QHostAddress Deliver(const QHostAddress &address) const;
-    void Trace(int channel, const BusFrame &frame, const char *event) const;
+    void Trace(int channel, const protocol::BusFrame &frame, const char *event) const;
     QString Describe() const;
 
     const GatewayOptions options;

@@ -56,7 +56,7 @@ int RunGateway(const QStringList &arguments)
         const int channel = options.generator->channel;
         generator = std::make_unique<Generator>(*options.generator);
         QObject::connect(generator.get(), &Generator::Frame, &gateway,
-                         [&gateway, channel](const BusFrame &frame) { gateway.Generated(channel, frame); });
+                         [&gateway, channel](const protocol::BusFrame &frame) { gateway.Generated(channel, frame); });
         QObject::connect(generator.get(), &Generator::Finished, &gateway,
                          [] { Log(QStringLiteral("generator done")); });
         generator->Start();

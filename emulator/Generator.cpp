@@ -13,9 +13,9 @@ std::uint64_t FrameSource::DueBy(std::int64_t elapsedNs) const
     return choice.count ? std::min(due, choice.count) : due;
 }
 
-BusFrame FrameSource::Next()
+protocol::BusFrame FrameSource::Next()
 {
-    BusFrame frame;
+    protocol::BusFrame frame;
     frame.extended = choice.ids == GeneratorChoice::Fixed && choice.extended;
     switch (choice.ids) {
     case GeneratorChoice::Random:

@@ -20,7 +20,7 @@ public:
     std::uint64_t DueBy(std::int64_t elapsedNs) const;
 
     // The next frame: eight data bytes holding its sequence number.
-    BusFrame Next();
+    protocol::BusFrame Next();
 
     std::uint64_t Made() const { return made; }
     bool Exhausted() const { return choice.count != 0 && made >= choice.count; }
@@ -39,7 +39,7 @@ public:
     void Start();
 
 signals:
-    void Frame(const emulator::BusFrame &frame);
+    void Frame(const protocol::BusFrame &frame);
     void Finished();
 
 private:

@@ -18,9 +18,9 @@ std::unique_ptr<CanBus> LoopWire::End(int channel)
     return end;
 }
 
-bool LoopWire::Offer(int from, int to, const BusFrame &frame, const BitTiming &timing)
+bool LoopWire::Offer(int from, int to, const protocol::BusFrame &frame, const protocol::BitTiming &timing)
 {
-    const std::int64_t wireNs = paced ? WireTimeNs(frame, timing) : 0;
+    const std::int64_t wireNs = paced ? protocol::WireTimeNs(frame, timing) : 0;
     if (!wire.Offer({from, to, frame, NowNs(), wireNs}))
         return false;
     Pump();

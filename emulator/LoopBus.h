@@ -28,7 +28,7 @@ public:
 
 private:
     friend class LoopBus;
-    bool Offer(int from, int to, const BusFrame &frame, const BitTiming &timing);
+    bool Offer(int from, int to, const protocol::BusFrame &frame, const protocol::BitTiming &timing);
     void Pump();
 
     const bool paced;
@@ -43,21 +43,21 @@ public:
     LoopBus(LoopWire &wire, int channel) : wire(wire), channel(channel) {}
     ~LoopBus() override { wire.ends[std::size_t(channel)] = nullptr; }
 
-    bool Transmit(const BusFrame &frame) override
+    bool Transmit(const protocol::BusFrame &frame) override
     {
         return wire.Offer(channel, 1 - channel, frame, timing);
     }
-    bool Inject(const BusFrame &frame) override
+    bool Inject(const protocol::BusFrame &frame) override
     {
         return wire.Offer(LoopWire::GeneratorNode, channel, frame, timing);
     }
-    void SetTiming(const BitTiming &value) override { timing = value; }
+    void SetTiming(const protocol::BitTiming &value) override { timing = value; }
 
 private:
     friend class LoopWire;
     LoopWire &wire;
     const int channel;
-    BitTiming timing;
+    protocol::BitTiming timing;
 };
 
 } // namespace emulator

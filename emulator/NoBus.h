@@ -8,17 +8,17 @@ namespace emulator {
 // reaches no one; generated frames arrive at once.
 class NoBus : public CanBus {
 public:
-    bool Transmit(const BusFrame &frame) override
+    bool Transmit(const protocol::BusFrame &frame) override
     {
         emit Transmitted(frame);
         return true;
     }
-    bool Inject(const BusFrame &frame) override
+    bool Inject(const protocol::BusFrame &frame) override
     {
         emit Received(frame);
         return true;
     }
-    void SetTiming(const BitTiming &) override {}
+    void SetTiming(const protocol::BitTiming &) override {}
 };
 
 } // namespace emulator

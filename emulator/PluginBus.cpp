@@ -11,7 +11,7 @@
 namespace emulator {
 namespace {
 
-QCanBusFrame ToQt(const BusFrame &frame)
+QCanBusFrame ToQt(const protocol::BusFrame &frame)
 {
     // Qt takes a remote frame's length code from its payload size.
     const int length = frame.dlc > 8 ? 8 : frame.dlc;
@@ -24,9 +24,9 @@ QCanBusFrame ToQt(const BusFrame &frame)
     return qt;
 }
 
-BusFrame FromQt(const QCanBusFrame &qt)
+protocol::BusFrame FromQt(const QCanBusFrame &qt)
 {
-    BusFrame frame;
+    protocol::BusFrame frame;
     frame.extended = qt.hasExtendedFrameFormat();
     frame.remote = qt.frameType() == QCanBusFrame::RemoteRequestFrame;
     frame.id = qt.frameId() & (frame.extended ? 0x1FFFFFFFu : 0x7FFu);
@@ -78,7 +78,7 @@ PluginBus::PluginBus(std::unique_ptr<QCanBusDevice> device, QString name)
             [this] { Warn(QStringLiteral("%1: %2").arg(this->name, this->device->errorString())); });
 }
 
-bool PluginBus::Transmit(const BusFrame &frame)
+bool PluginBus::Transmit(const protocol::BusFrame &frame)
 {
     if (!device->writeFrame(ToQt(frame)))
         return false;
@@ -86,13 +86,13 @@ bool PluginBus::Transmit(const BusFrame &frame)
     return true;
 }
 
-bool PluginBus::Inject(const BusFrame &frame)
+bool PluginBus::Inject(const protocol::BusFrame &frame)
 {
     emit Received(frame);
     return true;
 }
 
-void PluginBus::SetTiming(const BitTiming &timing)
+void PluginBus::SetTiming(const protocol::BitTiming &timing)
 {
     // Many backends take the bit rate only from a privileged user or only
     // while disconnected; the bus then keeps the rate it has.

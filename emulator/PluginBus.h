@@ -15,9 +15,9 @@ public:
     static std::unique_ptr<PluginBus> Open(const QString &plugin, const QString &interface,
                                            QString *error);
 
-    bool Transmit(const BusFrame &frame) override;
-    bool Inject(const BusFrame &frame) override;
-    void SetTiming(const BitTiming &timing) override;
+    bool Transmit(const protocol::BusFrame &frame) override;
+    bool Inject(const protocol::BusFrame &frame) override;
+    void SetTiming(const protocol::BitTiming &timing) override;
 
 private:
     PluginBus(std::unique_ptr<QCanBusDevice> device, QString name);

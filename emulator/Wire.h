@@ -20,7 +20,7 @@ public:
     struct Transmission {
         int from = 0; // the sending node
         int to = 0;   // the node that hears it
-        BusFrame frame;
+        protocol::BusFrame frame;
         std::int64_t offeredAt = 0;
         std::int64_t wireNs = 0;
     };

@@ -19,16 +19,16 @@ namespace {
 
 constexpr std::size_t QueueLimit = 4;
 
-void CheckFrame(const std::uint8_t *record, const emulator::BusFrame &frame)
+void CheckFrame(const std::uint8_t *record, const protocol::BusFrame &frame)
 {
     FUZZ_CHECK(frame.dlc == (record[0] & 0x0F));
     FUZZ_CHECK(frame.id <= (frame.extended ? 0x1FFFFFFFu : 0x7FFu));
     for (int i = frame.DataBytes(); i < 8; ++i)
         FUZZ_CHECK(frame.data[std::size_t(i)] == 0);
     // What the gateway sends its host for the frame carries the frame back.
-    const protocol::TCanFrame back = emulator::ToRecord(frame);
-    FUZZ_CHECK(emulator::FromRecord(back.data()) == frame);
-    FUZZ_CHECK(!emulator::CandumpText(frame).isEmpty());
+    const protocol::TCanFrame back = protocol::ToRecord(frame);
+    FUZZ_CHECK(protocol::FromRecord(back.data()) == frame);
+    FUZZ_CHECK(!protocol::CandumpText(frame).isEmpty());
 }
 
 } // namespace
@@ -44,20 +44,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const protocol::FrameRun run = protocol::SplitDatagram(datagram.data(), datagram.size());
     const protocol::TCanChannelConfig &settings = record.Can(channel);
-    const emulator::AcceptanceFilter filter = emulator::AcceptanceFilter::Of(settings);
-    const emulator::AcceptanceFilter open{settings.AccCode, 0xFFFFFFFF, settings.FilterMode != 0};
-    const emulator::BitTiming timing{settings.Btr0, settings.Btr1};
+    const protocol::AcceptanceFilter filter = protocol::AcceptanceFilter::Of(settings);
+    const protocol::AcceptanceFilter open{settings.AccCode, 0xFFFFFFFF, settings.FilterMode != 0};
+    const protocol::BitTiming timing{settings.Btr0, settings.Btr1};
 
     // Frames of two nodes on one wire, each with a short transmit queue.
     emulator::Wire wire(2, QueueLimit);
     std::vector<int> offered;
     std::int64_t now = 0;
     for (std::size_t i = 0; i < run.count; ++i) {
-        const emulator::BusFrame frame = emulator::FromRecord(run.Record(i));
+        const protocol::BusFrame frame = protocol::FromRecord(run.Record(i));
         CheckFrame(run.Record(i), frame);
         filter.Accepts(frame);
         FUZZ_CHECK(open.Accepts(frame));
-        const std::int64_t wireNs = emulator::WireTimeNs(frame, timing);
+        const std::int64_t wireNs = protocol::WireTimeNs(frame, timing);
         FUZZ_CHECK(wireNs > 0);
         const int from = int(i % 2);
         if (wire.Offer({from, 1 - from, frame, now, wireNs}))
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         now += wireNs / 3;
         for (const emulator::Wire::Transmission &done : wire.Complete(now)) {
             FUZZ_CHECK(!offered.empty());
-            FUZZ_CHECK(done.frame == emulator::FromRecord(run.Record(std::size_t(offered.front()))));
+            FUZZ_CHECK(done.frame == protocol::FromRecord(run.Record(std::size_t(offered.front()))));
             offered.erase(offered.begin());
         }
     }
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         now = *next;
         for (const emulator::Wire::Transmission &done : wire.Complete(now)) {
             FUZZ_CHECK(!offered.empty());
-            FUZZ_CHECK(done.frame == emulator::FromRecord(run.Record(std::size_t(offered.front()))));
+            FUZZ_CHECK(done.frame == protocol::FromRecord(run.Record(std::size_t(offered.front()))));
             offered.erase(offered.begin());
         }
     }

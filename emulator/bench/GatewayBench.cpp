@@ -160,9 +160,9 @@ int main(int argc, char *argv[])
             log += gateway.readAllStandardError();
 
         const Result result = Flood(host, record.DevUdpPort, scenario.recordsPerDatagram);
-        emulator::BusFrame frame;
+        protocol::BusFrame frame;
         frame.dlc = 8;
-        const double limit = 1e9 / double(emulator::WireTimeNs(frame, {scenario.btr0, scenario.btr1}));
+        const double limit = 1e9 / double(protocol::WireTimeNs(frame, {scenario.btr0, scenario.btr1}));
         std::printf("%-34s %10lld %10lld %12.0f %12.0f\n", scenario.name, result.sent, result.received,
                     result.seconds > 0 ? double(result.received) / result.seconds : 0.0, limit);
         gateway.terminate();

@@ -138,7 +138,7 @@ void TestGatewayOptions::generatorIdentifiers()
     choice.ids = GeneratorChoice::Increment;
     emulator::FrameSource counting(choice);
     for (quint32 i = 0; i < 0x801; ++i) {
-        const emulator::BusFrame frame = counting.Next();
+        const protocol::BusFrame frame = counting.Next();
         QCOMPARE(frame.id, i % 0x800);
         QVERIFY(!frame.extended);
         QCOMPARE(frame.dlc, 8);

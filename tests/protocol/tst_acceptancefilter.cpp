@@ -5,8 +5,6 @@
 #include <QTest>
 #include <array>
 
-using emulator::AcceptanceFilter;
-using emulator::BusFrame;
 
 namespace {
 
@@ -35,7 +33,7 @@ const char *const DualExtended2 =
 
 // The frame's bit that a token names, or -1 when the frame does not carry it
 // (a data byte beyond those sent).
-int FrameBit(const QString &token, const BusFrame &frame)
+int FrameBit(const QString &token, const protocol::BusFrame &frame)
 {
     const int sent = frame.remote ? 0 : qMin(int(frame.dlc), 8);
     if (token == QLatin1String("RTR"))
@@ -48,7 +46,7 @@ int FrameBit(const QString &token, const BusFrame &frame)
     return frame.data[std::size_t(byte - 1)] >> token.mid(3).toInt() & 1;
 }
 
-bool ReferencePasses(const char *layout, quint32 code, quint32 mask, const BusFrame &frame)
+bool ReferencePasses(const char *layout, quint32 code, quint32 mask, const protocol::BusFrame &frame)
 {
     const QStringList tokens = QString::fromLatin1(layout).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     Q_ASSERT(tokens.size() == 32);
@@ -63,7 +61,7 @@ bool ReferencePasses(const char *layout, quint32 code, quint32 mask, const BusFr
     return true;
 }
 
-bool ReferenceAccepts(bool dual, quint32 code, quint32 mask, const BusFrame &frame)
+bool ReferenceAccepts(bool dual, quint32 code, quint32 mask, const protocol::BusFrame &frame)
 {
     if (!dual)
         return ReferencePasses(frame.extended ? SingleExtended : SingleStandard, code, mask, frame);
@@ -74,9 +72,9 @@ bool ReferenceAccepts(bool dual, quint32 code, quint32 mask, const BusFrame &fra
         || ReferencePasses(DualStandard2, code, mask, frame);
 }
 
-BusFrame Frame(bool extended, bool remote, int dlc, quint32 id, const QByteArray &data = {})
+protocol::BusFrame Frame(bool extended, bool remote, int dlc, quint32 id, const QByteArray &data = {})
 {
-    BusFrame frame;
+    protocol::BusFrame frame;
     frame.extended = extended;
     frame.remote = remote;
     frame.dlc = std::uint8_t(dlc);
@@ -165,8 +163,8 @@ void TestAcceptanceFilter::decisions()
     QFETCH(quint32, id);
     QFETCH(QByteArray, data);
     QFETCH(bool, accepted);
-    const BusFrame frame = Frame(extended, remote, dlc, id, data);
-    QCOMPARE(AcceptanceFilter({code, mask, dual}).Accepts(frame), accepted);
+    const protocol::BusFrame frame = Frame(extended, remote, dlc, id, data);
+    QCOMPARE(protocol::AcceptanceFilter({code, mask, dual}).Accepts(frame), accepted);
     QCOMPARE(ReferenceAccepts(dual, code, mask, frame), accepted);
 }
 
@@ -210,7 +208,7 @@ void TestAcceptanceFilter::againstSecondFormulation()
     int accepted = 0;
     int refused = 0;
     for (int round = 0; round < 50000; ++round) {
-        BusFrame frame;
+        protocol::BusFrame frame;
         frame.extended = random.bounded(2);
         frame.remote = random.bounded(2);
         frame.dlc = std::uint8_t(random.bounded(16));
@@ -225,7 +223,7 @@ void TestAcceptanceFilter::againstSecondFormulation()
             mask |= quint32(random.bounded(16) < openness) << bit;
         const quint32 code = random.generate();
         const bool expected = ReferenceAccepts(dual, code, mask, frame);
-        if (AcceptanceFilter({code, mask, dual}).Accepts(frame) != expected)
+        if (protocol::AcceptanceFilter({code, mask, dual}).Accepts(frame) != expected)
             QFAIL(qPrintable(QStringLiteral("%1 %2/%3, %4 %5 dlc %6 id %7 data %8: expected %9")
                                  .arg(dual ? "dual" : "single")
                                  .arg(code, 8, 16, QLatin1Char('0'))

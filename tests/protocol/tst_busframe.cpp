@@ -2,7 +2,6 @@
 
 #include <QTest>
 
-using emulator::BusFrame;
 
 namespace {
 
@@ -11,10 +10,10 @@ QByteArray Bytes(const protocol::TCanFrame &record)
     return QByteArray(reinterpret_cast<const char *>(record.data()), int(record.size()));
 }
 
-BusFrame FromHex(const char *hex)
+protocol::BusFrame FromHex(const char *hex)
 {
     const QByteArray record = QByteArray::fromHex(hex);
-    return emulator::FromRecord(reinterpret_cast<const std::uint8_t *>(record.constData()));
+    return protocol::FromRecord(reinterpret_cast<const std::uint8_t *>(record.constData()));
 }
 
 } // namespace
@@ -51,8 +50,8 @@ void TestBusFrame::recordToBusAndBack()
 {
     QFETCH(QByteArray, sent);
     QFETCH(QByteArray, back);
-    const BusFrame frame = FromHex(sent.constData());
-    QCOMPARE(Bytes(emulator::ToRecord(frame)).toHex().toUpper(), back);
+    const protocol::BusFrame frame = FromHex(sent.constData());
+    QCOMPARE(Bytes(protocol::ToRecord(frame)).toHex().toUpper(), back);
 }
 
 void TestBusFrame::candumpText_data()
@@ -72,7 +71,7 @@ void TestBusFrame::candumpText()
 {
     QFETCH(QByteArray, record);
     QFETCH(QString, text);
-    QCOMPARE(emulator::CandumpText(FromHex(record.constData())), text);
+    QCOMPARE(protocol::CandumpText(FromHex(record.constData())), text);
 }
 
 QTEST_GUILESS_MAIN(TestBusFrame)

@@ -1,6 +1,6 @@
 #include "AcceptanceFilter.h"
 
-namespace emulator {
+namespace protocol {
 namespace {
 
 // The frame laid over the 32 filter bits, and which of those bits it fills.
@@ -68,4 +68,4 @@ bool AcceptanceFilter::Accepts(const BusFrame &frame) const
     return Matches(*this, frame.extended ? SingleExtended(frame) : SingleStandard(frame));
 }
 
-} // namespace emulator
+} // namespace protocol

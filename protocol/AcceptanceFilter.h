@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace emulator {
+namespace protocol {
 
 // The acceptance filter of an SJA1000 in PeliCAN mode, set from a channel's
 // record: AccCode bytes are ACR0..ACR3 and AccMask bytes AMR0..AMR3, most
@@ -17,7 +17,7 @@ struct AcceptanceFilter {
 
     // The controller has one filter-mode bit: a FilterMode byte other than 0
     // selects dual mode.
-    static AcceptanceFilter Of(const protocol::TCanChannelConfig &channel)
+    static AcceptanceFilter Of(const TCanChannelConfig &channel)
     {
         return {channel.AccCode, channel.AccMask, channel.FilterMode != 0};
     }
@@ -29,4 +29,4 @@ struct AcceptanceFilter {
     bool Accepts(const BusFrame &frame) const;
 };
 
-} // namespace emulator
+} // namespace protocol

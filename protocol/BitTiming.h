@@ -3,8 +3,9 @@
 #include "BusFrame.h"
 
 #include <cstdint>
+#include <optional>
 
-namespace emulator {
+namespace protocol {
 
 // Bus timing of an SJA1000 on a 16 MHz crystal: one time quantum is
 // 2 × BRP / 16 MHz = BRP × 125 ns, and a bit is 1 + TSEG1 + TSEG2 quanta.
@@ -20,6 +21,11 @@ struct BitTiming {
     double BitRate() const { return 1e9 / double(BitTimeNs()); }
 };
 
+// The registers that make bit rate (bits per second) exactly: the values
+// customary for the common rates, otherwise the most quanta a bit can have
+// (8 to 25), sampled nearest 87.5 %. None for a rate no setting makes.
+std::optional<BitTiming> TimingForBitRate(int bitRate);
+
 // Bits a frame occupies on the bus with the most stuff bits it can need,
 // from the start of frame to the end of the interframe space.
 int WorstCaseFrameBits(const BusFrame &frame);
@@ -29,4 +35,4 @@ inline std::int64_t WireTimeNs(const BusFrame &frame, const BitTiming &timing)
     return WorstCaseFrameBits(frame) * timing.BitTimeNs();
 }
 
-} // namespace emulator
+} // namespace protocol

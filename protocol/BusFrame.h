@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace emulator {
+namespace protocol {
 
 // A CAN frame as it travels on the bus: the identifier masked to its 11 or 29
 // bits, the 4-bit length code as sent (9 to 15 carry eight bytes), and no data
@@ -33,10 +33,10 @@ struct BusFrame {
 BusFrame FromRecord(const std::uint8_t *record);
 
 // The record the gateway sends its host for a frame from the bus.
-protocol::TCanFrame ToRecord(const BusFrame &frame);
+TCanFrame ToRecord(const BusFrame &frame);
 
 // The frame in candump's log notation: "123#1122", "12345678#R", a length
 // code above 8 after an underscore ("123#1122334455667788_F", "123#R8_9").
 QString CandumpText(const BusFrame &frame);
 
-} // namespace emulator
+} // namespace protocol

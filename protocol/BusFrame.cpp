@@ -1,10 +1,10 @@
 #include "BusFrame.h"
 
-namespace emulator {
+namespace protocol {
 
 BusFrame FromRecord(const std::uint8_t *record)
 {
-    const protocol::DecodedFrame decoded = protocol::DecodeFrame(record);
+    const DecodedFrame decoded = DecodeFrame(record);
     BusFrame frame;
     frame.extended = decoded.FrameType == 1;
     frame.remote = decoded.FrameFormat == 1;
@@ -15,10 +15,10 @@ BusFrame FromRecord(const std::uint8_t *record)
     return frame;
 }
 
-protocol::TCanFrame ToRecord(const BusFrame &frame)
+TCanFrame ToRecord(const BusFrame &frame)
 {
-    protocol::TCanFrame record{};
-    protocol::EncodeFrame(record, frame.extended, frame.remote, frame.id, frame.data.data(),
+    TCanFrame record{};
+    EncodeFrame(record, frame.extended, frame.remote, frame.id, frame.data.data(),
                         frame.DataBytes());
     record[0] = std::uint8_t((record[0] & 0xC0) | frame.dlc);
     return record;
@@ -40,4 +40,4 @@ QString CandumpText(const BusFrame &frame)
     return text.toUpper();
 }
 
-} // namespace emulator
+} // namespace protocol
