@@ -1,5 +1,5 @@
--- Wireshark dissector for the FERRIX-I/II gateway's UDP protocol (Wireshark
--- 4.0 and later):
+-- Wireshark dissector for the FERRIX-I/II gateway's UDP protocol, written
+-- for Wireshark 4.0 as Debian 12 ships it:
 --   * CAN traffic: runs of 13-byte frame records between the host port and
 --     the gateway's two channel ports (CAN0 at P, CAN1 at P + 1);
 --   * configuration at the gateway's port 3000: the read request (CC DD),
