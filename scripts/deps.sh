@@ -10,6 +10,7 @@ packages=(
   libgl-dev fonts-noto-cjk fonts-arphic-uming fonts-wqy-microhei
   xvfb xauth x11-apps imagemagick
   clang libclang-rt-14-dev llvm clang-tidy
+  help2man desktop-file-utils
   tshark
 )
 
