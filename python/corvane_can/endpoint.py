@@ -106,6 +106,10 @@ class Endpoint:
     def receive(self, inbox: Inbox, timeout: Optional[float]) -> Optional[can.Message]:
         """The next message of inbox, waiting up to timeout seconds (None:
         for ever); None when none came in time."""
+        if inbox.messages:
+            # python-can has one thread at a time take from a bus, so what
+            # is there stays there until taken here.
+            return inbox.messages.popleft()
         deadline = None if timeout is None else time.monotonic() + timeout
         have_read = False
         with self._condition:
@@ -132,34 +136,30 @@ class Endpoint:
                 self._condition.notify_all()
 
     def _read(self, timeout: Optional[float]) -> list:
-        """What has arrived, up to a turn's worth, or the first datagram to
-        arrive within timeout; nothing after a timeout or a wake-up."""
-        got = []
-        waited = False
-        while len(got) < _TURN:
-            try:
+        """The datagrams that have arrived within timeout, up to a turn's
+        worth; nothing after a timeout or a wake-up."""
+        got: list = []
+        if not self._wait(timeout):
+            return got
+        try:
+            while len(got) < _TURN:
                 got.append(self._socket.recvmsg(records.MAX_DATAGRAM + 1, _ANCILLARY, socket.MSG_DONTWAIT))
-            except BlockingIOError:
-                if got or waited or not self._wait(timeout):
-                    return got
-                waited = True
+        except BlockingIOError:
+            pass
         return got
 
     def _wait(self, timeout: Optional[float]) -> bool:
         """True when the socket has a datagram within timeout; False after a
         timeout or a wake-up."""
         events = self._poll.poll(None if timeout is None else timeout * 1000)
-        woken = False
-        for fd, _ in events:
-            if fd == self._wake_in.fileno():
-                woken = True
-        if woken:
+        if any(fd == self._wake_in.fileno() for fd, _ in events):
             try:
                 while self._wake_in.recv(64):
                     pass
             except BlockingIOError:
                 pass
-        return bool(events) and not woken
+            return False
+        return bool(events)
 
     def _file(self, datagrams: list) -> None:
         """Puts the messages of every whole run of records from a known
@@ -168,16 +168,17 @@ class Endpoint:
             inboxes = self._inboxes.get(source)
             if not inboxes or not records.record_count(len(payload)):
                 continue
-            timestamp = self._receive_time(ancillary)
+            timestamp = _receive_time(ancillary)
             for inbox in inboxes:
                 inbox.messages.extend(records.messages(payload, timestamp, inbox.channel))
 
-    def _receive_time(self, ancillary: list) -> float:
-        for level, kind, data in ancillary:
-            if level == socket.SOL_SOCKET and kind == _SO_TIMESTAMPNS:
-                seconds, nanoseconds = _TIMESPEC.unpack(data)
-                return seconds + nanoseconds * 1e-9
-        return time.time()
+
+def _receive_time(ancillary: list) -> float:
+    for level, kind, data in ancillary:
+        if level == socket.SOL_SOCKET and kind == _SO_TIMESTAMPNS:
+            seconds, nanoseconds = _TIMESPEC.unpack(data)
+            return seconds + nanoseconds * 1e-9
+    return time.time()
 
 
 def _enlarge_receive_buffer(sock: socket.socket) -> None:

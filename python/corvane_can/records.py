@@ -6,15 +6,17 @@ datagram is a plain run of 1 to 1000 records.
 """
 
 import struct
-from typing import List, NamedTuple, Optional
+from typing import List, NamedTuple, Optional, Tuple
 
 import can
+from can import Message
 
 RECORD_SIZE = 13
 MAX_RECORDS = 1000
 MAX_DATAGRAM = RECORD_SIZE * MAX_RECORDS
 
 _HEAD = struct.Struct(">BI")
+_RECORD = struct.Struct(">BI8s")
 _STANDARD_MASK = 0x7FF
 _EXTENDED_MASK = 0x1FFFFFFF
 
@@ -38,15 +40,16 @@ def encode(record: Record) -> bytes:
 def decode(raw: bytes, offset: int = 0) -> Record:
     """The record at offset: bits 5 and 4 of FrameInfo are ignored, the
     identifier is masked to 11 or 29 bits and a length above 8 reads as 8."""
-    info, frame_id = _HEAD.unpack_from(raw, offset)
-    extended = bool(info & 0x80)
-    length = min(info & 0x0F, 8)
-    start = offset + 5
-    return Record(
+    return Record._make(_fields(*_RECORD.unpack_from(raw, offset)))
+
+
+def _fields(info: int, frame_id: int, data: bytes) -> Tuple[bool, bool, int, bytes]:
+    extended = info >= 0x80
+    return (
         extended,
         bool(info & 0x40),
         frame_id & (_EXTENDED_MASK if extended else _STANDARD_MASK),
-        bytes(raw[start : start + length]),
+        data[: min(info & 0x0F, 8)],
     )
 
 
@@ -84,18 +87,18 @@ def message_record(message: can.Message) -> bytes:
 
 def messages(payload: bytes, timestamp: float, channel: Optional[str]) -> List[can.Message]:
     """The messages of a payload that record_count accepted, all received at
-    timestamp on channel."""
+    timestamp on channel. A remote frame's message has its length and no data."""
     result = []
-    for offset in range(0, len(payload), RECORD_SIZE):
-        record = decode(payload, offset)
+    for info, frame_id, raw in _RECORD.iter_unpack(payload):
+        extended, remote, frame_id, data = _fields(info, frame_id, raw)
         result.append(
-            can.Message(
+            Message(
                 timestamp=timestamp,
-                arbitration_id=record.id,
-                is_extended_id=record.extended,
-                is_remote_frame=record.remote,
-                dlc=len(record.data),
-                data=b"" if record.remote else record.data,
+                arbitration_id=frame_id,
+                is_extended_id=extended,
+                is_remote_frame=remote,
+                dlc=len(data),
+                data=b"" if remote else data,
                 channel=channel,
                 is_rx=True,
             )
