@@ -4,7 +4,7 @@ its gateway's address and channel port, nothing else; and what it sends."""
 import can
 import pytest
 
-from conftest import Peer, free_port, frame
+from conftest import Peer, free_port
 from corvane_can import records
 from corvane_can.records import Record
 
