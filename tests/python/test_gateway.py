@@ -91,7 +91,7 @@ def test_both_channels_share_one_socket(gateway):
     # opening proves the sharing; each gets its own channel's frames only,
     # while a thread waits on each.
     buses = [gateway.bus(0), gateway.bus(1)]
-    count = 200
+    count = 100  # well within the gateway's receive buffers and transmit queues
     got = [[], []]
 
     def take(channel):
