@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev llvm clang-tidy
   help2man desktop-file-utils
   tshark
+  python3-can python3-pytest python3-venv python3-pip
 )
 
 missing=()
