@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -39,9 +40,9 @@ std::shared_ptr<UdpSocket> UdpSocket::Open()
 
 UdpSocket::~UdpSocket() { ::close(fd); }
 
-bool UdpSocket::Bind(std::uint16_t port)
+bool UdpSocket::Bind(std::uint16_t port, std::uint32_t ip)
 {
-    const sockaddr_in local = ToNative({htonl(INADDR_ANY), port});
+    const sockaddr_in local = ToNative({ip, port});
     return ::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0;
 }
 
@@ -97,6 +98,16 @@ std::size_t UdpSocket::SendMany(const void *data, std::size_t size, std::size_t 
         sent += std::size_t(got);
     }
     return sent;
+}
+
+bool UdpSocket::WaitForDatagram(int timeoutMs)
+{
+    pollfd waiting{fd, POLLIN, 0};
+    for (;;) {
+        const int ready = ::poll(&waiting, 1, timeoutMs);
+        if (ready >= 0 || errno != EINTR)
+            return ready != 0 || released.load();
+    }
 }
 
 Received UdpSocket::ReceiveFrom(void *buffer, std::size_t size, SocketAddress &from)

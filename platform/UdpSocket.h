@@ -46,9 +46,10 @@ public:
     UdpSocket(const UdpSocket &) = delete;
     UdpSocket &operator=(const UdpSocket &) = delete;
 
-    // Binds to port on every local address (port 0: the system chooses),
-    // without sharing the port with any other socket.
-    bool Bind(std::uint16_t port);
+    // Binds to port (0: the system chooses) on the local address ip, in
+    // network byte order (0: every local address), without sharing the port
+    // with any other socket.
+    bool Bind(std::uint16_t port, std::uint32_t ip = 0);
     std::uint16_t LocalPort() const;
 
     // Asks the system for a receive buffer of at least bytes.
@@ -65,6 +66,11 @@ public:
     // system refused the next one.
     std::size_t SendMany(const void *data, std::size_t size, std::size_t stride, std::size_t count,
                          const SocketAddress &to);
+
+    // Waits up to timeoutMs (0: not at all) for a datagram to arrive; true
+    // when one is waiting or the socket has been released, so that the next
+    // receive returns at once.
+    bool WaitForDatagram(int timeoutMs);
 
     // Waits for one datagram. A datagram longer than size is never presented
     // as one: it is consumed and reported as Oversize.
