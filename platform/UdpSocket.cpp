@@ -62,6 +62,13 @@ void UdpSocket::SetReceiveBuffer(int bytes)
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 }
 
+void UdpSocket::EnableArrivalDetails()
+{
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+    ::setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
+}
+
 bool UdpSocket::SendTo(const void *data, std::size_t size, const SocketAddress &to)
 {
     const sockaddr_in native = ToNative(to);
@@ -135,9 +142,11 @@ Received UdpSocket::ReceiveFrom(void *buffer, std::size_t size, SocketAddress &f
 Received UdpSocket::ReceiveMany(DatagramSlots &room)
 {
     for (;;) {
-        for (mmsghdr &header : room.headers) {
-            header.msg_hdr.msg_namelen = sizeof(sockaddr_in);
-            header.msg_hdr.msg_flags = 0;
+        for (std::size_t i = 0; i < room.count; ++i) {
+            msghdr &header = room.headers[i].msg_hdr;
+            header.msg_namelen = sizeof(sockaddr_in);
+            header.msg_flags = 0;
+            header.msg_controllen = DatagramSlots::ControlSize;
         }
         const int got = ::recvmmsg(fd, room.headers.data(), unsigned(room.count),
                                    MSG_WAITFORONE, nullptr);
