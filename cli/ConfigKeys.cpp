@@ -284,23 +284,23 @@ QString ValueForm(Kind kind)
 {
     switch (kind) {
     case Kind::Address:
-        return QStringLiteral("IPv4 address, 192.168.0.101");
+        return QStringLiteral("IPv4 address in dotted decimal");
     case Kind::HostPort:
-        return QStringLiteral("port, 1 to 65535");
+        return QStringLiteral("port the gateway sends CAN traffic to, 1 to 65535");
     case Kind::DevicePort:
-        return QStringLiteral("CAN0's port, 1 to 65534 (CAN1: the next), not beside 3000");
+        return QStringLiteral("CAN0's port, 1 to 65534 (CAN1: the next), not 2999 or 3000");
     case Kind::Hex32:
-        return QStringLiteral("32 bits, hexadecimal, 0x1FFFFFFF");
+        return QStringLiteral("32 bits in hexadecimal, as 0x1FFFFFFF");
     case Kind::Register:
-        return QStringLiteral("one byte, hexadecimal, 0x1C");
+        return QStringLiteral("one byte in hexadecimal, as 0x1C");
     case Kind::FilterMode:
         return QStringLiteral("single or dual");
     case Kind::Switch:
         return QStringLiteral("on or off");
     case Kind::BitRate:
-        return QStringLiteral("bit/s, sets btr0 and btr1 for a 16 MHz controller");
+        return QStringLiteral("bit/s: sets btr0 and btr1 as a 16 MHz controller makes it");
     case Kind::Mac:
-        return QStringLiteral("read-only, shown from the gateway's reply");
+        return QStringLiteral("the gateway's MAC address, read-only");
     }
     return {};
 }
@@ -352,6 +352,8 @@ QByteArray ConfigJson(const TConfigReply &reply)
     }
     return QJsonDocument(settings).toJson(QJsonDocument::Indented);
 }
+
+QString MacText(const std::array<std::uint8_t, 6> &mac) { return Format(Kind::Mac, GetMac({{}, mac})); }
 
 QStringList ConfigChanges(const TGatewayConfig &before, const TGatewayConfig &after)
 {

@@ -21,6 +21,9 @@ QStringList ConfigLines(const protocol::TConfigReply &reply);
 // and "can1", ports and register values as numbers.
 QByteArray ConfigJson(const protocol::TConfigReply &reply);
 
+// "02:1A:2B:3C:4D:5E", as the mac key shows it.
+QString MacText(const std::array<std::uint8_t, 6> &mac);
+
 // The keys whose values differ between two records, as "key: old -> new".
 QStringList ConfigChanges(const protocol::TGatewayConfig &before, const protocol::TGatewayConfig &after);
 
