@@ -23,6 +23,7 @@ const Command Commands[] = {
     {"dump", "list the frames the gateway sends, as candump does", RunDump},
     {"send", "send frames written as cansend writes them", RunSend},
     {"play", "replay a candump log with its original timing", RunPlay},
+    {"config", "show, change, back up and restore the gateway's settings", RunConfig},
 };
 
 QString Usage()

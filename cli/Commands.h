@@ -6,6 +6,7 @@ namespace cli {
 
 // Each command takes the arguments that follow its name and returns the exit
 // status; a refusal or failure is thrown as UsageError or RunError.
+int RunConfig(const QStringList &arguments);
 int RunDump(const QStringList &arguments);
 int RunPlay(const QStringList &arguments);
 int RunSend(const QStringList &arguments);

@@ -200,7 +200,7 @@ std::vector<Case> BitRateCases()
         {0x00, 0x14}, {0x00, 0x1C}, {0x01, 0x1C}, {0x03, 0x1C}, {0xC9, 0xA7}, {0x3F, 0x7F}, {0x00, 0x00}};
     std::vector<Case> cases;
     for (const auto &[btr0, btr1] : registers) {
-        const emulator::BitTiming timing{btr0, btr1};
+        const protocol::BitTiming timing{btr0, btr1};
         protocol::TGatewayConfig config = protocol::DefaultConfig();
         config.Can0.Btr0 = btr0;
         config.Can0.Btr1 = btr1;

@@ -1,0 +1,185 @@
+#include "Commands.h"
+
+#include "CommandLine.h"
+#include "ConfigClient.h"
+#include "ConfigKeys.h"
+#include "Errors.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+#include <cstdio>
+
+// config show, set, save and load: the gateway's settings as key=value lines.
+// Everything the command line and a file say is checked before the first
+// datagram leaves; a set or load changes only the fields it names and writes
+// every other one back as the gateway reported it.
+
+namespace cli {
+namespace {
+
+const QString Description = QStringLiteral(
+    "Reads and writes the gateway's settings as key=value lines.\n"
+    "\n"
+    "  show [--json]      prints every setting\n"
+    "  set KEY=VALUE...   changes the named settings, reads them back and prints\n"
+    "                     what changed\n"
+    "  save FILE          writes every setting to FILE\n"
+    "  load FILE          writes the settings FILE holds, reads them back and prints\n"
+    "                     what changed\n"
+    "\n"
+    "Keys:\n");
+
+void Print(const QStringList &lines)
+{
+    QTextStream out(stdout);
+    for (const QString &line : lines)
+        out << line << '\n';
+}
+
+// The edit that set's arguments make; a key or value that is not valid is a
+// usage error.
+ConfigEdit EditOf(const QStringList &assignments)
+{
+    ConfigEdit edit;
+    for (const QString &assignment : assignments) {
+        QString error;
+        if (!edit.Add(assignment, &error))
+            throw UsageError(error);
+    }
+    if (edit.Mac())
+        throw UsageError(edit.MacAssignment() + QStringLiteral(": the MAC address is read-only"));
+    return edit;
+}
+
+ConfigEdit EditFromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw RunError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    QString error;
+    std::optional<ConfigEdit> edit = ParseConfigText(QString::fromUtf8(file.readAll()), path, &error);
+    if (!edit)
+        throw RunError(error);
+    return *edit;
+}
+
+void Save(const QString &path, const QStringList &lines, const QString &gateway)
+{
+    // A backup is replaced whole or not at all.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        QTextStream out(&file);
+        out << "# settings of the gateway at " << gateway << ", read by corvane-cli config save\n";
+        for (const QString &line : lines)
+            out << line << '\n';
+        out.flush();
+        if (file.commit())
+            return;
+    }
+    throw RunError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+}
+
+// Reads the gateway's record, applies the edit, writes the result and
+// checks what the gateway kept; prints what changed. A file that holds
+// another gateway's MAC address is a restore onto a new gateway: said, not
+// refused.
+void Change(traffic::ConfigClient &client, const ConfigEdit &edit, const QString &source)
+{
+    const protocol::TConfigReply before = client.Read();
+    if (edit.Mac() && *edit.Mac() != before.Mac) {
+        QTextStream(stderr) << "corvane-cli config: " << source << " holds the settings of "
+                            << MacText(*edit.Mac()) << "; writing them to " << MacText(before.Mac) << '\n';
+    }
+    protocol::TGatewayConfig wanted = before.Config;
+    edit.ApplyTo(wanted);
+    if (wanted.ToBytes() == before.Config.ToBytes()) {
+        QTextStream(stderr) << "corvane-cli config: nothing to change; the gateway at "
+                            << client.GatewayText() << " holds these settings already\n";
+        return;
+    }
+    protocol::TConfigReply kept;
+    try {
+        kept = client.Write(wanted);
+    } catch (const traffic::ConfigError &error) {
+        QString message = QStringLiteral("wrote the settings, then ") + error.Message();
+        if (wanted.DevIP != before.Config.DevIP)
+            message += QStringLiteral("; the new device_ip may answer instead");
+        throw RunError(message);
+    }
+    const QStringList lost = ConfigChanges(wanted, kept.Config);
+    if (!lost.isEmpty())
+        throw RunError(QStringLiteral("the gateway at %1 did not keep what was written (written -> read back): %2")
+                           .arg(client.GatewayText(), lost.join(QStringLiteral(", "))));
+    Print(ConfigChanges(before.Config, kept.Config));
+}
+
+} // namespace
+
+int RunConfig(const QStringList &arguments)
+{
+    CommandLine line(QStringLiteral("config"),
+                     QStringLiteral("[OPTIONS] show|set|save|load [KEY=VALUE...|FILE]"),
+                     Description + ConfigKeysHelp().chopped(1));
+    line.AddGatewayOptions();
+    line.AddValue({QStringLiteral("config-port")}, QStringLiteral("PORT"),
+                  QStringLiteral("the gateway's configuration port (3000)"));
+    line.AddValue({QStringLiteral("timeout")}, QStringLiteral("MS"),
+                  QStringLiteral("how long to wait for the gateway's answer; the request\n"
+                                 "goes out three times within it (1000)"));
+    line.AddFlag({QStringLiteral("json")}, QStringLiteral("show: one JSON object instead of lines"));
+    if (!line.Parse(arguments))
+        return 0;
+
+    const GatewayAddress gateway = line.Gateway();
+    traffic::ConfigClientOptions options;
+    options.gateway = {gateway.device, std::uint16_t(line.Number(QStringLiteral("config-port"), 1, 65535,
+                                                                 protocol::GatewayConfigPort))};
+    options.bindIp = gateway.bind;
+    options.hostPort = gateway.hostPort;
+    options.timeoutMs = int(line.Number(QStringLiteral("timeout"), 1, 600000, options.timeoutMs));
+
+    const QStringList positional = line.Positional();
+    const QString action = positional.value(0);
+    const QStringList rest = positional.mid(1);
+    const bool json = line.IsSet(QStringLiteral("json"));
+    if (json && action != QLatin1String("show"))
+        throw UsageError(QStringLiteral("--json goes with show only"));
+
+    // The whole request is checked here, before the gateway is asked anything.
+    std::optional<ConfigEdit> edit;
+    if (action == QLatin1String("show")) {
+        if (!rest.isEmpty())
+            throw UsageError(QStringLiteral("show takes no arguments, not '%1'").arg(rest.join(QLatin1Char(' '))));
+    } else if (action == QLatin1String("set")) {
+        if (rest.isEmpty())
+            throw UsageError(QStringLiteral("set needs KEY=VALUE"));
+        edit = EditOf(rest);
+    } else if (action == QLatin1String("save") || action == QLatin1String("load")) {
+        if (rest.size() != 1)
+            throw UsageError(QStringLiteral("%1 takes one FILE").arg(action));
+        if (action == QLatin1String("load"))
+            edit = EditFromFile(rest[0]);
+    } else {
+        throw UsageError(action.isEmpty() ? QStringLiteral("an action is needed: show, set, save or load")
+                                          : QStringLiteral("no action '%1'; show, set, save or load").arg(action));
+    }
+
+    try {
+        traffic::ConfigClient client(options);
+        if (edit) {
+            Change(client, *edit, rest.value(0));
+        } else if (action == QLatin1String("save")) {
+            Save(rest[0], ConfigLines(client.Read()), client.GatewayText());
+        } else if (json) {
+            QTextStream(stdout) << ConfigJson(client.Read());
+        } else {
+            Print(ConfigLines(client.Read()));
+        }
+    } catch (const traffic::ConfigError &error) {
+        throw RunError(error.Message());
+    }
+    return 0;
+}
+
+} // namespace cli

@@ -1,0 +1,319 @@
+// corvane-cli config against a real corvane-gateway on loopback, and against
+// a recording peer where nothing may be sent or nothing answers.
+#include "CliRun.h"
+#include "ConfigKeys.h"
+#include "ConfigRecords.h"
+#include "GatewayProcess.h"
+#include "Ports.h"
+#include "UdpPeer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using clitest::CliResult;
+using clitest::RunCli;
+using gatewaytest::GatewayProcess;
+using protocol::TGatewayConfig;
+
+namespace {
+
+const QByteArray ReadRequest("\xCC\xDD", 2);
+
+// config with the options that point it at a configuration port on
+// loopback, from a free host port, then the action and its arguments.
+QStringList Config(quint16 configPort, const QStringList &action, quint16 hostPort = 0)
+{
+    return QStringList{QStringLiteral("config"), QStringLiteral("-a"), QStringLiteral("127.0.0.1"),
+                       QStringLiteral("--config-port"), QString::number(configPort), QStringLiteral("-P"),
+                       QString::number(hostPort ? hostPort : testsupport::FreeUdpPort())}
+        + action;
+}
+
+// A record as a gateway may hold it, some of it beyond what a window would
+// write: an unusual mask and router, a switch byte of 5, no filter mode.
+TGatewayConfig Reported()
+{
+    TGatewayConfig record = protocol::DefaultConfig();
+    record.DevNetMask = {255, 0, 0, 0};
+    record.DevRouterIP = {10, 9, 8, 7};
+    record.Can0.SelfTxRx = 5;
+    record.Can1.FilterMode = 0xFF;
+    record.Can1.AccCode = 0x80000001;
+    return record;
+}
+
+// Every field something a command can set.
+TGatewayConfig Distinct()
+{
+    TGatewayConfig record = protocol::DefaultConfig();
+    record.HostIP = {127, 0, 0, 1};
+    record.DevNetMask = {255, 255, 0, 0};
+    record.Can0 = {0x12345678, 0x9ABCDEF0, 1, 0x03, 0x1C, 1};
+    record.Can1 = {0x80000001, 0x0000000F, 0, 0xBF, 0xFF, 0};
+    return record;
+}
+
+// The record the gateway keeps in its state file, as bytes.
+QByteArray StateBytes(const GatewayProcess &gateway)
+{
+    QFile state(gateway.StatePath());
+    return state.open(QIODevice::ReadOnly) ? state.readAll() : QByteArray();
+}
+
+QStringList Lines(const QByteArray &output)
+{
+    return QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool Write(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+} // namespace
+
+class TestCliConfig : public QObject {
+    Q_OBJECT
+private slots:
+    void showPrintsTheGatewaysRecord();
+    void setChangesOnlyTheNamedFields_data();
+    void setChangesOnlyTheNamedFields();
+    void saveAndLoadRestore();
+    void loadOntoAnotherGateway();
+    void refusedBeforeAnythingIsSent_data();
+    void refusedBeforeAnythingIsSent();
+    void noReply_data();
+    void noReply();
+    void hostPortTaken();
+};
+
+void TestCliConfig::showPrintsTheGatewaysRecord()
+{
+    GatewayProcess gateway(Distinct());
+    QVERIFY(gateway.Start({"--mac", "02:1A:2B:3C:4D:5E"}));
+    const protocol::TConfigReply reply{gateway.record, testsupport::GatewayMac};
+
+    const CliResult lines = RunCli(Config(gateway.ConfigPort(), {"show"}));
+    QCOMPARE(lines.errors, QString());
+    QCOMPARE(lines.exitCode, 0);
+    QCOMPARE(Lines(lines.output), cli::ConfigLines(reply));
+    QVERIFY(lines.output.contains("device_port=" + QByteArray::number(gateway.DevicePort()) + '\n'));
+
+    const CliResult json = RunCli(Config(gateway.ConfigPort(), {"show", "--json"}));
+    QCOMPARE(json.exitCode, 0);
+    QCOMPARE(json.output, cli::ConfigJson(reply));
+}
+
+// The gateway's own record, bytes the window would never write back
+// among them, changes only where the named keys are.
+void TestCliConfig::setChangesOnlyTheNamedFields_data()
+{
+    QTest::addColumn<QStringList>("assignments");
+    QTest::addColumn<QString>("patch"); // OFFSET:HEX,... of the record
+    QTest::addColumn<QStringList>("printed");
+    QTest::newRow("one register") << QStringList{"can0.btr1=0x1C"} << "30:1C"
+                                  << QStringList{"can0.btr1: 0x14 -> 0x1C"};
+    QTest::newRow("bit rate") << QStringList{"can1.bitrate=125000"} << "41:031C"
+                              << QStringList{"can1.btr0: 0x00 -> 0x03", "can1.btr1: 0x14 -> 0x1C"};
+    QTest::newRow("addresses and a switch")
+        << QStringList{"subnet_mask=255.255.0.0", "can1.self_rx=on", "host_ip=127.0.0.2"}
+        << "0:7F000002,10:FFFF0000,43:01"
+        << QStringList{"host_ip: 192.168.0.55 -> 127.0.0.2", "subnet_mask: 255.0.0.0 -> 255.255.0.0",
+                       "can1.self_rx: off -> on"};
+    QTest::newRow("a byte without meaning set right") << QStringList{"can0.self_rx=off"} << "31:00"
+                                                      << QStringList{"can0.self_rx: 5 -> off"};
+    QTest::newRow("to what it holds already") << QStringList{"can1.acc_code=80000001"} << ""
+                                              << QStringList{};
+}
+
+void TestCliConfig::setChangesOnlyTheNamedFields()
+{
+    QFETCH(QStringList, assignments);
+    QFETCH(QString, patch);
+    QFETCH(QStringList, printed);
+    GatewayProcess gateway(Reported());
+    QVERIFY(gateway.Start());
+    QByteArray expected = StateBytes(gateway);
+    QCOMPARE(expected, testsupport::RecordBytes(gateway.record));
+    for (const QString &change : patch.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QByteArray bytes = QByteArray::fromHex(change.section(QLatin1Char(':'), 1).toLatin1());
+        expected.replace(change.section(QLatin1Char(':'), 0, 0).toInt(), bytes.size(), bytes);
+    }
+
+    const CliResult result = RunCli(Config(gateway.ConfigPort(), QStringList{"set"} + assignments));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(Lines(result.output), printed);
+    QCOMPARE(StateBytes(gateway).toHex(' '), expected.toHex(' '));
+    if (printed.isEmpty()) {
+        QVERIFY2(result.errors.contains(QLatin1String("nothing to change")), qPrintable(result.errors));
+        QVERIFY(gateway.Counters().contains(QLatin1String("configuration: 1 reads, 0 writes")));
+    } else {
+        QCOMPARE(result.errors, QString());
+        QVERIFY(gateway.Counters().contains(QLatin1String("configuration: 2 reads, 1 writes")));
+    }
+}
+
+void TestCliConfig::saveAndLoadRestore()
+{
+    GatewayProcess gateway(Distinct());
+    QVERIFY(gateway.Start({"--mac", "02:1A:2B:3C:4D:5E"}));
+    const QByteArray original = StateBytes(gateway);
+    QTemporaryDir dir;
+    const QString backup = dir.filePath(QStringLiteral("gateway.conf"));
+
+    const CliResult save = RunCli(Config(gateway.ConfigPort(), {"save", backup}));
+    QCOMPARE(save.errors, QString());
+    QCOMPARE(save.exitCode, 0);
+    QCOMPARE(save.output, QByteArray());
+    QFile file(backup);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    const CliResult show = RunCli(Config(gateway.ConfigPort(), {"show"}));
+    QCOMPARE(saved, "# settings of the gateway at 127.0.0.1:" + QByteArray::number(gateway.ConfigPort())
+                        + ", read by corvane-cli config save\n" + show.output);
+
+    const CliResult set = RunCli(Config(gateway.ConfigPort(), {"set", "host_ip=127.0.0.9", "can1.bitrate=500000"}));
+    QCOMPARE(set.exitCode, 0);
+    QVERIFY(StateBytes(gateway) != original);
+
+    const CliResult load = RunCli(Config(gateway.ConfigPort(), {"load", backup}));
+    QCOMPARE(load.errors, QString());
+    QCOMPARE(load.exitCode, 0);
+    QCOMPARE(Lines(load.output), (QStringList{"host_ip: 127.0.0.9 -> 127.0.0.1", "can1.btr0: 0x00 -> 0xBF",
+                                              "can1.btr1: 0x1C -> 0xFF"}));
+    QCOMPARE(StateBytes(gateway).toHex(' '), original.toHex(' '));
+}
+
+// A backup restores a replacement gateway; that the file came from another
+// one is said, not refused.
+void TestCliConfig::loadOntoAnotherGateway()
+{
+    QTemporaryDir dir;
+    const QString backup = dir.filePath(QStringLiteral("gateway.conf"));
+    GatewayProcess old(Distinct());
+    QVERIFY(old.Start({"--mac", "02:1A:2B:3C:4D:5E"}));
+    QCOMPARE(RunCli(Config(old.ConfigPort(), {"save", backup})).exitCode, 0);
+    QCOMPARE(old.Stop(), 0);
+
+    GatewayProcess replacement;
+    QVERIFY(replacement.Start());
+    const CliResult load = RunCli(Config(replacement.ConfigPort(), {"load", backup}));
+    QCOMPARE(load.exitCode, 0);
+    QCOMPARE(load.errors, QStringLiteral("corvane-cli config: %1 holds the settings of 02:1A:2B:3C:4D:5E; "
+                                         "writing them to 02:43:56:47:57:01\n")
+                              .arg(backup));
+    QCOMPARE(StateBytes(replacement).toHex(' '), testsupport::RecordBytes(old.record).toHex(' '));
+}
+
+void TestCliConfig::refusedBeforeAnythingIsSent_data()
+{
+    QTest::addColumn<QStringList>("action"); // FILE stands for a file of the test's own
+    QTest::addColumn<QByteArray>("file");    // its content; none: it does not exist
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QString help = QStringLiteral(" (corvane-cli config --help)");
+    QTest::newRow("unknown key after a good one")
+        << QStringList{"set", "can0.btr1=0x1C", "can2.btr0=0x00"} << QByteArray() << 2
+        << "can2.btr0=0x00: unknown key" + help;
+    QTest::newRow("register too wide") << QStringList{"set", "can0.btr0=0x100"} << QByteArray() << 2
+                                       << "can0.btr0=0x100: not a register value (one or two hexadecimal digits)" + help;
+    QTest::newRow("device port without room for CAN1")
+        << QStringList{"set", "device_port=65535"} << QByteArray() << 2
+        << "device_port=65535: not a port number for CAN0 (1 to 65534; CAN1 takes the next)" + help;
+    QTest::newRow("bit rate no controller makes") << QStringList{"set", "can1.bitrate=33000"} << QByteArray() << 2
+                                                  << "can1.bitrate=33000: no BTR0/BTR1 setting of a 16 MHz "
+                                                     "controller makes this rate exactly" + help;
+    QTest::newRow("mac") << QStringList{"set", "mac=02:1A:2B:3C:4D:5E"} << QByteArray() << 2
+                         << "mac=02:1A:2B:3C:4D:5E: the MAC address is read-only" + help;
+    QTest::newRow("register and bit rate") << QStringList{"set", "can0.bitrate=500000", "can0.btr0=0x01"}
+                                           << QByteArray() << 2
+                                           << "can0.btr0=0x01: can0.btr0 is set already by can0.bitrate=500000" + help;
+    QTest::newRow("set without assignments") << QStringList{"set"} << QByteArray() << 2
+                                             << "set needs KEY=VALUE" + help;
+    QTest::newRow("json with set") << QStringList{"set", "--json", "can0.btr0=0x01"} << QByteArray() << 2
+                                   << "--json goes with show only" + help;
+    QTest::newRow("no action") << QStringList{} << QByteArray() << 2
+                               << "an action is needed: show, set, save or load" + help;
+    QTest::newRow("malformed line in a file") << QStringList{"load", "FILE"}
+                                              << QByteArray("# test bench\nhost_port=4801\ncan0.filter_mode=both\n")
+                                              << 1 << "FILE:3: can0.filter_mode=both: not single or dual";
+    QTest::newRow("file that does not exist") << QStringList{"load", "FILE"} << QByteArray() << 1
+                                              << "cannot read FILE: No such file or directory";
+}
+
+// A request the command cannot carry out fails before the first datagram:
+// the peer in the gateway's place receives nothing at all.
+void TestCliConfig::refusedBeforeAnythingIsSent()
+{
+    QFETCH(QStringList, action);
+    QFETCH(QByteArray, file);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.conf"));
+    if (!file.isNull())
+        QVERIFY(Write(path, file));
+    action.replaceInStrings(QStringLiteral("FILE"), path);
+    testsupport::UdpPeer gateway;
+
+    const CliResult result = RunCli(Config(gateway.Port(), action));
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(result.errors, QStringLiteral("corvane-cli config: %1\n").arg(QString(message).replace("FILE", path)));
+    QCOMPARE(result.output, QByteArray());
+    QVERIFY(gateway.Settle());
+    QCOMPARE(gateway.Arrivals().size(), 0);
+}
+
+void TestCliConfig::noReply_data()
+{
+    QTest::addColumn<QStringList>("action");
+    QTest::newRow("show") << QStringList{"show"};
+    QTest::newRow("set") << QStringList{"set", "can0.btr1=0x1C"};
+    QTest::newRow("save") << QStringList{"save", "FILE"};
+    QTest::newRow("load") << QStringList{"load", "FILE"};
+}
+
+// A gateway that does not answer: three read requests within the time
+// given, nothing written, and the message names where it waited.
+void TestCliConfig::noReply()
+{
+    QFETCH(QStringList, action);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.conf"));
+    if (action[0] == QLatin1String("load"))
+        QVERIFY(Write(path, "can0.btr1=0x1C\n"));
+    action.replaceInStrings(QStringLiteral("FILE"), path);
+    testsupport::UdpPeer gateway;
+    const quint16 hostPort = testsupport::FreeUdpPort();
+
+    const CliResult result = RunCli(Config(gateway.Port(), action + QStringList{"--timeout", "300"}, hostPort));
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.errors, QStringLiteral("corvane-cli config: no reply from 127.0.0.1:%1 within 300 ms "
+                                           "(3 read requests from port %2)\n")
+                                .arg(gateway.Port())
+                                .arg(hostPort));
+    QCOMPARE(result.output, QByteArray());
+    QVERIFY(gateway.Settle());
+    QCOMPARE(gateway.Received(), (QList<QByteArray>{ReadRequest, ReadRequest, ReadRequest}));
+    for (const testsupport::UdpPeer::Arrival &arrival : gateway.Arrivals())
+        QCOMPARE(arrival.sourcePort, hostPort);
+    if (action[0] == QLatin1String("save"))
+        QVERIFY(!QFile::exists(path));
+}
+
+void TestCliConfig::hostPortTaken()
+{
+    testsupport::UdpPeer holder(QHostAddress::AnyIPv4, 0);
+    testsupport::UdpPeer gateway;
+    const CliResult result = RunCli(Config(gateway.Port(), {"show"}, holder.Port()));
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.errors, QStringLiteral("corvane-cli config: cannot bind 0.0.0.0:%1: Address already in use\n")
+                                .arg(holder.Port()));
+    QVERIFY(gateway.Settle());
+    QCOMPARE(gateway.Arrivals().size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestCliConfig)
+#include "tst_cli_config.moc"
