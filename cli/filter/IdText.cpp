@@ -1,0 +1,60 @@
+#include "IdText.h"
+
+#include <QStringList>
+
+namespace filter {
+namespace {
+
+constexpr std::size_t MostRanges = 4;
+
+QString CountText(std::uint64_t count)
+{
+    return count == 1 ? QStringLiteral("1 id") : QStringLiteral("%1 ids").arg(count);
+}
+
+} // namespace
+
+QString Hex(std::uint32_t value, int digits)
+{
+    return QStringLiteral("%1").arg(QString::number(value, 16).toUpper(), digits, QLatin1Char('0'));
+}
+
+QString IdText(std::uint32_t id, int bits) { return QStringLiteral("0x") + Hex(id, (bits + 3) / 4); }
+
+QString RangeText(const IdRange &range, int bits)
+{
+    if (range.low == range.high)
+        return IdText(range.low, bits);
+    return IdText(range.low, bits) + QLatin1Char('-') + IdText(range.high, bits);
+}
+
+QString SummaryText(const IdSummary &summary)
+{
+    if (summary.count == 0)
+        return QStringLiteral("none");
+    if (summary.All())
+        return QStringLiteral("all %1").arg(summary.count);
+    QStringList parts;
+    QString text;
+    if (summary.rangesComplete && summary.ranges.size() <= MostRanges) {
+        for (const IdRange &range : summary.ranges)
+            parts << RangeText(range, summary.bits);
+        text = parts.join(QLatin1String(", "));
+        if (summary.count == 1)
+            return text;
+    } else {
+        for (const IdPattern &pattern : summary.patterns)
+            parts << pattern.Text();
+        text = (parts.size() == 1 ? QStringLiteral("pattern ") : QStringLiteral("patterns "))
+            + parts.join(QLatin1String(" or "));
+    }
+    return text + QStringLiteral(" (%1)").arg(CountText(summary.count));
+}
+
+QString PatternLegend()
+{
+    return QStringLiteral("(in a pattern x is any hex digit, and a digit in brackets is written bit "
+                          "by bit, x any bit)");
+}
+
+} // namespace filter

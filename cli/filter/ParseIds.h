@@ -1,0 +1,16 @@
+#pragma once
+
+#include "IdPattern.h"
+
+#include <QString>
+#include <optional>
+
+namespace filter {
+
+// An identifier or a range of them as typed on a command line, hexadecimal
+// as candump writes identifiers, "0x" optional: "123", "0x7FF", "100-17F".
+// Nothing else is taken: no blanks, no sign, no identifier beyond 0x7FF
+// (0x1FFFFFFF when extended), no range whose low end is above its high end.
+std::optional<IdRange> ParseIdRange(const QString &word, bool extended);
+
+} // namespace filter
