@@ -1,7 +1,7 @@
 #include "BareReceiver.h"
 
 #include "CanFrame.h"
-#include "Receiver.h"
+#include "GatewayReceiver.h"
 #include "ThreadPriority.h"
 
 #include <pthread.h>
@@ -11,7 +11,7 @@ namespace bench {
 BareReceiver::BareReceiver() : socket(platform::UdpSocket::Open())
 {
     socket->Bind(0);
-    socket->SetReceiveBuffer(tester::ReceiveBufferBytes);
+    socket->SetReceiveBuffer(traffic::ReceiveBufferBytes);
     thread = std::thread([this] {
         pthread_setname_np(pthread_self(), "bare");
         platform::RaiseThreadPriority();

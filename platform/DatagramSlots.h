@@ -22,6 +22,11 @@ public:
         std::size_t length;
         SocketAddress from;
         bool oversize; // longer than a slot; data holds nothing of it
+        // With UdpSocket::EnableArrivalDetails: the system's time of arrival
+        // (nanoseconds since the epoch, 0 when not told) and the datagrams the
+        // socket had dropped by then, a count that only grows.
+        std::int64_t arrivedNs;
+        std::uint32_t dropped;
     };
 
     DatagramSlots(std::size_t count, std::size_t slotSize);
@@ -37,12 +42,16 @@ public:
 private:
     friend class UdpSocket;
 
+    // Room for the arrival details of one datagram.
+    static constexpr std::size_t ControlSize = 64;
+
     const std::size_t count;
     const std::size_t slotSize;
     std::vector<std::uint8_t> storage;
     std::vector<mmsghdr> headers;
     std::vector<iovec> vectors;
     std::vector<sockaddr_in> sources;
+    std::vector<std::uint8_t> controls;
 };
 
 } // namespace platform

@@ -39,9 +39,9 @@ std::shared_ptr<UdpSocket> UdpSocket::Open()
 
 UdpSocket::~UdpSocket() { ::close(fd); }
 
-bool UdpSocket::Bind(std::uint16_t port)
+bool UdpSocket::Bind(std::uint16_t port, std::uint32_t ip)
 {
-    const sockaddr_in local = ToNative({htonl(INADDR_ANY), port});
+    const sockaddr_in local = ToNative({ip, port});
     return ::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0;
 }
 
@@ -59,6 +59,13 @@ void UdpSocket::SetReceiveBuffer(int bytes)
     // The forced form passes the system's cap where the process may do so.
     if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+}
+
+void UdpSocket::EnableArrivalDetails()
+{
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+    ::setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
 }
 
 bool UdpSocket::SendTo(const void *data, std::size_t size, const SocketAddress &to)
@@ -124,9 +131,11 @@ Received UdpSocket::ReceiveFrom(void *buffer, std::size_t size, SocketAddress &f
 Received UdpSocket::ReceiveMany(DatagramSlots &room)
 {
     for (;;) {
-        for (mmsghdr &header : room.headers) {
-            header.msg_hdr.msg_namelen = sizeof(sockaddr_in);
-            header.msg_hdr.msg_flags = 0;
+        for (std::size_t i = 0; i < room.count; ++i) {
+            msghdr &header = room.headers[i].msg_hdr;
+            header.msg_namelen = sizeof(sockaddr_in);
+            header.msg_flags = 0;
+            header.msg_controllen = DatagramSlots::ControlSize;
         }
         const int got = ::recvmmsg(fd, room.headers.data(), unsigned(room.count),
                                    MSG_WAITFORONE, nullptr);

@@ -46,13 +46,17 @@ public:
     UdpSocket(const UdpSocket &) = delete;
     UdpSocket &operator=(const UdpSocket &) = delete;
 
-    // Binds to port on every local address (port 0: the system chooses),
-    // without sharing the port with any other socket.
-    bool Bind(std::uint16_t port);
+    // Binds to port on ip (network byte order; 0, the default, is every local
+    // address; port 0: the system chooses), without sharing the port with any
+    // other socket.
+    bool Bind(std::uint16_t port, std::uint32_t ip = 0);
     std::uint16_t LocalPort() const;
 
     // Asks the system for a receive buffer of at least bytes.
     void SetReceiveBuffer(int bytes);
+    // Asks the system to tell, with every datagram ReceiveMany takes, when it
+    // arrived and how many datagrams the socket has dropped so far.
+    void EnableArrivalDetails();
 
     // Sends one datagram; false when the system refuses it.
     bool SendTo(const void *data, std::size_t size, const SocketAddress &to);

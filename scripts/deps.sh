@@ -10,6 +10,7 @@ packages=(
   libgl-dev fonts-noto-cjk fonts-arphic-uming fonts-wqy-microhei
   xvfb xauth x11-apps imagemagick
   clang libclang-rt-14-dev llvm clang-tidy
+  tshark
 )
 
 missing=()
@@ -26,4 +27,8 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
+# wireshark-common asks whether non-root users may capture; the tests read
+# capture files only, so answer no instead of waiting for a person.
+echo "wireshark-common wireshark-common/install-setuid boolean false" |
+  "${sudo[@]}" debconf-set-selections
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -5,7 +5,6 @@
 #include "FrameComposer.h"
 #include "HandlerGuard.h"
 #include "MessageBoxes.h"
-#include "Receiver.h"
 #include "Sender.h"
 #include "TextConvert.h"
 #include "ui_MainForm.h"
@@ -118,10 +117,13 @@ void TMainForm::Connect()
     const std::uint32_t deviceIp = platform::InetAddr(ui->EditDevIP->text());
     opened->Can0Address = {deviceIp, protocol::ChannelPort(devicePort, 0)};
     opened->Can1Address = {deviceIp, protocol::ChannelPort(devicePort, 1)};
-    opened->TesterSocket->SetReceiveBuffer(ReceiveBufferBytes);
 
     // A receiver that cannot be started ends the click here, not connected.
-    receiver = std::make_unique<Receiver>(opened, queue);
+    receiver = std::make_unique<traffic::GatewayReceiver>(
+        opened->TesterSocket, opened->Can0Address,
+        [queue = queue](const traffic::RecordRun *runs, std::size_t count) {
+            queue->PushReceived(runs, count);
+        });
     connection = std::move(opened);
     connected = true;
     ui->ButtonConnect->setText(QStringLiteral("断开"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CanFrame.h"
+#include "GatewayReceiver.h"
 #include "TesterConnection.h"
 #include "TrafficQueue.h"
 #include "TrafficTable.h"
@@ -16,7 +17,6 @@ namespace Ui {
 class TMainForm;
 }
 
-class Receiver;
 class Sender;
 
 // The tester's one window: connection fields, frame composer, a traffic
@@ -71,7 +71,7 @@ private:
     QElapsedTimer sinceDrain;
     TrafficQueue::Batch batch;
     std::vector<TrafficRun> shown[2]; // what a drain lists, per channel
-    std::unique_ptr<Receiver> receiver;
+    std::unique_ptr<traffic::GatewayReceiver> receiver;
     std::unique_ptr<Sender> sender;
     std::uint32_t run = 0;
     protocol::TCanFrame ComposedFrame{};

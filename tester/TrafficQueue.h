@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CanFrame.h"
+#include "GatewayReceiver.h"
 #include "TrafficRun.h"
 
 #include <cstdint>
@@ -62,11 +63,7 @@ public:
     };
 
     // The records of one received datagram, for the channel it came on.
-    struct Datagram {
-        int channel;
-        const std::uint8_t *records;
-        std::size_t count;
-    };
+    using Datagram = traffic::RecordRun;
 
     // wake is called, under the queue's lock, when the queue turns non-empty;
     // an empty function stops the wake-ups (the window is going away).

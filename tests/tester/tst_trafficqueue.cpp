@@ -64,10 +64,10 @@ void TestTrafficQueue::keepsOrderAndWakesOncePerDrain()
     const auto a = Records(2, 1);
     const auto b = Records(3, 10);
     const auto c = Records(1, 20);
-    const TrafficQueue::Datagram first[] = {{0, a.data(), 2}, {1, b.data(), 3}, {0, c.data(), 1}};
+    const TrafficQueue::Datagram first[] = {{0, a.data(), 2, 0}, {1, b.data(), 3, 0}, {0, c.data(), 1, 0}};
     queue.PushReceived(first, 3);
     queue.PushSent(1, 7, Frame(0xAA), 1, false);
-    const TrafficQueue::Datagram second[] = {{1, c.data(), 1}, {0, a.data(), 1}};
+    const TrafficQueue::Datagram second[] = {{1, c.data(), 1, 0}, {0, a.data(), 1, 0}};
     queue.PushReceived(second, 2);
     QCOMPARE(wakes, 1);
 
@@ -192,7 +192,7 @@ void TestTrafficQueue::tableFromQueueMatchesEveryRecord()
         const auto receive = [&](int channel, int count) {
             records.push_back(Records(count, next));
             next += count;
-            waiting.push_back({channel, records.back().data(), std::size_t(count)});
+            waiting.push_back({channel, records.back().data(), std::size_t(count), 0});
             all[channel].push_back({records.back().data(), std::size_t(count), 13, Direction::Received});
             if (int(waiting.size()) == perPush)
                 push();

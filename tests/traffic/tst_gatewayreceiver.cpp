@@ -1,0 +1,196 @@
+#include "CanFrame.h"
+#include "GatewayReceiver.h"
+#include "UdpPeer.h"
+
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+using traffic::GatewayReceiver;
+using traffic::RecordRun;
+
+namespace {
+
+struct Run {
+    int channel;
+    QByteArray records;
+    qint64 arrivedNs;
+};
+
+// What a receiver handed its sink, kept for the test thread.
+class Collected {
+public:
+    GatewayReceiver::Sink Sink()
+    {
+        return [this](const RecordRun *runs, std::size_t count) {
+            std::lock_guard lock(mutex);
+            for (std::size_t i = 0; i < count; ++i)
+                got.push_back({runs[i].channel,
+                               QByteArray(reinterpret_cast<const char *>(runs[i].records),
+                                          int(runs[i].count * protocol::FrameSize)),
+                               runs[i].arrivedNs});
+            arrived.notify_all();
+        };
+    }
+
+    // Waits until a run whose first record is marker has arrived, and
+    // returns every run before it.
+    std::vector<Run> UntilMarker(const QByteArray &marker)
+    {
+        std::unique_lock lock(mutex);
+        const auto has = [&] {
+            return std::any_of(got.begin(), got.end(),
+                               [&](const Run &run) { return run.records.startsWith(marker); });
+        };
+        arrived.wait_for(lock, std::chrono::seconds(10), has);
+        std::vector<Run> before;
+        for (const Run &run : got) {
+            if (run.records.startsWith(marker))
+                return before;
+            before.push_back(run);
+        }
+        return {};
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<Run> got;
+};
+
+QByteArray Records(int count, char fill)
+{
+    return QByteArray(count * int(protocol::FrameSize), fill);
+}
+
+// A socket on a free port with a receiver for the gateway peer's two ports.
+struct Receiving {
+    explicit Receiving(const testsupport::UdpPeer &gateway, Collected &collected)
+        : socket(platform::UdpSocket::Open())
+    {
+        socket->Bind(0);
+        receiver = std::make_unique<GatewayReceiver>(
+            socket, platform::SocketAddress{platform::InetAddr(QStringLiteral("127.0.0.1")),
+                                            gateway.Port(0)},
+            collected.Sink());
+    }
+    ~Receiving()
+    {
+        socket->Release();
+        receiver.reset();
+    }
+    quint16 Port() const { return socket->LocalPort(); }
+
+    std::shared_ptr<platform::UdpSocket> socket;
+    std::unique_ptr<GatewayReceiver> receiver;
+};
+
+} // namespace
+
+class TestGatewayReceiver : public QObject {
+    Q_OBJECT
+private slots:
+    void keepsWholeRunsFromTheGateway_data();
+    void keepsWholeRunsFromTheGateway();
+    void arrivalTimeIsTheSystems();
+    void countsWhatTheSystemDropped();
+};
+
+void TestGatewayReceiver::keepsWholeRunsFromTheGateway_data()
+{
+    QTest::addColumn<QString>("source"); // "can0", "can1", "other port", "other address"
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("channel"); // -1: dropped
+    QTest::newRow("one record on CAN0") << "can0" << 13 << 0;
+    QTest::newRow("one record on CAN1") << "can1" << 13 << 1;
+    QTest::newRow("1000 records") << "can0" << 13000 << 0;
+    QTest::newRow("1001 records") << "can0" << 13013 << -1;
+    QTest::newRow("empty") << "can0" << 0 << -1;
+    QTest::newRow("12 bytes") << "can1" << 12 << -1;
+    QTest::newRow("27 bytes") << "can1" << 27 << -1;
+    QTest::newRow("from the gateway's address, another port") << "other port" << 13 << -1;
+    QTest::newRow("from another address, CAN0's port") << "other address" << 13 << -1;
+}
+
+void TestGatewayReceiver::keepsWholeRunsFromTheGateway()
+{
+    QFETCH(QString, source);
+    QFETCH(int, bytes);
+    QFETCH(int, channel);
+    testsupport::UdpPeer gateway(3);
+    QVERIFY(gateway.IsBound());
+    Collected collected;
+    Receiving receiving(gateway, collected);
+    const QByteArray sent(bytes, '\x05');
+    if (source == QLatin1String("other address")) {
+        testsupport::UdpPeer stranger(QHostAddress(QStringLiteral("127.0.0.2")), gateway.Port(0));
+        if (!stranger.IsBound())
+            QSKIP("CAN0's port is taken on 127.0.0.2");
+        QVERIFY(stranger.Send(sent, receiving.Port()));
+    } else {
+        const int from = source == QLatin1String("can1") ? 1 : source == QLatin1String("can0") ? 0 : 2;
+        QVERIFY(gateway.Send(sent, receiving.Port(), from));
+    }
+    const QByteArray marker = Records(1, '\x7E');
+    QVERIFY(gateway.Send(marker, receiving.Port(), 0));
+    const std::vector<Run> runs = collected.UntilMarker(marker);
+    if (channel < 0) {
+        QVERIFY(runs.empty());
+        return;
+    }
+    QCOMPARE(int(runs.size()), 1);
+    QCOMPARE(runs[0].channel, channel);
+    QCOMPARE(runs[0].records, sent);
+}
+
+void TestGatewayReceiver::arrivalTimeIsTheSystems()
+{
+    testsupport::UdpPeer gateway(2);
+    Collected collected;
+    Receiving receiving(gateway, collected);
+    const auto now = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const qint64 before = now();
+    QVERIFY(gateway.Send(Records(2, 1), receiving.Port(), 1));
+    const QByteArray marker = Records(1, '\x7E');
+    QVERIFY(gateway.Send(marker, receiving.Port(), 0));
+    const std::vector<Run> runs = collected.UntilMarker(marker);
+    const qint64 after = now();
+    QCOMPARE(int(runs.size()), 1);
+    QVERIFY2(runs[0].arrivedNs >= before && runs[0].arrivedNs <= after,
+             qPrintable(QStringLiteral("%1 not in [%2, %3]").arg(runs[0].arrivedNs).arg(before).arg(after)));
+}
+
+// Datagrams sent while nothing reads and the buffer is tiny are dropped by
+// the system; the next datagram that arrives tells how many.
+void TestGatewayReceiver::countsWhatTheSystemDropped()
+{
+    testsupport::UdpPeer gateway(2);
+    auto socket = platform::UdpSocket::Open();
+    QVERIFY(socket->Bind(0));
+    socket->SetReceiveBuffer(1);
+    const quint16 port = socket->LocalPort();
+    const int sent = 500;
+    for (int i = 0; i < sent; ++i)
+        QVERIFY(gateway.Send(Records(20, char(i)), port, 0));
+    Collected collected;
+    auto receiver = std::make_unique<GatewayReceiver>(
+        socket, platform::SocketAddress{platform::InetAddr(QStringLiteral("127.0.0.1")), gateway.Port(0)},
+        collected.Sink());
+    const QByteArray marker = Records(1, '\x7E');
+    QVERIFY(gateway.Send(marker, port, 0));
+    const std::vector<Run> kept = collected.UntilMarker(marker);
+    const std::uint32_t dropped = receiver->KernelDrops();
+    socket->Release();
+    receiver.reset();
+    QVERIFY(kept.size() < std::size_t(sent));
+    QCOMPARE(int(dropped), sent - int(kept.size()));
+}
+
+QTEST_GUILESS_MAIN(TestGatewayReceiver)
+#include "tst_gatewayreceiver.moc"
