@@ -1,5 +1,7 @@
 #include "FrameTrace.h"
 
+#include "Candump.h"
+
 #include <chrono>
 #include <cstdio>
 
@@ -10,9 +12,13 @@ void TraceFrame(int channel, const protocol::BusFrame &frame, const char *event)
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
-    std::fprintf(stderr, "(%lld.%06lld) can%d %s %s\n", static_cast<long long>(micros / 1000000),
-                 static_cast<long long>(micros % 1000000), channel,
-                 protocol::CandumpText(frame).toLatin1().constData(), event);
+    char time[protocol::candump::TimeRoom];
+    const std::size_t timeLength = protocol::candump::WriteTime(
+        time, std::uint64_t(micros / 1000000), std::uint32_t(micros % 1000000), 10);
+    char text[protocol::candump::FrameRoom];
+    const std::size_t textLength = protocol::candump::WriteFrame(text, frame);
+    std::fprintf(stderr, "%.*scan%d %.*s %s\n", int(timeLength), time, channel, int(textLength),
+                 text, event);
 }
 
 } // namespace emulator

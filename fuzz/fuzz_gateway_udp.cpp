@@ -5,6 +5,7 @@
 #include "AcceptanceFilter.h"
 #include "BitTiming.h"
 #include "BusFrame.h"
+#include "Candump.h"
 #include "CanFrame.h"
 #include "Check.h"
 #include "GatewayConfig.h"
@@ -28,7 +29,12 @@ void CheckFrame(const std::uint8_t *record, const protocol::BusFrame &frame)
     // What the gateway sends its host for the frame carries the frame back.
     const protocol::TCanFrame back = protocol::ToRecord(frame);
     FUZZ_CHECK(protocol::FromRecord(back.data()) == frame);
-    FUZZ_CHECK(!protocol::CandumpText(frame).isEmpty());
+    // Its trace line reads back as the same frame.
+    char text[protocol::candump::FrameRoom];
+    const std::size_t length = protocol::candump::WriteFrame(text, frame);
+    protocol::BusFrame read;
+    protocol::candump::Error error;
+    FUZZ_CHECK(protocol::candump::ParseFrame({text, length}, read, error) && read == frame);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -104,6 +105,16 @@ std::size_t UdpSocket::SendMany(const void *data, std::size_t size, std::size_t 
         sent += std::size_t(got);
     }
     return sent;
+}
+
+bool UdpSocket::WaitForDatagram(int timeoutMs)
+{
+    pollfd waiting{fd, POLLIN, 0};
+    for (;;) {
+        const int ready = ::poll(&waiting, 1, timeoutMs);
+        if (ready >= 0 || errno != EINTR)
+            return ready != 0 || released.load();
+    }
 }
 
 Received UdpSocket::ReceiveFrom(void *buffer, std::size_t size, SocketAddress &from)

@@ -70,6 +70,11 @@ public:
     std::size_t SendMany(const void *data, std::size_t size, std::size_t stride, std::size_t count,
                          const SocketAddress &to);
 
+    // Waits up to timeoutMs (0: not at all) for a datagram to arrive; true
+    // when one is waiting or the socket has been released, so that the next
+    // receive returns at once.
+    bool WaitForDatagram(int timeoutMs);
+
     // Waits for one datagram. A datagram longer than size is never presented
     // as one: it is consumed and reported as Oversize.
     Received ReceiveFrom(void *buffer, std::size_t size, SocketAddress &from);

@@ -24,20 +24,4 @@ TCanFrame ToRecord(const BusFrame &frame)
     return record;
 }
 
-QString CandumpText(const BusFrame &frame)
-{
-    QString text = QStringLiteral("%1#").arg(frame.id, frame.extended ? 8 : 3, 16, QLatin1Char('0'));
-    if (frame.remote) {
-        text += QLatin1Char('R');
-        if (frame.dlc > 0)
-            text += QString::number(frame.dlc > 8 ? 8 : frame.dlc);
-    } else {
-        for (int i = 0; i < frame.DataBytes(); ++i)
-            text += QStringLiteral("%1").arg(frame.data[std::size_t(i)], 2, 16, QLatin1Char('0'));
-    }
-    if (frame.dlc > 8)
-        text += QLatin1Char('_') + QString::number(frame.dlc, 16);
-    return text.toUpper();
-}
-
 } // namespace protocol

@@ -2,7 +2,6 @@
 
 #include "CanFrame.h"
 
-#include <QString>
 #include <array>
 #include <cstdint>
 
@@ -34,9 +33,5 @@ BusFrame FromRecord(const std::uint8_t *record);
 
 // The record the gateway sends its host for a frame from the bus.
 TCanFrame ToRecord(const BusFrame &frame);
-
-// The frame in candump's log notation: "123#1122", "12345678#R", a length
-// code above 8 after an underscore ("123#1122334455667788_F", "123#R8_9").
-QString CandumpText(const BusFrame &frame);
 
 } // namespace protocol

@@ -46,6 +46,8 @@ private slots:
     void inetAddr_data();
     void inetAddr();
     void bindRefusesATakenPort();
+    void bindToOneAddress();
+    void waitForDatagram();
     void sendAndReceiveWithSource();
     void oversizeDatagramIsNeverPresented();
     void sendMany_data();
@@ -83,6 +85,48 @@ void TestUdpSocket::bindRefusesATakenPort()
     QVERIFY(!second->Bind(first->LocalPort()));
     first.reset();
     QVERIFY(second->Bind(testsupport::FreeUdpPort()));
+}
+
+void TestUdpSocket::bindToOneAddress()
+{
+    const quint16 port = testsupport::FreeUdpPort();
+    auto first = UdpSocket::Open();
+    auto second = UdpSocket::Open();
+    QVERIFY(first->Bind(port, Loopback));
+    // The same port on another address of the loopback network is free.
+    QVERIFY(second->Bind(port, InetAddr(QStringLiteral("127.0.0.2"))));
+    QCOMPARE(first->LocalPort(), port);
+
+    auto sender = BoundSocket();
+    const char toSecond = '2';
+    const char toFirst = '1';
+    QVERIFY(sender->SendTo(&toSecond, 1, {InetAddr(QStringLiteral("127.0.0.2")), port}));
+    QVERIFY(sender->SendTo(&toFirst, 1, {Loopback, port}));
+    char buffer[4];
+    SocketAddress from;
+    QCOMPARE(first->ReceiveFrom(buffer, sizeof buffer, from).length, std::size_t(1));
+    QCOMPARE(buffer[0], toFirst);
+    QCOMPARE(second->ReceiveFrom(buffer, sizeof buffer, from).length, std::size_t(1));
+    QCOMPARE(buffer[0], toSecond);
+}
+
+void TestUdpSocket::waitForDatagram()
+{
+    auto socket = BoundSocket();
+    auto sender = BoundSocket();
+    QVERIFY(!socket->WaitForDatagram(0));
+    const char byte = 'x';
+    QVERIFY(sender->SendTo(&byte, 1, {Loopback, socket->LocalPort()}));
+    QVERIFY(socket->WaitForDatagram(10000));
+    // Waiting does not take the datagram.
+    QVERIFY(socket->WaitForDatagram(0));
+    char buffer[4];
+    SocketAddress from;
+    QCOMPARE(socket->ReceiveFrom(buffer, sizeof buffer, from).status, Received::Datagram);
+    QVERIFY(!socket->WaitForDatagram(0));
+    // A released socket never keeps a waiter.
+    socket->Release();
+    QVERIFY(socket->WaitForDatagram(10000));
 }
 
 void TestUdpSocket::sendAndReceiveWithSource()

@@ -23,8 +23,6 @@ class TestBusFrame : public QObject {
 private slots:
     void recordToBusAndBack_data();
     void recordToBusAndBack();
-    void candumpText_data();
-    void candumpText();
 };
 
 // What a host's record becomes on the bus, seen in the record the gateway
@@ -52,26 +50,6 @@ void TestBusFrame::recordToBusAndBack()
     QFETCH(QByteArray, back);
     const protocol::BusFrame frame = FromHex(sent.constData());
     QCOMPARE(Bytes(protocol::ToRecord(frame)).toHex().toUpper(), back);
-}
-
-void TestBusFrame::candumpText_data()
-{
-    QTest::addColumn<QByteArray>("record");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("std data") << QByteArray("02000001231122000000000000") << "123#1122";
-    QTest::newRow("std empty") << QByteArray("000000000A0000000000000000") << "00A#";
-    QTest::newRow("ext data") << QByteArray("8118DAF110FF00000000000000") << "18DAF110#FF";
-    QTest::newRow("remote, no length") << QByteArray("40000001230000000000000000") << "123#R";
-    QTest::newRow("remote, length 3") << QByteArray("C3000001230000000000000000") << "00000123#R3";
-    QTest::newRow("length code above 8") << QByteArray("0F000001230102030405060708") << "123#0102030405060708_F";
-    QTest::newRow("remote, length code above 8") << QByteArray("49000001230000000000000000") << "123#R8_9";
-}
-
-void TestBusFrame::candumpText()
-{
-    QFETCH(QByteArray, record);
-    QFETCH(QString, text);
-    QCOMPARE(protocol::CandumpText(FromHex(record.constData())), text);
 }
 
 QTEST_GUILESS_MAIN(TestBusFrame)

@@ -1,0 +1,446 @@
+#include "ConfigKeys.h"
+
+#include "BitTiming.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QtAlgorithms>
+#include <type_traits>
+
+namespace cli {
+namespace {
+
+using protocol::TCanChannelConfig;
+using protocol::TConfigReply;
+using protocol::TGatewayConfig;
+
+// How a key's value is written and read.
+enum class Kind { Address, HostPort, DevicePort, Hex32, Register, FilterMode, Switch, BitRate, Mac };
+
+// Every value fits 64 bits: an address as its four octets, first octet most
+// significant; a MAC address as its six bytes the same way.
+using Value = std::uint64_t;
+
+struct Key {
+    QString name;
+    Kind kind;
+    Value (*get)(const TConfigReply &reply); // null: the key is only written (bitrate)
+    void (*set)(TGatewayConfig &record, Value value); // null: read-only (mac)
+    // The keys an assignment to this one sets, a bit each (bit i: key i):
+    // itself, or for a bit rate its channel's two registers.
+    std::uint32_t fields = 0;
+};
+
+template <auto member> Value GetAddress(const TConfigReply &reply)
+{
+    Value value = 0;
+    for (std::uint8_t octet : reply.Config.*member)
+        value = value << 8 | octet;
+    return value;
+}
+
+template <auto member> void SetAddress(TGatewayConfig &record, Value value)
+{
+    for (int i = 3; i >= 0; --i, value >>= 8)
+        (record.*member)[std::size_t(i)] = std::uint8_t(value);
+}
+
+template <auto member> Value GetNumber(const TConfigReply &reply) { return reply.Config.*member; }
+
+template <auto member> void SetNumber(TGatewayConfig &record, Value value)
+{
+    using Field = std::remove_reference_t<decltype(record.*member)>;
+    record.*member = Field(value);
+}
+
+template <int channel, auto member> Value GetCan(const TConfigReply &reply)
+{
+    return reply.Config.Can(channel).*member;
+}
+
+template <int channel, auto member> void SetCan(TGatewayConfig &record, Value value)
+{
+    using Field = std::remove_reference_t<decltype(record.Can(channel).*member)>;
+    record.Can(channel).*member = Field(value);
+}
+
+// A bit rate is kept as the two registers that make it, BTR0 high.
+template <int channel> void SetBitRate(TGatewayConfig &record, Value value)
+{
+    record.Can(channel).Btr0 = std::uint8_t(value >> 8);
+    record.Can(channel).Btr1 = std::uint8_t(value);
+}
+
+Value GetMac(const TConfigReply &reply)
+{
+    Value value = 0;
+    for (std::uint8_t byte : reply.Mac)
+        value = value << 8 | byte;
+    return value;
+}
+
+template <int channel> void AddChannelKeys(std::vector<Key> &keys)
+{
+    const auto name = [](const char *field) {
+        return QStringLiteral("can%1.%2").arg(channel).arg(QLatin1String(field));
+    };
+    keys.push_back({name("acc_code"), Kind::Hex32, GetCan<channel, &TCanChannelConfig::AccCode>,
+                    SetCan<channel, &TCanChannelConfig::AccCode>});
+    keys.push_back({name("acc_mask"), Kind::Hex32, GetCan<channel, &TCanChannelConfig::AccMask>,
+                    SetCan<channel, &TCanChannelConfig::AccMask>});
+    keys.push_back({name("filter_mode"), Kind::FilterMode, GetCan<channel, &TCanChannelConfig::FilterMode>,
+                    SetCan<channel, &TCanChannelConfig::FilterMode>});
+    const std::size_t btr0 = keys.size(); // btr1 follows it
+    keys.push_back({name("btr0"), Kind::Register, GetCan<channel, &TCanChannelConfig::Btr0>,
+                    SetCan<channel, &TCanChannelConfig::Btr0>});
+    keys.push_back({name("btr1"), Kind::Register, GetCan<channel, &TCanChannelConfig::Btr1>,
+                    SetCan<channel, &TCanChannelConfig::Btr1>});
+    keys.push_back({name("self_rx"), Kind::Switch, GetCan<channel, &TCanChannelConfig::SelfTxRx>,
+                    SetCan<channel, &TCanChannelConfig::SelfTxRx>});
+    keys.push_back({name("bitrate"), Kind::BitRate, nullptr, SetBitRate<channel>, 3u << btr0});
+}
+
+// The record's fields in its order, each channel's bit rate after its
+// registers, and the MAC address last.
+const std::vector<Key> &Keys()
+{
+    static const std::vector<Key> keys = [] {
+        std::vector<Key> all{
+            {QStringLiteral("host_ip"), Kind::Address, GetAddress<&TGatewayConfig::HostIP>,
+             SetAddress<&TGatewayConfig::HostIP>},
+            {QStringLiteral("host_port"), Kind::HostPort, GetNumber<&TGatewayConfig::HostUdpPort>,
+             SetNumber<&TGatewayConfig::HostUdpPort>},
+            {QStringLiteral("device_ip"), Kind::Address, GetAddress<&TGatewayConfig::DevIP>,
+             SetAddress<&TGatewayConfig::DevIP>},
+            {QStringLiteral("subnet_mask"), Kind::Address, GetAddress<&TGatewayConfig::DevNetMask>,
+             SetAddress<&TGatewayConfig::DevNetMask>},
+            {QStringLiteral("router_ip"), Kind::Address, GetAddress<&TGatewayConfig::DevRouterIP>,
+             SetAddress<&TGatewayConfig::DevRouterIP>},
+            {QStringLiteral("device_port"), Kind::DevicePort, GetNumber<&TGatewayConfig::DevUdpPort>,
+             SetNumber<&TGatewayConfig::DevUdpPort>},
+        };
+        AddChannelKeys<0>(all);
+        AddChannelKeys<1>(all);
+        all.push_back({QStringLiteral("mac"), Kind::Mac, GetMac, nullptr});
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i].fields == 0)
+                all[i].fields = 1u << i;
+        }
+        return all;
+    }();
+    return keys;
+}
+
+int FindKey(const QString &name)
+{
+    const std::vector<Key> &keys = Keys();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (name == keys[i].name)
+            return int(i);
+    }
+    return -1;
+}
+
+QString Hex(Value value, int digits)
+{
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+}
+
+QString Format(Kind kind, Value value)
+{
+    switch (kind) {
+    case Kind::Address:
+        return QStringLiteral("%1.%2.%3.%4").arg(value >> 24).arg(value >> 16 & 0xFF).arg(value >> 8 & 0xFF).arg(value & 0xFF);
+    case Kind::Hex32:
+        return Hex(value, 8);
+    case Kind::Register:
+        return Hex(value, 2);
+    case Kind::FilterMode:
+        // A byte that is neither mode shows as itself, and is refused when
+        // read back, as it means nothing to the gateway.
+        return value == 0 ? QStringLiteral("single") : value == 1 ? QStringLiteral("dual") : QString::number(value);
+    case Kind::Switch:
+        return value == 0 ? QStringLiteral("off") : value == 1 ? QStringLiteral("on") : QString::number(value);
+    case Kind::Mac: {
+        QStringList bytes;
+        for (int shift = 40; shift >= 0; shift -= 8)
+            bytes << QString::number(value >> shift & 0xFF, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        return bytes.join(QLatin1Char(':'));
+    }
+    case Kind::HostPort:
+    case Kind::DevicePort:
+    case Kind::BitRate:
+        break;
+    }
+    return QString::number(value);
+}
+
+bool Matches(const QString &text, const QString &pattern, QRegularExpressionMatch *match = nullptr)
+{
+    const QRegularExpression expression(QStringLiteral("\\A(?:%1)\\z").arg(pattern));
+    QRegularExpressionMatch found = expression.match(text);
+    if (match)
+        *match = found;
+    return found.hasMatch();
+}
+
+// Decimal digits without a sign; a value too long for any key fails.
+std::optional<Value> Decimal(const QString &text)
+{
+    if (!Matches(text, QStringLiteral("[0-9]{1,10}")))
+        return std::nullopt;
+    return text.toULongLong();
+}
+
+// Hexadecimal digits, "0x" in front or not: these keys take no decimal.
+std::optional<Value> Hexadecimal(const QString &text, int maxDigits)
+{
+    QRegularExpressionMatch match;
+    if (!Matches(text, QStringLiteral("(?:0[xX])?([0-9A-Fa-f]{1,%1})").arg(maxDigits), &match))
+        return std::nullopt;
+    return match.captured(1).toULongLong(nullptr, 16);
+}
+
+// A number the gateway's port pair P, P + 1 cannot use beside its
+// configuration port.
+bool ClashesWithConfigPort(Value port)
+{
+    return port == protocol::GatewayConfigPort || port + 1 == protocol::GatewayConfigPort;
+}
+
+// The value of text, or none with the reason.
+std::optional<Value> Parse(Kind kind, const QString &text, QString *reason)
+{
+    std::optional<Value> value;
+    switch (kind) {
+    case Kind::Address: {
+        // Octets in decimal; a leading zero would read as octal elsewhere.
+        *reason = QStringLiteral("not an IPv4 address (four numbers 0 to 255 joined by dots)");
+        QRegularExpressionMatch match;
+        const QString octet = QStringLiteral("(0|[1-9][0-9]{0,2})");
+        if (!Matches(text, QStringList(4, octet).join(QStringLiteral("\\.")), &match))
+            return std::nullopt;
+        Value address = 0;
+        for (int i = 1; i <= 4; ++i) {
+            const Value number = match.captured(i).toULongLong();
+            if (number > 255)
+                return std::nullopt;
+            address = address << 8 | number;
+        }
+        return address;
+    }
+    case Kind::HostPort:
+        value = Decimal(text);
+        *reason = QStringLiteral("not a port number (1 to 65535)");
+        return value && *value >= 1 && *value <= 65535 ? value : std::nullopt;
+    case Kind::DevicePort:
+        value = Decimal(text);
+        *reason = QStringLiteral("not a port number for CAN0 (1 to 65534; CAN1 takes the next)");
+        if (!value || *value < 1 || *value > 65534)
+            return std::nullopt;
+        if (ClashesWithConfigPort(*value)) {
+            *reason = QStringLiteral("CAN0 or CAN1 would take the configuration port %1")
+                          .arg(protocol::GatewayConfigPort);
+            return std::nullopt;
+        }
+        return value;
+    case Kind::Hex32:
+        *reason = QStringLiteral("not a 32-bit value (one to eight hexadecimal digits)");
+        return Hexadecimal(text, 8);
+    case Kind::Register:
+        *reason = QStringLiteral("not a register value (one or two hexadecimal digits)");
+        return Hexadecimal(text, 2);
+    case Kind::FilterMode:
+        *reason = QStringLiteral("not single or dual");
+        return text == QLatin1String("single") ? Value(0) : text == QLatin1String("dual") ? std::optional<Value>(1) : std::nullopt;
+    case Kind::Switch:
+        *reason = QStringLiteral("not on or off");
+        return text == QLatin1String("off") ? Value(0) : text == QLatin1String("on") ? std::optional<Value>(1) : std::nullopt;
+    case Kind::BitRate: {
+        value = Decimal(text);
+        *reason = QStringLiteral("not a bit rate (1 to 1000000 bit/s, in decimal)");
+        if (!value || *value > 1000000 || *value == 0)
+            return std::nullopt;
+        const std::optional<protocol::BitTiming> timing = protocol::TimingForBitRate(int(*value));
+        if (!timing) {
+            *reason = QStringLiteral("no BTR0/BTR1 setting of a 16 MHz controller makes this rate exactly");
+            return std::nullopt;
+        }
+        return Value(timing->btr0) << 8 | timing->btr1;
+    }
+    case Kind::Mac: {
+        QRegularExpressionMatch match;
+        *reason = QStringLiteral("not a MAC address (six hexadecimal bytes joined by colons)");
+        if (!Matches(text, QStringLiteral("[0-9A-Fa-f]{2}(?:[:-][0-9A-Fa-f]{2}){5}")))
+            return std::nullopt;
+        return QString(text).remove(QLatin1Char(':')).remove(QLatin1Char('-')).toULongLong(nullptr, 16);
+    }
+    }
+    return std::nullopt;
+}
+
+QString ValueForm(Kind kind)
+{
+    switch (kind) {
+    case Kind::Address:
+        return QStringLiteral("IPv4 address, 192.168.0.101");
+    case Kind::HostPort:
+        return QStringLiteral("port, 1 to 65535");
+    case Kind::DevicePort:
+        return QStringLiteral("CAN0's port, 1 to 65534 (CAN1: the next), not beside 3000");
+    case Kind::Hex32:
+        return QStringLiteral("32 bits, hexadecimal, 0x1FFFFFFF");
+    case Kind::Register:
+        return QStringLiteral("one byte, hexadecimal, 0x1C");
+    case Kind::FilterMode:
+        return QStringLiteral("single or dual");
+    case Kind::Switch:
+        return QStringLiteral("on or off");
+    case Kind::BitRate:
+        return QStringLiteral("bit/s, sets btr0 and btr1 for a 16 MHz controller");
+    case Kind::Mac:
+        return QStringLiteral("read-only, shown from the gateway's reply");
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList ConfigLines(const TConfigReply &reply)
+{
+    QStringList lines;
+    for (const Key &key : Keys()) {
+        if (key.get)
+            lines << key.name + QLatin1Char('=') + Format(key.kind, key.get(reply));
+    }
+    return lines;
+}
+
+QByteArray ConfigJson(const TConfigReply &reply)
+{
+    QJsonObject settings;
+    for (const Key &key : Keys()) {
+        if (!key.get)
+            continue;
+        const Value value = key.get(reply);
+        QJsonValue json;
+        switch (key.kind) {
+        case Kind::HostPort:
+        case Kind::DevicePort:
+        case Kind::Hex32:
+        case Kind::Register:
+            json = double(value);
+            break;
+        case Kind::Switch:
+            json = value != 0;
+            break;
+        default:
+            json = Format(key.kind, value);
+        }
+        // A channel's keys go into an object of their own: can0.btr1 is
+        // "btr1" inside "can0".
+        const qsizetype dot = key.name.indexOf(QLatin1Char('.'));
+        if (dot < 0) {
+            settings.insert(key.name, json);
+        } else {
+            const QString channel = key.name.left(dot);
+            QJsonObject group = settings.value(channel).toObject();
+            group.insert(key.name.mid(dot + 1), json);
+            settings.insert(channel, group);
+        }
+    }
+    return QJsonDocument(settings).toJson(QJsonDocument::Indented);
+}
+
+QStringList ConfigChanges(const TGatewayConfig &before, const TGatewayConfig &after)
+{
+    QStringList changes;
+    const TConfigReply old{before, {}};
+    const TConfigReply now{after, {}};
+    for (const Key &key : Keys()) {
+        if (!key.get || !key.set || key.get(old) == key.get(now))
+            continue;
+        changes << QStringLiteral("%1: %2 -> %3")
+                       .arg(key.name, Format(key.kind, key.get(old)), Format(key.kind, key.get(now)));
+    }
+    return changes;
+}
+
+QString ConfigKeysHelp()
+{
+    QString help;
+    for (const Key &key : Keys())
+        help += QStringLiteral("  %1  %2\n").arg(key.name.leftJustified(18), ValueForm(key.kind));
+    return help;
+}
+
+bool ConfigEdit::Add(const QString &assignment, QString *error)
+{
+    const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+    if (equals < 0) {
+        *error = QStringLiteral("%1: not KEY=VALUE").arg(assignment);
+        return false;
+    }
+    const QString text = assignment.trimmed();
+    const QString name = assignment.left(equals).trimmed();
+    const QString valueText = assignment.mid(equals + 1).trimmed();
+    const int key = FindKey(name);
+    if (key < 0) {
+        *error = QStringLiteral("%1: unknown key").arg(text);
+        return false;
+    }
+    QString reason;
+    const Kind kind = Keys()[std::size_t(key)].kind;
+    const std::optional<Value> value = Parse(kind, valueText, &reason);
+    if (!value) {
+        *error = QStringLiteral("%1: %2").arg(text, reason);
+        return false;
+    }
+    if (kind == Kind::Mac) {
+        if (mac) {
+            *error = QStringLiteral("%1: mac is set already by %2").arg(text, macText);
+            return false;
+        }
+        mac.emplace();
+        for (int i = 5; i >= 0; --i)
+            (*mac)[std::size_t(i)] = std::uint8_t(*value >> (8 * (5 - i)));
+        macText = text;
+        return true;
+    }
+    for (const Assignment &earlier : assignments) {
+        if (const std::uint32_t both = Keys()[std::size_t(earlier.key)].fields & Keys()[std::size_t(key)].fields) {
+            const int first = qCountTrailingZeroBits(both);
+            *error = QStringLiteral("%1: %2 is set already by %3")
+                         .arg(text, Keys()[std::size_t(first)].name, earlier.text);
+            return false;
+        }
+    }
+    assignments.push_back({key, *value, text});
+    return true;
+}
+
+void ConfigEdit::ApplyTo(TGatewayConfig &record) const
+{
+    for (const Assignment &assignment : assignments)
+        Keys()[std::size_t(assignment.key)].set(record, assignment.value);
+}
+
+std::optional<ConfigEdit> ParseConfigText(const QString &text, const QString &source, QString *error)
+{
+    ConfigEdit edit;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        QString reason;
+        if (!edit.Add(line, &reason)) {
+            *error = QStringLiteral("%1:%2: %3").arg(source).arg(i + 1).arg(reason);
+            return std::nullopt;
+        }
+    }
+    return edit;
+}
+
+} // namespace cli

@@ -1,0 +1,9 @@
+#include "Commands.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    return cli::Main(QCoreApplication::arguments());
+}

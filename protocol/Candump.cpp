@@ -1,0 +1,286 @@
+#include "Candump.h"
+
+#include <cstring>
+
+namespace protocol::candump {
+namespace {
+
+constexpr char Hex[] = "0123456789ABCDEF";
+
+char *PutHex(char *out, std::uint32_t value, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i) {
+        out[i] = Hex[value & 0xF];
+        value >>= 4;
+    }
+    return out + digits;
+}
+
+char *PutByte(char *out, std::uint8_t byte)
+{
+    out[0] = Hex[byte >> 4];
+    out[1] = Hex[byte & 0xF];
+    return out + 2;
+}
+
+// Writes value in decimal, zero-padded to at least width digits.
+char *PutDecimal(char *out, std::uint64_t value, int width)
+{
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (int i = count; i < width; ++i)
+        *out++ = '0';
+    while (count > 0)
+        *out++ = digits[--count];
+    return out;
+}
+
+int Nibble(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+bool Fail(Error &error, std::size_t position, const char *reason)
+{
+    error = {position, reason};
+    return false;
+}
+
+// Why c cannot start or end a data byte.
+const char *BadData(char c)
+{
+    if (c == '.')
+        return "a '.' stands only between two data bytes";
+    if (c == '_')
+        return "a length code after '_' follows only 8 data bytes or R8";
+    return "a data byte is two hex digits";
+}
+
+// The optional "_X" after 8 data bytes or R8, from position at, to the end.
+bool ParseLengthCode(std::string_view text, std::size_t at, BusFrame &frame, Error &error)
+{
+    if (at == text.size())
+        return true;
+    if (text[at] != '_')
+        return Fail(error, at, frame.remote ? "nothing follows the length of a remote frame but a length code after '_'"
+                                            : "a frame carries at most 8 data bytes");
+    const int code = at + 1 < text.size() ? Nibble(text[at + 1]) : -1;
+    if (code < 9)
+        return Fail(error, at + 1, "after '_' comes a length code from 9 to F");
+    if (at + 2 != text.size())
+        return Fail(error, at + 2, "nothing follows the length code");
+    frame.dlc = std::uint8_t(code);
+    return true;
+}
+
+bool ParseRemote(std::string_view text, std::size_t at, BusFrame &frame, Error &error)
+{
+    frame.remote = true;
+    if (at == text.size())
+        return true;
+    if (text[at] < '0' || text[at] > '8')
+        return Fail(error, at, "the length of a remote frame is one digit from 0 to 8");
+    frame.dlc = std::uint8_t(text[at] - '0');
+    if (frame.dlc != 8 && at + 1 != text.size())
+        return Fail(error, at + 1, "nothing follows the length of a remote frame");
+    return ParseLengthCode(text, at + 1, frame, error);
+}
+
+bool ParseData(std::string_view text, std::size_t at, BusFrame &frame, Error &error)
+{
+    int count = 0;
+    bool afterDot = false;
+    while (at < text.size() && count < 8) {
+        if (text[at] == '.' && count > 0 && !afterDot) {
+            afterDot = true;
+            ++at;
+            continue;
+        }
+        const int high = Nibble(text[at]);
+        if (high < 0)
+            return Fail(error, at, BadData(text[at]));
+        const int low = at + 1 < text.size() ? Nibble(text[at + 1]) : -1;
+        if (low < 0)
+            return Fail(error, at + 1, at + 1 < text.size() ? BadData(text[at + 1]) : BadData(0));
+        frame.data[std::size_t(count++)] = std::uint8_t(high << 4 | low);
+        afterDot = false;
+        at += 2;
+    }
+    if (afterDot)
+        return Fail(error, at - 1, BadData('.'));
+    frame.dlc = std::uint8_t(count);
+    if (count < 8)
+        return true;
+    return ParseLengthCode(text, at, frame, error);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The run of characters from at up to the next blank or the end.
+std::string_view Word(std::string_view line, std::size_t at)
+{
+    std::size_t end = at;
+    while (end < line.size() && !IsBlank(line[end]))
+        ++end;
+    return line.substr(at, end - at);
+}
+
+std::size_t SkipBlanks(std::string_view line, std::size_t at)
+{
+    while (at < line.size() && IsBlank(line[at]))
+        ++at;
+    return at;
+}
+
+} // namespace
+
+std::size_t WriteFrame(char *out, const BusFrame &frame)
+{
+    char *end = PutHex(out, frame.id, frame.extended ? 8 : 3);
+    *end++ = '#';
+    if (frame.remote) {
+        *end++ = 'R';
+        if (frame.dlc > 0)
+            *end++ = Hex[frame.dlc > 8 ? 8 : frame.dlc];
+    } else {
+        for (int i = 0; i < frame.DataBytes(); ++i)
+            end = PutByte(end, frame.data[std::size_t(i)]);
+    }
+    if (frame.dlc > 8) {
+        *end++ = '_';
+        *end++ = Hex[frame.dlc & 0xF];
+    }
+    return std::size_t(end - out);
+}
+
+std::size_t WriteScreen(char *out, const BusFrame &frame, bool indent)
+{
+    std::memset(out, ' ', 15);
+    std::size_t at = 0;
+    if (frame.extended) {
+        PutHex(out, frame.id, 8);
+        at = 10;
+    } else if (indent) {
+        PutHex(out + 5, frame.id, 3);
+        at = 10;
+    } else {
+        PutHex(out, frame.id, 3);
+        at = 5;
+    }
+    out[at + 1] = '[';
+    out[at + 2] = char('0' + (frame.dlc > 8 ? 8 : frame.dlc));
+    out[at + 3] = ']';
+    at += 5;
+    if (frame.remote) {
+        static constexpr char Remote[] = " remote request";
+        std::memcpy(out + at, Remote, sizeof Remote - 1);
+        return at + sizeof Remote - 1;
+    }
+    char *end = out + at;
+    for (int i = 0; i < frame.DataBytes(); ++i) {
+        *end++ = ' ';
+        end = PutByte(end, frame.data[std::size_t(i)]);
+    }
+    return std::size_t(end - out);
+}
+
+std::size_t WriteTime(char *out, std::uint64_t seconds, std::uint32_t micros, int width)
+{
+    char *end = out;
+    *end++ = '(';
+    end = PutDecimal(end, seconds, width);
+    *end++ = '.';
+    end = PutDecimal(end, micros, 6);
+    *end++ = ')';
+    *end++ = ' ';
+    return std::size_t(end - out);
+}
+
+bool ParseFrame(std::string_view text, BusFrame &frame, Error &error)
+{
+    frame = {};
+    std::size_t digits = 0;
+    std::uint64_t id = 0;
+    while (digits < text.size() && Nibble(text[digits]) >= 0) {
+        if (digits < 9)
+            id = id << 4 | std::uint64_t(Nibble(text[digits]));
+        ++digits;
+    }
+    if ((digits != 3 && digits != 8) || digits == text.size() || text[digits] != '#')
+        return Fail(error, digits > 8 ? 8 : digits,
+                    "an identifier is 3 hex digits (standard) or 8 (extended), then '#'");
+    frame.extended = digits == 8;
+    if (frame.extended ? id > 0x1FFFFFFF : id > 0x7FF)
+        return Fail(error, 0, frame.extended ? "an extended identifier goes up to 1FFFFFFF"
+                                             : "a standard identifier goes up to 7FF");
+    frame.id = std::uint32_t(id);
+    const std::size_t at = digits + 1;
+    if (at < text.size() && (text[at] == 'R' || text[at] == 'r'))
+        return ParseRemote(text, at + 1, frame, error);
+    return ParseData(text, at, frame, error);
+}
+
+bool ParseLine(std::string_view line, LogLine &out, Error &error)
+{
+    out = {};
+    // A line end of the other systems.
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    if (line.empty() || line[0] != '(')
+        return Fail(error, 0, "a log line starts with '(' and a time stamp");
+    std::size_t at = 1;
+    const std::size_t secondsStart = at;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') {
+        if (at - secondsStart >= 19)
+            return Fail(error, at, "the time stamp's seconds have at most 19 digits");
+        out.seconds = out.seconds * 10 + std::uint64_t(line[at] - '0');
+        ++at;
+    }
+    if (at == secondsStart || at == line.size() || line[at] != '.')
+        return Fail(error, at, "a time stamp is seconds, '.' and a fraction");
+    const std::size_t fractionStart = ++at;
+    std::uint32_t fraction = 0;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') {
+        if (at - fractionStart >= 9)
+            return Fail(error, at, "the time stamp's fraction has at most 9 digits");
+        fraction = fraction * 10 + std::uint32_t(line[at] - '0');
+        ++at;
+    }
+    if (at == fractionStart)
+        return Fail(error, at, "a time stamp is seconds, '.' and a fraction");
+    for (std::size_t digits = at - fractionStart; digits < 9; ++digits)
+        fraction *= 10;
+    out.nanos = fraction;
+    if (at == line.size() || line[at] != ')')
+        return Fail(error, at, "')' closes the time stamp");
+    at = SkipBlanks(line, at + 1);
+    out.interface = Word(line, at);
+    if (out.interface.empty())
+        return Fail(error, at, "an interface name follows the time stamp");
+    at = SkipBlanks(line, at + out.interface.size());
+    const std::string_view frameText = Word(line, at);
+    if (frameText.empty())
+        return Fail(error, at, "a frame follows the interface name");
+    if (!ParseFrame(frameText, out.frame, error)) {
+        error.position += at;
+        return false;
+    }
+    at = SkipBlanks(line, at + frameText.size());
+    // candump -x marks each frame R or T after it.
+    at = SkipBlanks(line, at + Word(line, at).size());
+    if (at != line.size())
+        return Fail(error, at, "one word at most follows the frame");
+    return true;
+}
+
+} // namespace protocol::candump

@@ -1,0 +1,88 @@
+#include "CliRun.h"
+
+#include <QTest>
+
+using clitest::RunCli;
+
+class TestCliCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void helpAndVersion_data();
+    void helpAndVersion();
+    void usageErrors_data();
+    void usageErrors();
+};
+
+void TestCliCommandLine::helpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << QStringLiteral("Commands:");
+    QTest::newRow("short help") << QStringList{QStringLiteral("-h")} << QStringLiteral("--device-port");
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")} << QStringLiteral("corvane-cli 1.");
+    for (const char *command : {"dump", "send", "play"})
+        QTest::newRow(command) << QStringList{QString::fromLatin1(command), QStringLiteral("--help")}
+                               << QStringLiteral("Usage: corvane-cli %1").arg(QLatin1String(command));
+    QTest::newRow("help after other options")
+        << QStringList{QStringLiteral("send"), QStringLiteral("-a"), QStringLiteral("nonsense"),
+                       QStringLiteral("--help")}
+        << QStringLiteral("--host-port");
+}
+
+// Help and version are data: standard output, status 0, nothing on
+// standard error.
+void TestCliCommandLine::helpAndVersion()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    const clitest::CliResult result = RunCli(arguments);
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.output.contains(expected.toUtf8()), result.output.constData());
+    QCOMPARE(result.errors, QString());
+}
+
+void TestCliCommandLine::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("named");
+
+    const auto args = [](const char *text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); };
+    QTest::newRow("no command") << QStringList{} << QStringLiteral("a command is needed");
+    QTest::newRow("unknown command") << args("dumb") << QStringLiteral("'dumb'");
+    QTest::newRow("unknown option") << args("send -Z -a 127.0.0.1 can0 123#") << QStringLiteral("'Z'");
+    QTest::newRow("unknown long option")
+        << args("send --zap -a 127.0.0.1 can0 123#") << QStringLiteral("'zap'");
+    QTest::newRow("value missing") << args("send can0 123# -a") << QStringLiteral("'-a'");
+    QTest::newRow("no address") << args("send can0 123#") << QStringLiteral("-a/--address");
+    QTest::newRow("address out of range")
+        << args("send -a 127.0.0.256 can0 123#") << QStringLiteral("'127.0.0.256'");
+    QTest::newRow("address short") << args("send -a 127.1 can0 123#") << QStringLiteral("'127.1'");
+    QTest::newRow("address name")
+        << args("send --address localhost can0 123#") << QStringLiteral("-a/--address");
+    QTest::newRow("device port beyond the pair")
+        << args("send -a 127.0.0.1 -p 65535 can0 123#") << QStringLiteral("-p/--device-port");
+    QTest::newRow("device port zero")
+        << args("send -a 127.0.0.1 --device-port 0 can0 123#") << QStringLiteral("'0'");
+    QTest::newRow("host port text")
+        << args("send -a 127.0.0.1 -P x can0 123#") << QStringLiteral("-P/--host-port");
+    QTest::newRow("bind") << args("send -a 127.0.0.1 --bind any can0 123#")
+                          << QStringLiteral("--bind takes an IPv4 address");
+}
+
+// A usage error is status 2 with one message on standard error that names
+// the option or value, and no data.
+void TestCliCommandLine::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
+    const clitest::CliResult result = RunCli(arguments);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.errors.contains(named), qPrintable(result.errors));
+    QVERIFY2(result.errors.startsWith(QLatin1String("corvane-cli")), qPrintable(result.errors));
+    QCOMPARE(result.errors.count(QLatin1Char('\n')), 1);
+    QCOMPARE(result.output, QByteArray());
+}
+
+QTEST_GUILESS_MAIN(TestCliCommandLine)
+#include "tst_cli_commandline.moc"

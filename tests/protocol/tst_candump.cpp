@@ -1,0 +1,295 @@
+#include "Candump.h"
+
+#include <QTest>
+
+namespace candump = protocol::candump;
+
+namespace {
+
+protocol::BusFrame FromHex(const char *hex)
+{
+    const QByteArray record = QByteArray::fromHex(hex);
+    return protocol::FromRecord(reinterpret_cast<const std::uint8_t *>(record.constData()));
+}
+
+QByteArray RecordHex(const protocol::BusFrame &frame)
+{
+    const protocol::TCanFrame record = protocol::ToRecord(frame);
+    return QByteArray(reinterpret_cast<const char *>(record.data()), int(record.size())).toHex().toUpper();
+}
+
+QString Text(const char *buffer, std::size_t length)
+{
+    return QString::fromLatin1(buffer, qsizetype(length));
+}
+
+} // namespace
+
+class TestCandump : public QObject {
+    Q_OBJECT
+private slots:
+    void writeFrame_data();
+    void writeFrame();
+    void writeScreen_data();
+    void writeScreen();
+    void writeTime_data();
+    void writeTime();
+    void parseFrame_data();
+    void parseFrame();
+    void refuseFrame_data();
+    void refuseFrame();
+    void everyFrameReadsBackAsWritten();
+    void parseLine_data();
+    void parseLine();
+    void refuseLine_data();
+    void refuseLine();
+};
+
+void TestCandump::writeFrame_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("std data") << QByteArray("02000001231122000000000000") << "123#1122";
+    QTest::newRow("std empty") << QByteArray("000000000A0000000000000000") << "00A#";
+    QTest::newRow("std highest") << QByteArray("00000007FF0000000000000000") << "7FF#";
+    QTest::newRow("ext data") << QByteArray("8118DAF110FF00000000000000") << "18DAF110#FF";
+    QTest::newRow("ext small") << QByteArray("80000000010000000000000000") << "00000001#";
+    QTest::newRow("upper case") << QByteArray("03000000AB0A0BFC0000000000") << "0AB#0A0BFC";
+    QTest::newRow("remote, no length") << QByteArray("40000001230000000000000000") << "123#R";
+    QTest::newRow("remote, length 3") << QByteArray("C3000001230000000000000000") << "00000123#R3";
+    QTest::newRow("length code above 8") << QByteArray("0F000001230102030405060708") << "123#0102030405060708_F";
+    QTest::newRow("ext length code 9") << QByteArray("891FFFFFFF0102030405060708") << "1FFFFFFF#0102030405060708_9";
+    QTest::newRow("remote, length code above 8") << QByteArray("49000001230000000000000000") << "123#R8_9";
+}
+
+void TestCandump::writeFrame()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, text);
+    char buffer[candump::FrameRoom];
+    QCOMPARE(Text(buffer, candump::WriteFrame(buffer, FromHex(record.constData()))), text);
+}
+
+void TestCandump::writeScreen_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<bool>("indent");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("std") << QByteArray("03000001230A0B0C0000000000") << false << "123   [3]  0A 0B 0C";
+    QTest::newRow("std indented") << QByteArray("03000001230A0B0C0000000000") << true << "     123   [3]  0A 0B 0C";
+    QTest::newRow("std empty") << QByteArray("00000001230000000000000000") << false << "123   [0] ";
+    QTest::newRow("ext remote") << QByteArray("C01ABCDEF00000000000000000") << false << "1ABCDEF0   [0]  remote request";
+    QTest::newRow("remote with length") << QByteArray("45000000010000000000000000") << false << "001   [5]  remote request";
+    QTest::newRow("length code above 8 shows 8")
+        << QByteArray("8C000000010102030405060708") << true << "00000001   [8]  01 02 03 04 05 06 07 08";
+}
+
+void TestCandump::writeScreen()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(bool, indent);
+    QFETCH(QString, text);
+    char buffer[candump::FrameRoom];
+    QCOMPARE(Text(buffer, candump::WriteScreen(buffer, FromHex(record.constData()), indent)), text);
+}
+
+void TestCandump::writeTime_data()
+{
+    QTest::addColumn<quint64>("seconds");
+    QTest::addColumn<quint32>("micros");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("absolute") << quint64(1702720000) << quint32(123456) << 10 << "(1702720000.123456) ";
+    QTest::newRow("padded") << quint64(12) << quint32(7) << 10 << "(0000000012.000007) ";
+    QTest::newRow("delta") << quint64(0) << quint32(1000) << 3 << "(000.001000) ";
+    QTest::newRow("wider than width") << quint64(12345) << quint32(999999) << 3 << "(12345.999999) ";
+    QTest::newRow("largest") << quint64(18446744073709551615ull) << quint32(0) << 10
+                             << "(18446744073709551615.000000) ";
+}
+
+void TestCandump::writeTime()
+{
+    QFETCH(quint64, seconds);
+    QFETCH(quint32, micros);
+    QFETCH(int, width);
+    QFETCH(QString, text);
+    char buffer[candump::TimeRoom];
+    QCOMPARE(Text(buffer, candump::WriteTime(buffer, seconds, micros, width)), text);
+}
+
+void TestCandump::parseFrame_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("std data") << "123#DEADBEEF" << QByteArray("0400000123DEADBEEF00000000");
+    QTest::newRow("ext one byte") << "12345678#00" << QByteArray("81123456780000000000000000");
+    QTest::newRow("no data") << "123#" << QByteArray("00000001230000000000000000");
+    QTest::newRow("remote") << "123#R" << QByteArray("40000001230000000000000000");
+    QTest::newRow("remote with length") << "123#R3" << QByteArray("43000001230000000000000000");
+    QTest::newRow("remote lower case") << "1FFFFFFF#r8" << QByteArray("C81FFFFFFF0000000000000000");
+    QTest::newRow("remote length code") << "123#R8_C" << QByteArray("4C000001230000000000000000");
+    QTest::newRow("lower-case hex") << "7ff#abcdef" << QByteArray("03000007FFABCDEF0000000000");
+    QTest::newRow("separators") << "5A1#11.2233.44556677.88" << QByteArray("08000005A11122334455667788");
+    QTest::newRow("eight bytes") << "00000000#0102030405060708" << QByteArray("88000000000102030405060708");
+    QTest::newRow("length code") << "123#0102030405060708_9" << QByteArray("09000001230102030405060708");
+    QTest::newRow("length code lower case") << "123#0102030405060708_f" << QByteArray("0F000001230102030405060708");
+    QTest::newRow("separators and length code")
+        << "123#01.02.03.04.05.06.07.08_A" << QByteArray("0A000001230102030405060708");
+}
+
+void TestCandump::parseFrame()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, record);
+    const QByteArray latin = text.toLatin1();
+    protocol::BusFrame frame;
+    candump::Error error;
+    QVERIFY2(candump::ParseFrame({latin.constData(), std::size_t(latin.size())}, frame, error), error.reason);
+    QCOMPARE(RecordHex(frame), record);
+}
+
+void TestCandump::refuseFrame_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty") << "" << 0 << "3 hex digits";
+    QTest::newRow("no #") << "123" << 3 << "then '#'";
+    QTest::newRow("two digits") << "12#00" << 2 << "3 hex digits";
+    QTest::newRow("four digits") << "1234#00" << 4 << "3 hex digits";
+    QTest::newRow("nine digits") << "123456789#00" << 8 << "3 hex digits";
+    QTest::newRow("not hex in identifier") << "1G3#00" << 1 << "3 hex digits";
+    QTest::newRow("prefix") << "0x123#00" << 1 << "3 hex digits";
+    QTest::newRow("std above 7FF") << "800#00" << 0 << "up to 7FF";
+    QTest::newRow("ext above 1FFFFFFF") << "20000000#00" << 0 << "up to 1FFFFFFF";
+    QTest::newRow("odd digit count") << "123#123" << 7 << "two hex digits";
+    QTest::newRow("not hex in data") << "123#11G2" << 6 << "two hex digits";
+    QTest::newRow("nine bytes") << "123#112233445566778899" << 20 << "at most 8 data bytes";
+    QTest::newRow("leading dot") << "123#.11" << 4 << "'.'";
+    QTest::newRow("two dots") << "123#11..22" << 7 << "'.'";
+    QTest::newRow("trailing dot") << "123#11." << 6 << "'.'";
+    QTest::newRow("blank in data") << "123#11 22" << 6 << "two hex digits";
+    QTest::newRow("length code after fewer bytes") << "123#11_9" << 6 << "'_'";
+    QTest::newRow("length code 8") << "123#0102030405060708_8" << 21 << "9 to F";
+    QTest::newRow("length code missing") << "123#0102030405060708_" << 21 << "9 to F";
+    QTest::newRow("after length code") << "123#0102030405060708_9A" << 22 << "nothing follows";
+    QTest::newRow("remote length 9") << "123#R9" << 5 << "0 to 8";
+    QTest::newRow("remote length letter") << "123#RX" << 5 << "0 to 8";
+    QTest::newRow("after remote length") << "123#R31" << 6 << "nothing follows";
+    QTest::newRow("remote code after R3") << "123#R3_9" << 6 << "nothing follows";
+    QTest::newRow("remote code too low") << "123#R8_2" << 7 << "9 to F";
+    QTest::newRow("fd frame") << "123##311" << 4 << "two hex digits";
+}
+
+// Every refusal names the first character that cannot belong to a frame.
+void TestCandump::refuseFrame()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(QString, reason);
+    const QByteArray latin = text.toLatin1();
+    protocol::BusFrame frame;
+    candump::Error error;
+    QVERIFY(!candump::ParseFrame({latin.constData(), std::size_t(latin.size())}, frame, error));
+    QCOMPARE(int(error.position), position);
+    QVERIFY2(QString::fromLatin1(error.reason).contains(reason), error.reason);
+}
+
+// Every frame a record can carry: both identifier kinds, data and remote,
+// each length code, through the log notation and back.
+void TestCandump::everyFrameReadsBackAsWritten()
+{
+    for (const bool extended : {false, true}) {
+        for (const bool remote : {false, true}) {
+            for (std::uint8_t dlc = 0; dlc < 16; ++dlc) {
+                protocol::BusFrame frame;
+                frame.extended = extended;
+                frame.remote = remote;
+                frame.dlc = dlc;
+                frame.id = extended ? 0x1FFFFFFF - dlc : 0x7FF - dlc;
+                for (int i = 0; i < frame.DataBytes(); ++i)
+                    frame.data[std::size_t(i)] = std::uint8_t(0xF0 + i * dlc);
+                char text[candump::FrameRoom];
+                const std::size_t length = candump::WriteFrame(text, frame);
+                protocol::BusFrame read;
+                candump::Error error;
+                QVERIFY2(candump::ParseFrame({text, length}, read, error), error.reason);
+                QVERIFY2(read == frame, qPrintable(Text(text, length)));
+            }
+        }
+    }
+}
+
+void TestCandump::parseLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<quint64>("seconds");
+    QTest::addColumn<quint32>("nanos");
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("candump -L") << "(1702720000.123456) can0 123#0A0B0C" << quint64(1702720000)
+                                << quint32(123456000) << "can0" << QByteArray("03000001230A0B0C0000000000");
+    QTest::newRow("nanoseconds") << "(0000000001.000000007) vcan1 00000123#R" << quint64(1)
+                                 << quint32(7) << "vcan1" << QByteArray("C0000001230000000000000000");
+    QTest::newRow("short fraction") << "(5.5) can1 123#" << quint64(5) << quint32(500000000) << "can1"
+                                    << QByteArray("00000001230000000000000000");
+    QTest::newRow("direction after frame") << "(1.000001) can0 123#11 R" << quint64(1) << quint32(1000)
+                                           << "can0" << QByteArray("01000001231100000000000000");
+    QTest::newRow("carriage return") << "(1.000001) can0 123#11\r" << quint64(1) << quint32(1000)
+                                     << "can0" << QByteArray("01000001231100000000000000");
+    QTest::newRow("blanks") << "(1.000001)  can0\t123#11 " << quint64(1) << quint32(1000) << "can0"
+                            << QByteArray("01000001231100000000000000");
+}
+
+void TestCandump::parseLine()
+{
+    QFETCH(QString, line);
+    QFETCH(quint64, seconds);
+    QFETCH(quint32, nanos);
+    QFETCH(QString, interface);
+    QFETCH(QByteArray, record);
+    const QByteArray latin = line.toLatin1();
+    candump::LogLine read;
+    candump::Error error;
+    QVERIFY2(candump::ParseLine({latin.constData(), std::size_t(latin.size())}, read, error), error.reason);
+    QCOMPARE(quint64(read.seconds), seconds);
+    QCOMPARE(quint32(read.nanos), nanos);
+    QCOMPARE(QString::fromLatin1(read.interface.data(), qsizetype(read.interface.size())), interface);
+    QCOMPARE(RecordHex(read.frame), record);
+}
+
+void TestCandump::refuseLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty") << "" << 0 << "starts with '('";
+    QTest::newRow("no time") << "can0 123#11" << 0 << "starts with '('";
+    QTest::newRow("no fraction") << "(17) can0 123#11" << 3 << "seconds, '.'";
+    QTest::newRow("empty fraction") << "(17.) can0 123#11" << 4 << "seconds, '.'";
+    QTest::newRow("no seconds") << "(.5) can0 123#11" << 1 << "seconds, '.'";
+    QTest::newRow("ten fraction digits") << "(1.0000000001) can0 123#11" << 12 << "at most 9";
+    QTest::newRow("twenty digits of seconds")
+        << "(12345678901234567890.0) can0 123#" << 20 << "at most 19";
+    QTest::newRow("unclosed") << "(1.5 can0 123#11" << 4 << "')'";
+    QTest::newRow("no interface") << "(1.5)" << 5 << "interface";
+    QTest::newRow("no frame") << "(1.5) can0" << 10 << "a frame follows";
+    QTest::newRow("bad frame") << "(1.5) can0 123#1" << 16 << "two hex digits";
+    QTest::newRow("two words after") << "(1.5) can0 123#11 R x" << 20 << "one word";
+}
+
+void TestCandump::refuseLine()
+{
+    QFETCH(QString, line);
+    QFETCH(int, position);
+    QFETCH(QString, reason);
+    const QByteArray latin = line.toLatin1();
+    candump::LogLine read;
+    candump::Error error;
+    QVERIFY(!candump::ParseLine({latin.constData(), std::size_t(latin.size())}, read, error));
+    QCOMPARE(int(error.position), position);
+    QVERIFY2(QString::fromLatin1(error.reason).contains(reason), error.reason);
+}
+
+QTEST_GUILESS_MAIN(TestCandump)
+#include "tst_candump.moc"

@@ -1,0 +1,121 @@
+#include "ConfigClient.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+
+namespace traffic {
+namespace {
+
+// Room for any datagram, so that a reply longer than its 50 bytes is still
+// taken: what follows the MAC address is not read.
+constexpr std::size_t MaxDatagram = 65536;
+
+QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+} // namespace
+
+QString AddressText(std::uint32_t ip)
+{
+    const std::uint32_t host = ntohl(ip);
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(host >> 24)
+        .arg(host >> 16 & 0xFF)
+        .arg(host >> 8 & 0xFF)
+        .arg(host & 0xFF);
+}
+
+ConfigError::ConfigError(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+ConfigClient::ConfigClient(const ConfigClientOptions &options)
+    : options(options), socket(platform::UdpSocket::Open()), buffer(MaxDatagram)
+{
+    if (!socket)
+        throw ConfigError(QStringLiteral("cannot open a UDP socket: %1").arg(SystemError(errno)));
+    if (!socket->Bind(options.hostPort, options.bindIp)) {
+        throw ConfigError(QStringLiteral("cannot bind %1:%2: %3")
+                              .arg(AddressText(options.bindIp))
+                              .arg(options.hostPort)
+                              .arg(SystemError(errno)));
+    }
+}
+
+QString ConfigClient::GatewayText() const
+{
+    return QStringLiteral("%1:%2").arg(AddressText(options.gateway.ip)).arg(options.gateway.port);
+}
+
+protocol::TConfigReply ConfigClient::Read()
+{
+    const int attempts = std::max(options.attempts, 1);
+    const Clock::duration timeout = std::chrono::milliseconds(options.timeoutMs);
+    // An answer that comes in late from an earlier exchange must not pass for
+    // this one's.
+    Drain();
+    const Clock::time_point start = Clock::now();
+    for (int sent = 1; sent <= attempts; ++sent) {
+        Send(protocol::ReadRequest());
+        if (std::optional<protocol::TConfigReply> reply = AwaitReply(start + timeout * sent / attempts))
+            return *reply;
+    }
+    throw ConfigError(QStringLiteral("no reply from %1 within %2 ms (%3 read requests from port %4)")
+                          .arg(GatewayText())
+                          .arg(options.timeoutMs)
+                          .arg(attempts)
+                          .arg(socket->LocalPort()));
+}
+
+protocol::TConfigReply ConfigClient::Write(const protocol::TGatewayConfig &record)
+{
+    const int attempts = std::max(options.attempts, 1);
+    const QByteArray datagram = protocol::WriteDatagram(record);
+    protocol::TConfigReply kept;
+    for (int sent = 0; sent < attempts; ++sent) {
+        Send(datagram);
+        kept = Read();
+        if (kept.Config.ToBytes() == record.ToBytes())
+            break;
+    }
+    return kept;
+}
+
+void ConfigClient::Send(const QByteArray &datagram)
+{
+    if (!socket->SendTo(datagram.constData(), std::size_t(datagram.size()), options.gateway))
+        throw ConfigError(QStringLiteral("cannot send to %1: %2").arg(GatewayText(), SystemError(errno)));
+}
+
+void ConfigClient::Drain()
+{
+    platform::SocketAddress from;
+    while (socket->WaitForDatagram(0)) {
+        if (socket->ReceiveFrom(buffer.data(), buffer.size(), from).status != platform::Received::Datagram)
+            return;
+    }
+}
+
+std::optional<protocol::TConfigReply> ConfigClient::AwaitReply(Clock::time_point until)
+{
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0 || !socket->WaitForDatagram(int(left.count())))
+            return std::nullopt;
+        platform::SocketAddress from;
+        const platform::Received got = socket->ReceiveFrom(buffer.data(), buffer.size(), from);
+        if (got.status == platform::Received::Failed)
+            throw ConfigError(QStringLiteral("cannot receive at port %1: %2")
+                                  .arg(socket->LocalPort())
+                                  .arg(SystemError(errno)));
+        // The host port may also be where the gateway sends its CAN traffic:
+        // only a whole reply from the configuration service counts.
+        if (got.status != platform::Received::Datagram || !(from == options.gateway))
+            continue;
+        if (std::optional<protocol::TConfigReply> reply =
+                protocol::ParseReply(buffer.data(), int(got.length)))
+            return reply;
+    }
+}
+
+} // namespace traffic
