@@ -46,9 +46,9 @@ int RunGateway(const QStringList &arguments)
         return 1;
     }
 
-    SignalWatcher watcher;
-    QObject::connect(&watcher, &SignalWatcher::Stop, qApp, &QCoreApplication::quit);
-    QObject::connect(&watcher, &SignalWatcher::Report, &gateway,
+    platform::SignalWatcher watcher;
+    QObject::connect(&watcher, &platform::SignalWatcher::Stop, qApp, &QCoreApplication::quit);
+    QObject::connect(&watcher, &platform::SignalWatcher::Report, &gateway,
                      [&gateway] { Log(FormatCounters(gateway.Counters())); });
 
     std::unique_ptr<Generator> generator;

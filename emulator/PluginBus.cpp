@@ -1,59 +1,14 @@
 #include "PluginBus.h"
 
+#include "ConnectCanDevice.h"
 #include "Log.h"
+#include "QtCanFrame.h"
 
 #include <QCanBus>
 #include <QCanBusFrame>
-#include <QEventLoop>
-#include <QTimer>
 #include <QVariant>
 
 namespace emulator {
-namespace {
-
-QCanBusFrame ToQt(const protocol::BusFrame &frame)
-{
-    // Qt takes a remote frame's length code from its payload size.
-    const int length = frame.dlc > 8 ? 8 : frame.dlc;
-    QCanBusFrame qt(frame.id, frame.remote ? QByteArray(length, '\0')
-                                           : QByteArray(reinterpret_cast<const char *>(frame.data.data()),
-                                                        frame.DataBytes()));
-    qt.setExtendedFrameFormat(frame.extended);
-    if (frame.remote)
-        qt.setFrameType(QCanBusFrame::RemoteRequestFrame);
-    return qt;
-}
-
-protocol::BusFrame FromQt(const QCanBusFrame &qt)
-{
-    protocol::BusFrame frame;
-    frame.extended = qt.hasExtendedFrameFormat();
-    frame.remote = qt.frameType() == QCanBusFrame::RemoteRequestFrame;
-    frame.id = qt.frameId() & (frame.extended ? 0x1FFFFFFFu : 0x7FFu);
-    const QByteArray payload = qt.payload();
-    frame.dlc = std::uint8_t(payload.size() > 8 ? 8 : payload.size());
-    for (int i = 0; i < frame.DataBytes(); ++i)
-        frame.data[std::size_t(i)] = std::uint8_t(payload[i]);
-    return frame;
-}
-
-// Some backends connect in the background. The gateway reports itself ready
-// only once its buses are, or a frame sent at once would find no bus.
-bool WaitUntilConnected(QCanBusDevice &device)
-{
-    constexpr int ConnectTimeoutMs = 10000;
-    QEventLoop loop;
-    QObject::connect(&device, &QCanBusDevice::stateChanged, &loop, [&loop](auto state) {
-        if (state != QCanBusDevice::ConnectingState)
-            loop.quit();
-    });
-    QTimer::singleShot(ConnectTimeoutMs, &loop, &QEventLoop::quit);
-    if (device.state() == QCanBusDevice::ConnectingState)
-        loop.exec();
-    return device.state() == QCanBusDevice::ConnectedState;
-}
-
-} // namespace
 
 std::unique_ptr<PluginBus> PluginBus::Open(const QString &plugin, const QString &interface,
                                            QString *error)
@@ -62,11 +17,10 @@ std::unique_ptr<PluginBus> PluginBus::Open(const QString &plugin, const QString 
         QCanBus::instance()->createDevice(plugin, interface, error));
     if (!device)
         return nullptr;
-    if (!device->connectDevice() || !WaitUntilConnected(*device)) {
-        *error = device->errorString().isEmpty() ? QStringLiteral("not connected")
-                                                 : device->errorString();
+    // The gateway reports itself ready only once its buses are, or a frame
+    // sent at once would find no bus.
+    if (!platform::ConnectCanDevice(*device, error))
         return nullptr;
-    }
     return std::unique_ptr<PluginBus>(new PluginBus(std::move(device), plugin + ':' + interface));
 }
 
@@ -80,7 +34,7 @@ PluginBus::PluginBus(std::unique_ptr<QCanBusDevice> device, QString name)
 
 bool PluginBus::Transmit(const protocol::BusFrame &frame)
 {
-    if (!device->writeFrame(ToQt(frame)))
+    if (!device->writeFrame(platform::ToQtFrame(frame)))
         return false;
     emit Transmitted(frame);
     return true;
@@ -105,7 +59,7 @@ void PluginBus::ReadFrames()
         const QCanBusFrame qt = device->readFrame();
         if (qt.isValid() && (qt.frameType() == QCanBusFrame::DataFrame
                              || qt.frameType() == QCanBusFrame::RemoteRequestFrame))
-            emit Received(FromQt(qt));
+            emit Received(platform::FromQtFrame(qt));
     }
 }
 

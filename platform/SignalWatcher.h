@@ -4,7 +4,7 @@
 #include <QSocketNotifier>
 #include <memory>
 
-namespace emulator {
+namespace platform {
 
 // Turns SIGINT and SIGTERM into Stop and SIGUSR1 into Report, delivered on
 // the event loop: a signal handler may only write to a pipe, so it does, and
@@ -25,4 +25,4 @@ private:
     std::unique_ptr<QSocketNotifier> notifier;
 };
 
-} // namespace emulator
+} // namespace platform

@@ -6,7 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace emulator {
+namespace platform {
 namespace {
 
 int pipeEnds[2] = {-1, -1};
@@ -56,4 +56,4 @@ void SignalWatcher::Drain()
     }
 }
 
-} // namespace emulator
+} // namespace platform

@@ -1,0 +1,111 @@
+#include "BridgeApp.h"
+
+#include "BridgeOptions.h"
+#include "ChannelBridge.h"
+#include "ConnectCanDevice.h"
+#include "DeviceFactory.h"
+#include "FerrixKeys.h"
+#include "SignalWatcher.h"
+
+#include <QCanBus>
+#include <QCoreApplication>
+#include <QVariant>
+#include <cstdio>
+#include <vector>
+
+namespace bridge {
+namespace {
+
+void Log(const QString &line)
+{
+    std::fprintf(stderr, "corvane-bridge: %s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+// The gateway channel of pair with the run's settings, connected; null with
+// the reason in error.
+std::unique_ptr<QCanBusDevice> OpenGateway(const ChannelPair &pair, const BridgeOptions &options,
+                                           QString *error)
+{
+    std::unique_ptr<QCanBusDevice> device = canbus::CreateDevice(pair.gateway, error);
+    if (!device)
+        return nullptr;
+    if (options.hostPort)
+        device->setConfigurationParameter(canbus::HostPortKey, *options.hostPort);
+    if (options.configPort)
+        device->setConfigurationParameter(canbus::ConfigPortKey, *options.configPort);
+    if (options.bitRate)
+        device->setConfigurationParameter(QCanBusDevice::BitRateKey, *options.bitRate);
+    if (!platform::ConnectCanDevice(*device, error))
+        return nullptr;
+    return device;
+}
+
+std::unique_ptr<QCanBusDevice> OpenDevice(const ChannelPair &pair, QString *error)
+{
+    std::unique_ptr<QCanBusDevice> device(
+        QCanBus::instance()->createDevice(pair.plugin, pair.interface, error));
+    if (!device || !platform::ConnectCanDevice(*device, error))
+        return nullptr;
+    return device;
+}
+
+} // namespace
+
+int RunBridge(const QStringList &arguments)
+{
+    const ParsedCommandLine command = ParseCommandLine(arguments);
+    switch (command.action) {
+    case ParsedCommandLine::ShowHelp:
+        std::fputs(HelpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case ParsedCommandLine::ShowVersion:
+        std::puts("corvane-bridge 1.0");
+        return 0;
+    case ParsedCommandLine::Fail:
+        Log(command.error);
+        Log(QStringLiteral("try 'corvane-bridge --help'"));
+        return 2;
+    case ParsedCommandLine::Run:
+        break;
+    }
+
+    std::vector<std::unique_ptr<ChannelBridge>> bridges;
+    for (const ChannelPair &pair : command.options.pairs) {
+        QString error;
+        std::unique_ptr<QCanBusDevice> gateway = OpenGateway(pair, command.options, &error);
+        if (!gateway) {
+            Log(QStringLiteral("%1: %2").arg(pair.gateway, error));
+            return 1;
+        }
+        std::unique_ptr<QCanBusDevice> device = OpenDevice(pair, &error);
+        if (!device) {
+            Log(QStringLiteral("%1:%2: %3").arg(pair.plugin, pair.interface, error));
+            return 1;
+        }
+        bridges.push_back(std::make_unique<ChannelBridge>(pair.Name(), std::move(gateway), std::move(device)));
+    }
+
+    const auto report = [&bridges](const QString &before) {
+        for (const auto &bridge : bridges)
+            Log(before + bridge->Report());
+    };
+    int status = 0;
+    platform::SignalWatcher watcher;
+    QObject::connect(&watcher, &platform::SignalWatcher::Stop, qApp, &QCoreApplication::quit);
+    QObject::connect(&watcher, &platform::SignalWatcher::Report, qApp, [&report] { report({}); });
+    for (const auto &bridge : bridges) {
+        QObject::connect(bridge.get(), &ChannelBridge::Lost, qApp, [&status](const QString &reason) {
+            Log(reason);
+            status = 1;
+            QCoreApplication::quit();
+        });
+        Log(QStringLiteral("bridging ") + bridge->Name());
+    }
+
+    QCoreApplication::exec();
+    report(QStringLiteral("stopped; "));
+    return status;
+}
+
+} // namespace bridge

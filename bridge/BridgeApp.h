@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringList>
+
+namespace bridge {
+
+// Runs corvane-bridge with arguments as main receives them, on the running
+// application's event loop; returns the exit status.
+int RunBridge(const QStringList &arguments);
+
+} // namespace bridge

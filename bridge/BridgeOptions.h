@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace bridge {
+
+// One gateway channel and the Qt Serial Bus device it is bridged to.
+struct ChannelPair {
+    QString gateway;   // ADDRESS[:DEVICE_PORT]/can0 or /can1
+    QString plugin;    // socketcan, virtualcan...
+    QString interface; // vcan0, can0...
+
+    QString Name() const { return gateway + QStringLiteral(" <-> ") + plugin + ':' + interface; }
+};
+
+struct BridgeOptions {
+    std::vector<ChannelPair> pairs; // one or two
+    // For every gateway channel; unset ones keep the plugin's defaults.
+    std::optional<std::uint16_t> hostPort;
+    std::optional<std::uint16_t> configPort;
+    std::optional<int> bitRate;
+};
+
+struct ParsedCommandLine {
+    enum Action { Run, ShowHelp, ShowVersion, Fail };
+    Action action = Run;
+    BridgeOptions options;
+    QString error; // Fail
+};
+
+// arguments as main receives them, the program's name first.
+ParsedCommandLine ParseCommandLine(const QStringList &arguments);
+QString HelpText();
+
+} // namespace bridge

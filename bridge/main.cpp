@@ -1,0 +1,9 @@
+#include "BridgeApp.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    return bridge::RunBridge(QCoreApplication::arguments());
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "CanFrame.h"
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace canbus {
+
+// The records of one channel on their way from the receive thread to the
+// thread of the device that reads them. The receive thread only appends
+// and, when the device has taken everything before, wakes it once: a flood
+// costs the device's thread one wake per batch, not one per frame.
+class ChannelInbox {
+public:
+    struct Arrival {
+        protocol::TCanFrame record;
+        std::int64_t receivedNs; // the kernel's receive time, since the epoch
+    };
+
+    // wake runs on the receive thread; it must hand the work to the device's
+    // thread and return.
+    explicit ChannelInbox(std::function<void()> wake) : wake(std::move(wake)) {}
+
+    void Push(const std::uint8_t *records, std::size_t count, std::int64_t receivedNs);
+    // Everything pushed since the last call, in order, into arrivals (whose
+    // old content goes and whose room is reused).
+    void Take(std::vector<Arrival> &arrivals);
+
+private:
+    const std::function<void()> wake;
+    std::mutex mutex;
+    std::vector<Arrival> pending;
+    bool awake = false;
+};
+
+} // namespace canbus

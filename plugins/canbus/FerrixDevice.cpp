@@ -1,0 +1,222 @@
+#include "FerrixDevice.h"
+
+#include "BitRateWriter.h"
+#include "ConfigDatagrams.h"
+#include "FerrixKeys.h"
+#include "HostLink.h"
+#include "QtCanFrame.h"
+
+#include <QCanBusDeviceInfo>
+#include <chrono>
+#include <cstdlib>
+
+namespace canbus {
+namespace {
+
+QCanBusFrame::TimeStamp Stamp(std::int64_t ns)
+{
+    return {ns / 1000000000, ns % 1000000000 / 1000};
+}
+
+std::int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Why the gateway cannot carry frame, or nothing when it can.
+QString Refusal(const QCanBusFrame &frame)
+{
+    if (frame.payload().size() > 8)
+        return QStringLiteral("a frame of %1 data bytes cannot be sent: the gateway carries at most 8")
+            .arg(frame.payload().size());
+    if (frame.hasFlexibleDataRateFormat())
+        return QStringLiteral("a flexible-data-rate frame cannot be sent: the gateway carries classic CAN frames");
+    if (frame.frameType() == QCanBusFrame::ErrorFrame)
+        return QStringLiteral("an error frame cannot be sent: the gateway carries data and remote frames");
+    if (!frame.isValid())
+        return QStringLiteral("an invalid frame cannot be sent");
+    return {};
+}
+
+std::optional<std::uint16_t> Port(const QVariant &value)
+{
+    bool ok = false;
+    const uint port = value.toUInt(&ok);
+    if (!ok || port < 1 || port > 65535)
+        return std::nullopt;
+    return std::uint16_t(port);
+}
+
+// The host port the device listens on: its parameter, the environment's
+// variable, or the default.
+std::optional<std::uint16_t> HostPort(const QCanBusDevice &device, QString *error)
+{
+    const QVariant parameter = device.configurationParameter(HostPortKey);
+    if (parameter.isValid())
+        return Port(parameter);
+    const QByteArray variable = qgetenv(HostPortVariable);
+    if (variable.isEmpty())
+        return DefaultHostPort;
+    const std::optional<std::uint16_t> port = Port(QString::fromLocal8Bit(variable));
+    if (!port)
+        *error = QStringLiteral("%1 holds '%2', which is no port from 1 to 65535")
+                     .arg(QLatin1String(HostPortVariable), QString::fromLocal8Bit(variable));
+    return port;
+}
+
+} // namespace
+
+FerrixDevice::FerrixDevice(const GatewayChannel &channel) : channel(channel) {}
+
+FerrixDevice::~FerrixDevice()
+{
+    // The receive thread must let go of this device before it goes.
+    if (link)
+        close();
+}
+
+void FerrixDevice::setConfigurationParameter(ConfigurationKey key, const QVariant &value)
+{
+    // An int: the device's own keys lie beyond the enumeration.
+    switch (int(key)) {
+    case RawFilterKey: {
+        QString error;
+        std::optional<FrameFilter> parsed = FrameFilter::FromParameter(value, &error);
+        if (!parsed) {
+            setError(error, ConfigurationError);
+            return;
+        }
+        filter = std::move(*parsed);
+        break;
+    }
+    case CanFdKey:
+        if (value.toBool()) {
+            setError(QStringLiteral("the gateway carries classic CAN frames only, not flexible data rate"),
+                     ConfigurationError);
+            return;
+        }
+        break;
+    case HostPortKey:
+    case ConfigPortKey:
+        if (value.isValid() && !Port(value)) {
+            setError(QStringLiteral("a port is a number from 1 to 65535, not '%1'").arg(value.toString()),
+                     ConfigurationError);
+            return;
+        }
+        break;
+    case BitRateKey:
+        // The link holds the host port now: the exchange takes another.
+        if (value.isValid() && state() == ConnectedState && !ApplyBitRate(value, 0))
+            return;
+        break;
+    default:
+        break;
+    }
+    QCanBusDevice::setConfigurationParameter(key, value);
+}
+
+bool FerrixDevice::open()
+{
+    QString error;
+    const std::optional<std::uint16_t> hostPort = HostPort(*this, &error);
+    if (!hostPort) {
+        setError(error, ConnectionError);
+        return false;
+    }
+    // From the host port, as the configurator sends, a gateway answers
+    // wherever it answers; unless a device of this process holds it already.
+    const QVariant bitRate = configurationParameter(BitRateKey);
+    if (bitRate.isValid() && !ApplyBitRate(bitRate, HostLink::InUse(*hostPort) ? 0 : *hostPort))
+        return false;
+    link = HostLink::Acquire(*hostPort, channel, &error);
+    if (!link) {
+        setError(error, ConnectionError);
+        return false;
+    }
+    inbox = std::make_shared<ChannelInbox>(
+        [this] { QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection); });
+    link->Attach(channel.channel, inbox);
+    setState(ConnectedState);
+    return true;
+}
+
+void FerrixDevice::close()
+{
+    if (link) {
+        link->Detach(channel.channel, inbox.get());
+        HostLink::Release(link);
+    }
+    inbox.reset();
+    setState(UnconnectedState);
+}
+
+void FerrixDevice::Deliver()
+{
+    if (!inbox)
+        return;
+    inbox->Take(arrivals);
+    QList<QCanBusFrame> frames;
+    frames.reserve(qsizetype(arrivals.size()));
+    for (const ChannelInbox::Arrival &arrival : arrivals) {
+        QCanBusFrame frame = platform::ToQtFrame(protocol::FromRecord(arrival.record.data()));
+        frame.setTimeStamp(Stamp(arrival.receivedNs));
+        if (filter.Accepts(frame))
+            frames.append(frame);
+    }
+    enqueueReceivedFrames(frames);
+}
+
+bool FerrixDevice::writeFrame(const QCanBusFrame &frame)
+{
+    if (state() != ConnectedState) {
+        setError(QStringLiteral("cannot write a frame: %1 is not connected").arg(channel.Name()),
+                 OperationError);
+        return false;
+    }
+    const QString refusal = Refusal(frame);
+    if (!refusal.isEmpty()) {
+        setError(refusal, WriteError);
+        return false;
+    }
+    QString error;
+    if (!link->Send(channel.channel, protocol::ToRecord(platform::FromQtFrame(frame)), &error)) {
+        setError(error, WriteError);
+        return false;
+    }
+    if (configurationParameter(ReceiveOwnKey).toBool()) {
+        // Frames that arrived before this one was sent come first.
+        Deliver();
+        QCanBusFrame echo = frame;
+        echo.setLocalEcho(true);
+        echo.setTimeStamp(Stamp(NowNs()));
+        if (filter.Accepts(echo))
+            enqueueReceivedFrames({echo});
+    }
+    emit framesWritten(1);
+    return true;
+}
+
+bool FerrixDevice::ApplyBitRate(const QVariant &value, std::uint16_t listenPort)
+{
+    const QVariant configPort = configurationParameter(ConfigPortKey);
+    const BitRateOutcome outcome = WriteBitRate(
+        channel, value, configPort.isValid() ? std::uint16_t(configPort.toUInt()) : protocol::GatewayConfigPort,
+        listenPort);
+    if (outcome.error == NoError)
+        return true;
+    setError(outcome.message, outcome.error);
+    return false;
+}
+
+QString FerrixDevice::interpretErrorFrame(const QCanBusFrame &) { return {}; }
+
+QCanBusDeviceInfo FerrixDevice::deviceInfo() const
+{
+    return createDeviceInfo(QStringLiteral("ferrix"), channel.Name(), QString(),
+                            QStringLiteral("CAN%1 of the gateway at %2").arg(channel.channel).arg(channel.Gateway()),
+                            QString(), channel.channel, false, false);
+}
+
+} // namespace canbus

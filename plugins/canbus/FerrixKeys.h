@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QCanBusDevice>
+#include <cstdint>
+
+namespace canbus {
+
+// The device's own configuration parameters, each an integer port, read
+// when the device connects. HostPortKey: the local port the gateway sends its
+// CAN traffic to (4800 by default, or CORVANE_HOST_PORT from the
+// environment). ConfigPortKey: the gateway's configuration port (3000),
+// asked only when BitRateKey is set.
+constexpr auto HostPortKey = QCanBusDevice::UserKey;
+constexpr auto ConfigPortKey = QCanBusDevice::ConfigurationKey(QCanBusDevice::UserKey + 1);
+
+constexpr std::uint16_t DefaultHostPort = 4800;
+constexpr const char *HostPortVariable = "CORVANE_HOST_PORT";
+
+} // namespace canbus

@@ -1,0 +1,32 @@
+// The plugin Qt Serial Bus loads for the key "ferrix":
+// QCanBus::instance()->createDevice("ferrix", "192.168.0.101/can0").
+#include "DeviceFactory.h"
+
+#include <QCanBusFactory>
+#include <QObject>
+
+namespace canbus {
+
+class FerrixPlugin : public QObject, public QCanBusFactory {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QCanBusFactory" FILE "ferrix.json")
+    Q_INTERFACES(QCanBusFactory)
+
+public:
+    QCanBusDevice *createDevice(const QString &interfaceName, QString *errorMessage) const override
+    {
+        return CreateDevice(interfaceName, errorMessage).release();
+    }
+
+    // Gateways answer only when asked at a known address, so none is listed.
+    QList<QCanBusDeviceInfo> availableDevices(QString *errorMessage) const override
+    {
+        if (errorMessage)
+            errorMessage->clear();
+        return {};
+    }
+};
+
+} // namespace canbus
+
+#include "FerrixPlugin.moc"

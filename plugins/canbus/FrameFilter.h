@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCanBusDevice>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace canbus {
+
+// The frames a device lets through, by Qt's RawFilterKey rules: a frame
+// passes when it matches one filter of the list (identifier under the mask,
+// frame type unless the filter's is InvalidFrame, base or extended format),
+// and every frame passes an empty list.
+class FrameFilter {
+public:
+    FrameFilter() = default;
+    // The filter a RawFilterKey value sets, or none with the reason in error:
+    // an invalid value clears the filter; a value that is no list of filters,
+    // a filter of type UnknownFrame or an identifier beyond 29 bits is refused.
+    static std::optional<FrameFilter> FromParameter(const QVariant &value, QString *error);
+
+    bool Accepts(const QCanBusFrame &frame) const;
+
+private:
+    QList<QCanBusDevice::Filter> filters;
+};
+
+} // namespace canbus

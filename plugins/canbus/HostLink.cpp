@@ -1,0 +1,120 @@
+#include "HostLink.h"
+
+#include "GatewayReceiver.h"
+#include "UdpSocket.h"
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+namespace canbus {
+namespace {
+
+// The links of this process by host port. A link is destroyed with the
+// registry's lock held, so that a new one for its port binds only once the
+// old socket is closed.
+std::mutex registryMutex;
+std::map<std::uint16_t, std::weak_ptr<HostLink>> links;
+
+} // namespace
+
+std::shared_ptr<HostLink> HostLink::Acquire(std::uint16_t hostPort, const GatewayChannel &gateway,
+                                            QString *error)
+{
+    const std::lock_guard<std::mutex> lock(registryMutex);
+    if (std::shared_ptr<HostLink> link = links[hostPort].lock()) {
+        if (link->ip == gateway.ip && link->devicePort == gateway.devicePort)
+            return link;
+        GatewayChannel other = gateway;
+        other.ip = link->ip;
+        other.devicePort = link->devicePort;
+        *error = QStringLiteral("host port %1 already takes the traffic of the gateway at %2 in this "
+                                "program; give %3 another host port")
+                     .arg(hostPort)
+                     .arg(other.Gateway(), gateway.Gateway());
+        return nullptr;
+    }
+    std::shared_ptr<platform::UdpSocket> socket = platform::UdpSocket::Open();
+    if (!socket || !socket->Bind(hostPort)) {
+        const int reason = errno;
+        *error = reason == EADDRINUSE
+            ? QStringLiteral("host port %1 is in use by another program").arg(hostPort)
+            : QStringLiteral("cannot listen on host port %1: %2").arg(hostPort).arg(QString::fromLocal8Bit(std::strerror(reason)));
+        return nullptr;
+    }
+    std::shared_ptr<HostLink> link(new HostLink(hostPort, gateway, std::move(socket)));
+    links[hostPort] = link;
+    return link;
+}
+
+bool HostLink::InUse(std::uint16_t hostPort)
+{
+    const std::lock_guard<std::mutex> lock(registryMutex);
+    const auto entry = links.find(hostPort);
+    return entry != links.end() && !entry->second.expired();
+}
+
+void HostLink::Release(std::shared_ptr<HostLink> &link)
+{
+    const std::lock_guard<std::mutex> lock(registryMutex);
+    const std::uint16_t port = link->hostPort;
+    link.reset();
+    const auto entry = links.find(port);
+    if (entry != links.end() && entry->second.expired())
+        links.erase(entry);
+}
+
+HostLink::HostLink(std::uint16_t hostPort, const GatewayChannel &gateway,
+                   std::shared_ptr<platform::UdpSocket> socket)
+    : hostPort(hostPort), ip(gateway.ip), devicePort(gateway.devicePort), socket(std::move(socket))
+{
+    receiver = std::make_unique<traffic::GatewayReceiver>(
+        this->socket, platform::SocketAddress{ip, devicePort},
+        [this](const traffic::RecordRun *runs, std::size_t count) { Dispatch(runs, count); });
+}
+
+HostLink::~HostLink()
+{
+    socket->Release();
+    receiver.reset();
+}
+
+void HostLink::Attach(int channel, std::shared_ptr<ChannelInbox> inbox)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    inboxes[std::size_t(channel)].push_back(std::move(inbox));
+}
+
+void HostLink::Detach(int channel, const ChannelInbox *inbox)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::vector<std::shared_ptr<ChannelInbox>> &attached = inboxes[std::size_t(channel)];
+    for (auto it = attached.begin(); it != attached.end(); ++it) {
+        if (it->get() == inbox) {
+            attached.erase(it);
+            return;
+        }
+    }
+}
+
+bool HostLink::Send(int channel, const protocol::TCanFrame &record, QString *error)
+{
+    const platform::SocketAddress to{ip, protocol::ChannelPort(devicePort, channel)};
+    if (socket->SendTo(record.data(), record.size(), to))
+        return true;
+    *error = QStringLiteral("sending to port %1 of the gateway failed: %2")
+                 .arg(to.port)
+                 .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+}
+
+void HostLink::Dispatch(const traffic::RecordRun *runs, std::size_t count)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (const traffic::RecordRun *run = runs; run != runs + count; ++run) {
+        for (const std::shared_ptr<ChannelInbox> &inbox : inboxes[std::size_t(run->channel)])
+            inbox->Push(run->records, run->count, run->arrivedNs);
+    }
+}
+
+} // namespace canbus

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "CanFrame.h"
+#include "ChannelInbox.h"
+#include "GatewayChannel.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+class UdpSocket;
+}
+namespace traffic {
+class GatewayReceiver;
+struct RecordRun;
+}
+
+namespace canbus {
+
+// The socket at one host port and the thread that takes the gateway's
+// datagrams off it. The gateway sends both its channels to the one host
+// port, and only one socket can hold a port, so every device of this process
+// at that port shares one link; the last one to let go closes it.
+class HostLink {
+public:
+    // The link at hostPort for gateway's traffic: the one other devices of
+    // this process use, or a new one. Null, with the reason naming the port
+    // in error, when another program holds the port or another gateway's
+    // devices use it here.
+    static std::shared_ptr<HostLink> Acquire(std::uint16_t hostPort, const GatewayChannel &gateway,
+                                             QString *error);
+    // Whether a device of this process uses hostPort now.
+    static bool InUse(std::uint16_t hostPort);
+    // Lets go of link and empties it; when it was the last, the socket is
+    // closed and the thread has ended on return.
+    static void Release(std::shared_ptr<HostLink> &link);
+
+    ~HostLink();
+    HostLink(const HostLink &) = delete;
+    HostLink &operator=(const HostLink &) = delete;
+
+    // Records of channel go to inbox from now on, until it is detached.
+    void Attach(int channel, std::shared_ptr<ChannelInbox> inbox);
+    void Detach(int channel, const ChannelInbox *inbox);
+
+    // Sends one record to the gateway's port of channel; false with the
+    // reason in error when the system refuses it.
+    bool Send(int channel, const protocol::TCanFrame &record, QString *error);
+
+private:
+    HostLink(std::uint16_t hostPort, const GatewayChannel &gateway,
+             std::shared_ptr<platform::UdpSocket> socket);
+    void Dispatch(const traffic::RecordRun *runs, std::size_t count);
+
+    const std::uint16_t hostPort;
+    const std::uint32_t ip;
+    const std::uint16_t devicePort;
+    const std::shared_ptr<platform::UdpSocket> socket;
+    std::mutex mutex;
+    std::array<std::vector<std::shared_ptr<ChannelInbox>>, 2> inboxes;
+    // Last, so that it is gone before what its thread uses.
+    std::unique_ptr<traffic::GatewayReceiver> receiver;
+};
+
+} // namespace canbus

@@ -1,0 +1,256 @@
+// corvane-bridge between both channels of a real corvane-gateway (its loop
+// wires CAN0 to CAN1) and Qt's virtual CAN bus, with this test as the other
+// node on that bus. The virtual bus meets at a fixed TCP port on 127.0.0.1,
+// hence the lock; this process opens it first and so hosts it.
+#include "FerrixKeys.h"
+#include "GatewayProcess.h"
+#include "Ports.h"
+
+#include <QCanBus>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QTest>
+#include <csignal>
+#include <memory>
+
+using gatewaytest::GatewayProcess;
+
+namespace {
+
+QString BridgeProgram() { return QStringLiteral(CORVANE_BRIDGE); }
+
+QCanBusFrame Frame(quint32 id, const QByteArray &payload, bool extended = false)
+{
+    QCanBusFrame frame(id, payload);
+    frame.setExtendedFrameFormat(extended);
+    return frame;
+}
+
+// A corvane-bridge process and what it wrote to standard error so far.
+struct BridgeProcess {
+    QProcess process;
+    QByteArray errors;
+
+    ~BridgeProcess()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    QString Errors()
+    {
+        errors += process.readAllStandardError();
+        return QString::fromLocal8Bit(errors);
+    }
+    bool Signal(int signal) { return ::kill(pid_t(process.processId()), signal) == 0; }
+};
+
+// One end of Qt's virtual bus and what it has received.
+struct VirtualNode {
+    std::unique_ptr<QCanBusDevice> device;
+    QList<QCanBusFrame> frames;
+};
+
+} // namespace
+
+class TestBridge : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void framesCrossBothWays_data();
+    void framesCrossBothWays();
+    void countsOnReportAndOnStop_data();
+    void countsOnReportAndOnStop();
+    void hostPortHeldByTheBridge();
+    void commandLine_data();
+    void commandLine();
+
+private:
+    // The virtual bus's two nodes, the gateway and the bridge between them.
+    bool StartRig();
+    bool StartBridge(BridgeProcess &bridge);
+
+    quint16 hostPort = 0;
+    std::unique_ptr<GatewayProcess> gateway;
+    VirtualNode nodes[2];
+    std::unique_ptr<BridgeProcess> bridge;
+};
+
+void TestBridge::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.canbus.plugins.virtualcan.info=false"));
+}
+
+bool TestBridge::StartRig()
+{
+    for (int channel = 0; channel < 2; ++channel) {
+        VirtualNode &node = nodes[channel];
+        node.frames.clear();
+        node.device.reset(QCanBus::instance()->createDevice(QStringLiteral("virtualcan"),
+                                                            QStringLiteral("can%1").arg(channel)));
+        if (!node.device)
+            return false;
+        node.device->setConfigurationParameter(QCanBusDevice::CanFdKey, true);
+        if (!node.device->connectDevice()
+            || !QTest::qWaitFor([&node] { return node.device->state() == QCanBusDevice::ConnectedState; }))
+            return false;
+        connect(node.device.get(), &QCanBusDevice::framesReceived, this,
+                [&node] { node.frames += node.device->readAllFrames(); });
+    }
+    hostPort = testsupport::FreeUdpPort();
+    gateway = std::make_unique<GatewayProcess>(gatewaytest::RecordSendingTo(hostPort));
+    bridge = std::make_unique<BridgeProcess>();
+    return gateway->Start() && StartBridge(*bridge);
+}
+
+void TestBridge::cleanup()
+{
+    bridge.reset();
+    gateway.reset();
+    for (VirtualNode &node : nodes)
+        node.device.reset();
+}
+
+bool TestBridge::StartBridge(BridgeProcess &bridge)
+{
+    const QString prefix = QStringLiteral("127.0.0.1:%1/").arg(gateway->DevicePort());
+    QProcess &process = bridge.process;
+    process.start(BridgeProgram(), {prefix + "can0", "virtualcan:can0", prefix + "can1", "virtualcan:can1",
+                                    "--host-port", QString::number(hostPort)});
+    return QTest::qWaitFor([&] { return bridge.Errors().count(QLatin1String("bridging")) == 2
+                                       || process.state() == QProcess::NotRunning; }, 10000)
+        && process.state() == QProcess::Running;
+}
+
+void TestBridge::framesCrossBothWays_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QCanBusFrame>("frame");
+    QCanBusFrame remote(0x7DF, QByteArray(2, '\0'));
+    remote.setFrameType(QCanBusFrame::RemoteRequestFrame);
+    QTest::newRow("can0 to can1, standard") << 0 << Frame(0x123, QByteArray::fromHex("DEADBEEF"));
+    QTest::newRow("can0 to can1, extended, 8 bytes") << 0 << Frame(0x18DAF110, QByteArray::fromHex("0102030405060708"), true);
+    QTest::newRow("can1 to can0, remote") << 1 << remote;
+}
+
+// Written on the virtual bus's can0, through the bridge onto the gateway's
+// CAN0, across its loop to CAN1, through the bridge onto can1; or back.
+void TestBridge::framesCrossBothWays()
+{
+    QFETCH(int, from);
+    QFETCH(QCanBusFrame, frame);
+    QVERIFY(StartRig());
+    QVERIFY(nodes[from].device->writeFrame(frame));
+    QTRY_COMPARE(nodes[1 - from].frames.size(), 1);
+    const QCanBusFrame got = nodes[1 - from].frames[0];
+    QCOMPARE(got.frameId(), frame.frameId());
+    QCOMPARE(got.hasExtendedFrameFormat(), frame.hasExtendedFrameFormat());
+    QCOMPARE(got.frameType(), frame.frameType());
+    QCOMPARE(got.payload().size(), frame.payload().size());
+    if (frame.frameType() == QCanBusFrame::DataFrame)
+        QCOMPARE(got.payload(), frame.payload());
+    QCOMPARE(nodes[from].frames.size(), 0);
+}
+
+void TestBridge::countsOnReportAndOnStop_data()
+{
+    QTest::addColumn<int>("stop");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+// Three frames from can0 cross to can1, and a flexible-data-rate frame,
+// which the gateway cannot carry, is dropped: the counts say so when asked
+// and again at the stop.
+void TestBridge::countsOnReportAndOnStop()
+{
+    QFETCH(int, stop);
+    QVERIFY(StartRig());
+    QCanBusFrame fd(0x456, QByteArray(12, '\x5A'));
+    fd.setFlexibleDataRateFormat(true);
+    QVERIFY(nodes[0].device->writeFrame(fd));
+    for (quint32 id = 1; id <= 3; ++id)
+        QVERIFY(nodes[0].device->writeFrame(Frame(id, "c")));
+    QTRY_COMPARE(nodes[1].frames.size(), 3);
+    const QString prefix = QStringLiteral("127.0.0.1:%1/").arg(gateway->DevicePort());
+    const QString can0 = prefix + "can0 <-> virtualcan:can0: gateway to device 0 forwarded, 0 dropped; "
+                                  "device to gateway 3 forwarded, 1 dropped";
+    const QString can1 = prefix + "can1 <-> virtualcan:can1: gateway to device 3 forwarded, 0 dropped; "
+                                  "device to gateway 0 forwarded, 0 dropped";
+
+    const qsizetype before = bridge->Errors().size();
+    QVERIFY(bridge->Signal(SIGUSR1));
+    QTRY_VERIFY(bridge->Errors().indexOf(can1, before) >= 0);
+    QVERIFY2(bridge->Errors().indexOf(can0, before) >= 0, qPrintable(bridge->Errors()));
+
+    QVERIFY(bridge->Signal(stop));
+    QVERIFY(bridge->process.waitForFinished(10000));
+    QCOMPARE(bridge->process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(bridge->process.exitCode(), 0);
+    QVERIFY2(bridge->Errors().contains("stopped; " + can0), qPrintable(bridge->Errors()));
+    QVERIFY2(bridge->Errors().contains("stopped; " + can1), qPrintable(bridge->Errors()));
+}
+
+// The host port is the bridge's: a device of this process and a second
+// bridge are both refused with the port named.
+void TestBridge::hostPortHeldByTheBridge()
+{
+    QVERIFY(StartRig());
+    const QString port = QString::number(hostPort);
+    std::unique_ptr<QCanBusDevice> device(QCanBus::instance()->createDevice(
+        QStringLiteral("ferrix"), QStringLiteral("127.0.0.1:%1/can0").arg(gateway->DevicePort())));
+    QVERIFY(device);
+    device->setConfigurationParameter(canbus::HostPortKey, hostPort);
+    QVERIFY(!device->connectDevice());
+    QCOMPARE(device->error(), QCanBusDevice::ConnectionError);
+    QVERIFY2(device->errorString().contains(port), qPrintable(device->errorString()));
+
+    BridgeProcess second;
+    QVERIFY(!StartBridge(second));
+    QCOMPARE(second.process.exitCode(), 1);
+    QVERIFY2(second.Errors().contains(port), qPrintable(second.Errors()));
+}
+
+void TestBridge::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("stdoutHas");
+    QTest::addColumn<QString>("stderrHas");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: corvane-bridge" << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "corvane-bridge 1.0" << "";
+    QTest::newRow("nothing to bridge") << QStringList{} << 2 << "" << "one or two pairs";
+    QTest::newRow("device missing") << QStringList{"127.0.0.1/can0"} << 2 << "" << "one or two pairs";
+    QTest::newRow("bad gateway channel") << QStringList{"127.0.0.1/can5", "virtualcan:can0"} << 2 << ""
+                                         << "'127.0.0.1/can5' names no gateway channel";
+    QTest::newRow("bad device") << QStringList{"127.0.0.1/can0", "vcan0"} << 2 << ""
+                                << "'vcan0' names no Qt Serial Bus device";
+    QTest::newRow("bad bit rate") << QStringList{"127.0.0.1/can0", "virtualcan:can0", "--bitrate", "123457"}
+                                  << 2 << "" << "--bitrate takes a bit rate";
+    QTest::newRow("bad host port") << QStringList{"127.0.0.1/can0", "virtualcan:can0", "-P", "0"} << 2 << ""
+                                   << "--host-port takes a port";
+    QTest::newRow("unknown plugin")
+        << QStringList{"127.0.0.1/can0", "nosuchplugin:can0", "-P", QString::number(testsupport::FreeUdpPort())}
+        << 1 << "" << "nosuchplugin";
+}
+
+void TestBridge::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, stdoutHas);
+    QFETCH(QString, stderrHas);
+    QProcess process;
+    process.start(BridgeProgram(), arguments);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    QVERIFY(QString::fromLocal8Bit(process.readAllStandardOutput()).contains(stdoutHas));
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(errors.contains(stderrHas), qPrintable(errors));
+}
+
+QTEST_GUILESS_MAIN(TestBridge)
+#include "tst_bridge.moc"

@@ -1,0 +1,447 @@
+// The "ferrix" Qt Serial Bus plugin, loaded by Qt from the build folder
+// (QT_PLUGIN_PATH), against a real corvane-gateway whose loop wires CAN0 to
+// CAN1.
+#include "FerrixKeys.h"
+#include "GatewayProcess.h"
+#include "Ports.h"
+#include "StateFile.h"
+#include "UdpPeer.h"
+#include "UdpSocket.h"
+
+#include <QCanBus>
+#include <QDateTime>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+using gatewaytest::GatewayProcess;
+using Filter = QCanBusDevice::Filter;
+using Filters = QList<QCanBusDevice::Filter>;
+
+namespace {
+
+QCanBusFrame Frame(quint32 id, const QByteArray &payload, bool extended = false, bool remote = false)
+{
+    QCanBusFrame frame(id, payload);
+    frame.setExtendedFrameFormat(extended);
+    if (remote)
+        frame.setFrameType(QCanBusFrame::RemoteRequestFrame);
+    return frame;
+}
+
+Filter Exact(quint32 id)
+{
+    Filter filter;
+    filter.frameId = id;
+    filter.frameIdMask = 0x1FFFFFFF;
+    return filter;
+}
+
+// A device of the plugin and every frame it has received so far.
+struct Channel {
+    std::unique_ptr<QCanBusDevice> device;
+    QList<QCanBusFrame> frames;
+
+    QList<quint32> Ids() const
+    {
+        QList<quint32> ids;
+        for (const QCanBusFrame &frame : frames)
+            ids << frame.frameId();
+        return ids;
+    }
+};
+
+} // namespace
+
+class TestFerrixPlugin : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void frameCrossesTheLoop_data();
+    void frameCrossesTheLoop();
+    void eachDeviceGetsOnlyItsChannel();
+    void devicesOfOneProcessShareTheHostPort();
+    void hostPortFromTheEnvironment();
+    void portHeldByAnotherProgramIsAConnectionError();
+    void filters_data();
+    void filters();
+    void badFilterIsAConfigurationError();
+    void localEcho_data();
+    void localEcho();
+    void unsendableFramesAreRefused_data();
+    void unsendableFramesAreRefused();
+    void badInterfaceNamesAreRefused_data();
+    void badInterfaceNamesAreRefused();
+    void bitRateIsWrittenToTheGateway_data();
+    void bitRateIsWrittenToTheGateway();
+    void inexactBitRateIsAConfigurationError();
+    void withoutBitRateNothingGoesToTheConfigurationPort();
+
+private:
+    // A device for channel of the test's gateway at its host port, with
+    // what it receives collected; not yet connected.
+    std::unique_ptr<Channel> Open(int channel, quint16 devicePort = 0);
+    bool Connect(Channel &channel);
+    QString Name(int channel) const;
+
+    quint16 hostPort = 0;
+    std::unique_ptr<GatewayProcess> gateway;
+};
+
+void TestFerrixPlugin::init()
+{
+    hostPort = testsupport::FreeUdpPort();
+    gateway = std::make_unique<GatewayProcess>(gatewaytest::RecordSendingTo(hostPort));
+    QVERIFY(gateway->Start());
+}
+
+void TestFerrixPlugin::cleanup() { gateway.reset(); }
+
+QString TestFerrixPlugin::Name(int channel) const
+{
+    return QStringLiteral("127.0.0.1:%1/can%2").arg(gateway->DevicePort()).arg(channel);
+}
+
+std::unique_ptr<Channel> TestFerrixPlugin::Open(int channel, quint16 devicePort)
+{
+    const QString name = devicePort ? QStringLiteral("127.0.0.1:%1/can%2").arg(devicePort).arg(channel)
+                                    : Name(channel);
+    QString error;
+    auto opened = std::make_unique<Channel>();
+    opened->device.reset(QCanBus::instance()->createDevice(QStringLiteral("ferrix"), name, &error));
+    if (!opened->device) {
+        qWarning("%s", qPrintable(error));
+        return nullptr;
+    }
+    opened->device->setConfigurationParameter(canbus::HostPortKey, hostPort);
+    Channel *collecting = opened.get();
+    connect(opened->device.get(), &QCanBusDevice::framesReceived, this,
+            [collecting] { collecting->frames += collecting->device->readAllFrames(); });
+    return opened;
+}
+
+bool TestFerrixPlugin::Connect(Channel &channel)
+{
+    if (!channel.device->connectDevice()) {
+        qWarning("%s", qPrintable(channel.device->errorString()));
+        return false;
+    }
+    return channel.device->state() == QCanBusDevice::ConnectedState;
+}
+
+void TestFerrixPlugin::frameCrossesTheLoop_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QCanBusFrame>("frame");
+    QTest::newRow("can0 to can1, standard data") << 0 << Frame(0x123, QByteArray::fromHex("1122"));
+    QTest::newRow("can0 to can1, extended, 8 bytes") << 0 << Frame(0x18DAF110, QByteArray::fromHex("0102030405060708"), true);
+    QTest::newRow("can0 to can1, no data") << 0 << Frame(0x7FF, {});
+    QTest::newRow("can1 to can0, remote of length 3") << 1 << Frame(0x321, QByteArray(3, '\0'), false, true);
+    QTest::newRow("can1 to can0, extended remote") << 1 << Frame(0x1ABCDEF, {}, true, true);
+}
+
+void TestFerrixPlugin::frameCrossesTheLoop()
+{
+    QFETCH(int, from);
+    QFETCH(QCanBusFrame, frame);
+    const auto sender = Open(from);
+    const auto receiver = Open(1 - from);
+    QVERIFY(sender && receiver);
+    QVERIFY(Connect(*sender));
+    QVERIFY(Connect(*receiver));
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY(sender->device->writeFrame(frame));
+    QTRY_COMPARE(receiver->frames.size(), 1);
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    const QCanBusFrame got = receiver->frames[0];
+    QCOMPARE(got.frameId(), frame.frameId());
+    QCOMPARE(got.hasExtendedFrameFormat(), frame.hasExtendedFrameFormat());
+    QCOMPARE(got.frameType(), frame.frameType());
+    QCOMPARE(got.payload().size(), frame.payload().size());
+    if (frame.frameType() == QCanBusFrame::DataFrame)
+        QCOMPARE(got.payload(), frame.payload());
+    QVERIFY(!got.hasLocalEcho());
+    // The receive time of the datagram, on the wall clock.
+    const qint64 stamp = got.timeStamp().seconds() * 1000 + got.timeStamp().microSeconds() / 1000;
+    QVERIFY2(stamp >= before - 1 && stamp <= after + 1,
+             qPrintable(QStringLiteral("%1 not in %2..%3").arg(stamp).arg(before).arg(after)));
+    QCOMPARE(sender->frames.size(), 0);
+}
+
+// can1 gets what was written on can0; the marker written on can1 afterwards
+// is all that can0 gets.
+void TestFerrixPlugin::eachDeviceGetsOnlyItsChannel()
+{
+    const auto can0 = Open(0);
+    const auto can1 = Open(1);
+    QVERIFY(can0 && can1);
+    QVERIFY(Connect(*can0));
+    QVERIFY(Connect(*can1));
+    QVERIFY(can0->device->writeFrame(Frame(0x100, "a")));
+    QTRY_COMPARE(can1->Ids(), QList<quint32>{0x100});
+    QVERIFY(can1->device->writeFrame(Frame(0x101, "b")));
+    QTRY_COMPARE(can0->Ids(), QList<quint32>{0x101});
+    QCOMPARE(can1->Ids(), QList<quint32>{0x100});
+}
+
+void TestFerrixPlugin::devicesOfOneProcessShareTheHostPort()
+{
+    const auto can0 = Open(0);
+    const auto can1 = Open(1);
+    const auto secondCan1 = Open(1);
+    QVERIFY(can0 && can1 && secondCan1);
+    QVERIFY(Connect(*can0));
+    QVERIFY(Connect(*can1));
+    QVERIFY(Connect(*secondCan1));
+    QVERIFY(can0->device->writeFrame(Frame(0x200, "x")));
+    QTRY_COMPARE(can1->Ids(), QList<quint32>{0x200});
+    QTRY_COMPARE(secondCan1->Ids(), QList<quint32>{0x200});
+
+    // The socket stays while one device uses it.
+    can1->device->disconnectDevice();
+    QCOMPARE(can1->device->state(), QCanBusDevice::UnconnectedState);
+    QVERIFY(can0->device->writeFrame(Frame(0x201, "y")));
+    QTRY_COMPARE(secondCan1->Ids(), (QList<quint32>{0x200, 0x201}));
+    QCOMPARE(can1->Ids(), QList<quint32>{0x200});
+
+    // The last one frees the port.
+    secondCan1->device->disconnectDevice();
+    const auto probe = platform::UdpSocket::Open();
+    QVERIFY(!probe->Bind(hostPort));
+    can0->device.reset();
+    QVERIFY(probe->Bind(hostPort));
+}
+
+void TestFerrixPlugin::hostPortFromTheEnvironment()
+{
+    const auto receiver = Open(1);
+    QVERIFY(receiver);
+    receiver->device->setConfigurationParameter(canbus::HostPortKey, QVariant());
+    qputenv(canbus::HostPortVariable, QByteArray::number(hostPort));
+    const bool connected = Connect(*receiver);
+    qunsetenv(canbus::HostPortVariable);
+    QVERIFY(connected);
+    const auto sender = Open(0);
+    QVERIFY(sender && Connect(*sender));
+    QVERIFY(sender->device->writeFrame(Frame(0x300, "e")));
+    QTRY_COMPARE(receiver->Ids(), QList<quint32>{0x300});
+}
+
+void TestFerrixPlugin::portHeldByAnotherProgramIsAConnectionError()
+{
+    const auto holder = platform::UdpSocket::Open();
+    QVERIFY(holder->Bind(hostPort));
+    const auto channel = Open(0);
+    QVERIFY(channel);
+    QSignalSpy errors(channel->device.get(), &QCanBusDevice::errorOccurred);
+    QVERIFY(!channel->device->connectDevice());
+    QCOMPARE(channel->device->state(), QCanBusDevice::UnconnectedState);
+    QCOMPARE(channel->device->error(), QCanBusDevice::ConnectionError);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(channel->device->errorString().contains(QString::number(hostPort)),
+             qPrintable(channel->device->errorString()));
+}
+
+void TestFerrixPlugin::filters_data()
+{
+    QTest::addColumn<Filters>("filters");
+    QTest::addColumn<QList<QCanBusFrame>>("sent");
+    QTest::addColumn<QList<quint32>>("received");
+    const QList<QCanBusFrame> mixed{Frame(0x120, "1"), Frame(0x123, "2"), Frame(0x1000123, "3", true),
+                                    Frame(0x123, "", false, true), Frame(0x321, "4")};
+    Filter remote;
+    remote.type = QCanBusFrame::RemoteRequestFrame;
+    Filter extended;
+    extended.format = Filter::MatchExtendedFormat;
+    Filter upper;
+    upper.frameId = 0x300;
+    upper.frameIdMask = 0x700;
+    QTest::newRow("none") << Filters{} << mixed << QList<quint32>{0x120, 0x123, 0x1000123, 0x123, 0x321};
+    QTest::newRow("one identifier") << Filters{Exact(0x321)} << mixed << QList<quint32>{0x321};
+    QTest::newRow("remote frames") << Filters{remote, Exact(0x321)} << mixed << QList<quint32>{0x123, 0x321};
+    QTest::newRow("extended frames") << Filters{extended, Exact(0x321)} << mixed << QList<quint32>{0x1000123, 0x321};
+    QTest::newRow("masked identifier") << Filters{upper} << mixed << QList<quint32>{0x321};
+}
+
+// The last frame sent always passes: once it is there, every other one has
+// had its chance.
+void TestFerrixPlugin::filters()
+{
+    QFETCH(Filters, filters);
+    QFETCH(QList<QCanBusFrame>, sent);
+    QFETCH(QList<quint32>, received);
+    const auto sender = Open(0);
+    const auto receiver = Open(1);
+    QVERIFY(sender && receiver);
+    receiver->device->setConfigurationParameter(QCanBusDevice::RawFilterKey, QVariant::fromValue(filters));
+    QCOMPARE(receiver->device->error(), QCanBusDevice::NoError);
+    QVERIFY(Connect(*sender));
+    QVERIFY(Connect(*receiver));
+    for (const QCanBusFrame &frame : sent)
+        QVERIFY(sender->device->writeFrame(frame));
+    QTRY_COMPARE(receiver->Ids().size(), received.size());
+    QCOMPARE(receiver->Ids(), received);
+}
+
+void TestFerrixPlugin::badFilterIsAConfigurationError()
+{
+    const auto channel = Open(1);
+    QVERIFY(channel);
+    const QVariant good = QVariant::fromValue(Filters{Exact(0x123)});
+    channel->device->setConfigurationParameter(QCanBusDevice::RawFilterKey, good);
+    Filter unknown;
+    unknown.type = QCanBusFrame::UnknownFrame;
+    channel->device->setConfigurationParameter(QCanBusDevice::RawFilterKey, QVariant::fromValue(Filters{unknown}));
+    QCOMPARE(channel->device->error(), QCanBusDevice::ConfigurationError);
+    QVERIFY(!channel->device->errorString().isEmpty());
+    // The filter set before stays.
+    QCOMPARE(channel->device->configurationParameter(QCanBusDevice::RawFilterKey), good);
+}
+
+void TestFerrixPlugin::localEcho_data()
+{
+    QTest::addColumn<bool>("receiveOwn");
+    QTest::newRow("off") << false;
+    QTest::newRow("on") << true;
+}
+
+// With ReceiveOwnKey the writer gets its frame back as a local echo before
+// the marker that comes back through the loop; without it only the marker.
+void TestFerrixPlugin::localEcho()
+{
+    QFETCH(bool, receiveOwn);
+    const auto can0 = Open(0);
+    const auto can1 = Open(1);
+    QVERIFY(can0 && can1);
+    can0->device->setConfigurationParameter(QCanBusDevice::ReceiveOwnKey, receiveOwn);
+    QVERIFY(Connect(*can0));
+    QVERIFY(Connect(*can1));
+    const QCanBusFrame written = Frame(0x1CEC00FF, QByteArray::fromHex("C0FFEE"), true);
+    QVERIFY(can0->device->writeFrame(written));
+    QTRY_COMPARE(can1->frames.size(), 1);
+    QVERIFY(can1->device->writeFrame(Frame(0x7E, "m")));
+    QTRY_COMPARE(can0->Ids().size(), receiveOwn ? 2 : 1);
+    QCOMPARE(can0->Ids().last(), 0x7Eu);
+    if (receiveOwn) {
+        const QCanBusFrame echo = can0->frames[0];
+        QVERIFY(echo.hasLocalEcho());
+        QCOMPARE(echo.frameId(), written.frameId());
+        QCOMPARE(echo.payload(), written.payload());
+    }
+    QVERIFY(!can0->frames.last().hasLocalEcho());
+    QVERIFY(!can1->frames[0].hasLocalEcho());
+}
+
+void TestFerrixPlugin::unsendableFramesAreRefused_data()
+{
+    QTest::addColumn<QCanBusFrame>("frame");
+    QTest::addColumn<QString>("message");
+    QCanBusFrame fd(0x123, QByteArray(8, '\1'));
+    fd.setFlexibleDataRateFormat(true);
+    QCanBusFrame error(QCanBusFrame::ErrorFrame);
+    error.setError(QCanBusFrame::BusOffError);
+    QTest::newRow("12 data bytes") << Frame(0x123, QByteArray(12, '\1')) << "12 data bytes";
+    QTest::newRow("flexible data rate") << fd << "flexible-data-rate";
+    QTest::newRow("error frame") << error << "error frame";
+    QTest::newRow("invalid") << QCanBusFrame(QCanBusFrame::InvalidFrame) << "invalid";
+}
+
+// Against a recording peer in the gateway's place: nothing of a refused
+// frame goes out, and the frame written after it arrives alone.
+void TestFerrixPlugin::unsendableFramesAreRefused()
+{
+    QFETCH(QCanBusFrame, frame);
+    QFETCH(QString, message);
+    testsupport::UdpPeer peer(2);
+    const auto channel = Open(0, peer.Port());
+    QVERIFY(channel && Connect(*channel));
+    QSignalSpy written(channel->device.get(), &QCanBusDevice::framesWritten);
+    QVERIFY(!channel->device->writeFrame(frame));
+    QCOMPARE(channel->device->error(), QCanBusDevice::WriteError);
+    QVERIFY2(channel->device->errorString().contains(message), qPrintable(channel->device->errorString()));
+    QVERIFY(channel->device->writeFrame(Frame(0x55, "ok")));
+    QVERIFY(peer.WaitForArrivals(1));
+    QVERIFY(peer.Settle());
+    QCOMPARE(peer.Received(0), QList<QByteArray>{gatewaytest::Record(0, 0, 0x55, "ok")});
+    QCOMPARE(written.size(), 1);
+}
+
+void TestFerrixPlugin::badInterfaceNamesAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no channel") << "127.0.0.1";
+    QTest::newRow("channel 2") << "127.0.0.1/can2";
+    QTest::newRow("host name") << "localhost/can0";
+    QTest::newRow("port 65535") << "127.0.0.1:65535/can0";
+}
+
+void TestFerrixPlugin::badInterfaceNamesAreRefused()
+{
+    QFETCH(QString, name);
+    QString error;
+    std::unique_ptr<QCanBusDevice> device(QCanBus::instance()->createDevice(QStringLiteral("ferrix"), name, &error));
+    QVERIFY(!device);
+    QVERIFY2(error.contains(name) && error.contains(QLatin1String("ADDRESS[:DEVICE_PORT]/can0")), qPrintable(error));
+}
+
+void TestFerrixPlugin::bitRateIsWrittenToTheGateway_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("bitRate");
+    QTest::addColumn<int>("btr0");
+    QTest::addColumn<int>("btr1");
+    QTest::newRow("can0 at 250 kbit/s") << 0 << 250000 << 0x01 << 0x1C;
+    QTest::newRow("can1 at 400 kbit/s") << 1 << 400000 << 0x00 << 0x2F;
+    QTest::newRow("can1 at 1 Mbit/s") << 1 << 1000000 << 0x00 << 0x14;
+}
+
+void TestFerrixPlugin::bitRateIsWrittenToTheGateway()
+{
+    QFETCH(int, channel);
+    QFETCH(int, bitRate);
+    QFETCH(int, btr0);
+    QFETCH(int, btr1);
+    QString error;
+    const std::optional<protocol::TGatewayConfig> before = emulator::LoadState(gateway->StatePath(), &error);
+    QVERIFY2(before, qPrintable(error));
+    const auto device = Open(channel);
+    QVERIFY(device);
+    device->device->setConfigurationParameter(canbus::ConfigPortKey, gateway->ConfigPort());
+    device->device->setConfigurationParameter(QCanBusDevice::BitRateKey, bitRate);
+    QVERIFY(Connect(*device));
+    std::optional<protocol::TGatewayConfig> after = emulator::LoadState(gateway->StatePath(), &error);
+    QVERIFY2(after, qPrintable(error));
+    protocol::TGatewayConfig expected = *before;
+    expected.Can(channel).Btr0 = std::uint8_t(btr0);
+    expected.Can(channel).Btr1 = std::uint8_t(btr1);
+    QCOMPARE(after->ToBytes(), expected.ToBytes());
+}
+
+void TestFerrixPlugin::inexactBitRateIsAConfigurationError()
+{
+    const auto device = Open(0);
+    QVERIFY(device);
+    device->device->setConfigurationParameter(canbus::ConfigPortKey, gateway->ConfigPort());
+    device->device->setConfigurationParameter(QCanBusDevice::BitRateKey, 123457);
+    QVERIFY(!device->device->connectDevice());
+    QCOMPARE(device->device->error(), QCanBusDevice::ConfigurationError);
+    QVERIFY2(device->device->errorString().contains(QLatin1String("123457")), qPrintable(device->device->errorString()));
+    QVERIFY(gateway->Counters().contains(QLatin1String("configuration: 0 reads, 0 writes")));
+}
+
+void TestFerrixPlugin::withoutBitRateNothingGoesToTheConfigurationPort()
+{
+    const auto can0 = Open(0);
+    const auto can1 = Open(1);
+    QVERIFY(can0 && can1);
+    QVERIFY(Connect(*can0));
+    QVERIFY(Connect(*can1));
+    QVERIFY(can0->device->writeFrame(Frame(0x42, "z")));
+    QTRY_COMPARE(can1->frames.size(), 1);
+    QVERIFY2(gateway->Counters().contains(QLatin1String("configuration: 0 reads, 0 writes")),
+             qPrintable(gateway->ErrorOutput()));
+}
+
+QTEST_GUILESS_MAIN(TestFerrixPlugin)
+#include "tst_ferrix_plugin.moc"
