@@ -11,6 +11,7 @@ packages=(
   xvfb xauth x11-apps imagemagick
   clang libclang-rt-14-dev llvm clang-tidy
   tshark
+  python3-can can-utils
 )
 
 missing=()
