@@ -13,6 +13,7 @@ packages=(
   help2man desktop-file-utils
   tshark
   python3-can python3-pytest python3-venv python3-pip
+  can-utils
 )
 
 missing=()

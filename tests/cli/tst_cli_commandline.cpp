@@ -68,6 +68,28 @@ void TestCliCommandLine::usageErrors_data()
         << args("send -a 127.0.0.1 -P x can0 123#") << QStringLiteral("-P/--host-port");
     QTest::newRow("bind") << args("send -a 127.0.0.1 --bind any can0 123#")
                           << QStringLiteral("--bind takes an IPv4 address");
+    QTest::newRow("send: channel") << args("send -a 127.0.0.1 can2 123#") << QStringLiteral("not 'can2'");
+    QTest::newRow("send: count") << args("send -a 127.0.0.1 -n 0 can0 123#") << QStringLiteral("-n/--count");
+    QTest::newRow("send: interval") << args("send -a 127.0.0.1 -i x can0 123#") << QStringLiteral("-i/--interval");
+    QTest::newRow("dump: time stamps") << args("dump -a 127.0.0.1 -t x") << QStringLiteral("-t takes a");
+    QTest::newRow("dump: two log files") << args("dump -a 127.0.0.1 -l -f x.log") << QStringLiteral("-l and -f");
+    QTest::newRow("dump: count") << args("dump -a 127.0.0.1 -n0") << QStringLiteral("-n takes a whole number");
+    QTest::newRow("dump: quiet time") << args("dump -a 127.0.0.1 -T x") << QStringLiteral("-T takes a whole number");
+    QTest::newRow("dump: interface") << args("dump -a 127.0.0.1 can3") << QStringLiteral("'can3'");
+    QTest::newRow("dump: filter digit") << args("dump -a 127.0.0.1 can0,12G:7FF") << QStringLiteral("'12G:7FF'");
+    QTest::newRow("dump: filter too long")
+        << args("dump -a 127.0.0.1 can0,123456789:7FF") << QStringLiteral("'123456789:7FF'");
+    QTest::newRow("dump: error frame filter") << args("dump -a 127.0.0.1 can0,#FF") << QStringLiteral("'#FF'");
+    QTest::newRow("play: no file") << args("play -a 127.0.0.1") << QStringLiteral("the log file to play");
+    QTest::newRow("play: two files") << args("play -a 127.0.0.1 a.log b.log") << QStringLiteral("'b.log'");
+    QTest::newRow("play: speed") << args("play -a 127.0.0.1 -s -1 a.log") << QStringLiteral("-s/--speed");
+    QTest::newRow("play: loops") << args("play -a 127.0.0.1 -l 0 a.log") << QStringLiteral("-l/--loop");
+    QTest::newRow("play: map channel")
+        << args("play -a 127.0.0.1 --map can2=can0 a.log") << QStringLiteral("'can2=can0'");
+    QTest::newRow("play: map without =") << args("play -a 127.0.0.1 --map can0 a.log") << QStringLiteral("'can0'");
+    QTest::newRow("play: map twice")
+        << args("play -a 127.0.0.1 --map can0=can1 --map can1=can1 a.log")
+        << QStringLiteral("names the log's can1 twice");
 }
 
 // A usage error is status 2 with one message on standard error that names

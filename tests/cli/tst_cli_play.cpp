@@ -1,0 +1,246 @@
+#include "CliRun.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+using clitest::CliGateway;
+using clitest::CliProcess;
+
+namespace {
+
+QStringList Args(const char *text)
+{
+    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// The lines of a dump -L: time in seconds, channel, frame.
+struct Logged {
+    double seconds;
+    QString channel;
+    QString frame;
+};
+
+QList<Logged> Parse(const QByteArray &output)
+{
+    QList<Logged> lines;
+    static const QRegularExpression Line(QStringLiteral("^\\((\\d+\\.\\d+)\\) (\\S+) (\\S+)$"));
+    for (const QString &line : QString::fromLatin1(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = Line.match(line);
+        if (match.hasMatch())
+            lines.append({match.captured(1).toDouble(), match.captured(2), match.captured(3)});
+    }
+    return lines;
+}
+
+QString Hex(int value, int digits)
+{
+    return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+}
+
+QStringList Frames(const QList<Logged> &lines)
+{
+    QStringList frames;
+    for (const Logged &line : lines)
+        frames << line.channel + QLatin1Char(' ') + line.frame;
+    return frames;
+}
+
+} // namespace
+
+// corvane-cli play against a gateway process, watched by a dump: a frame
+// played on one channel reaches the dump from the other.
+class TestCliPlay : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void originalTiming_data();
+    void originalTiming();
+    void speedZeroKeepsOrder();
+    void channelsAndSkips_data();
+    void channelsAndSkips();
+    void malformedLineSendsNothing_data();
+    void malformedLineSendsNothing();
+
+private:
+    QString WriteLog(const QByteArray &text);
+    QStringList Play(const QStringList &options);
+    std::unique_ptr<CliProcess> StartDump(const QStringList &options);
+
+    std::unique_ptr<CliGateway> gateway;
+    std::unique_ptr<QTemporaryDir> directory;
+};
+
+void TestCliPlay::init()
+{
+    gateway = std::make_unique<CliGateway>();
+    QVERIFY(gateway->Start({QStringLiteral("--no-pacing")}));
+    directory = std::make_unique<QTemporaryDir>();
+}
+
+void TestCliPlay::cleanup()
+{
+    gateway.reset();
+    directory.reset();
+}
+
+QString TestCliPlay::WriteLog(const QByteArray &text)
+{
+    const QString path = directory->filePath(QStringLiteral("replay.log"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return {};
+    return path;
+}
+
+QStringList TestCliPlay::Play(const QStringList &options)
+{
+    return QStringList{QStringLiteral("play")} + gateway->Options() + options;
+}
+
+std::unique_ptr<CliProcess> TestCliPlay::StartDump(const QStringList &options)
+{
+    auto dump = std::make_unique<CliProcess>(QStringList{QStringLiteral("dump"), QStringLiteral("-L")}
+                                             + gateway->Options() + options);
+    if (!dump->WaitUntilBound(gateway->HostPort()))
+        return nullptr;
+    return dump;
+}
+
+void TestCliPlay::originalTiming_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<double>("spanSeconds");
+    QTest::newRow("as logged") << QStringList{} << 0.5;
+    QTest::newRow("twice as fast") << Args("-s 2") << 0.25;
+    QTest::newRow("half as fast") << Args("--speed 0.5") << 1.0;
+}
+
+// Frames 100 ms apart in the log keep their spacing, divided by the speed,
+// where the dump's kernel time stamps see them. The bounds leave room for a
+// busy machine: a late first frame shortens the span, a stall lengthens it.
+void TestCliPlay::originalTiming()
+{
+    QFETCH(QStringList, options);
+    QFETCH(double, spanSeconds);
+    QByteArray log;
+    for (int i = 0; i < 6; ++i)
+        log += QStringLiteral("(1702720000.%1) can%2 12%3#11\n").arg(i * 100000 + 5, 6, 10, QLatin1Char('0')).arg(i % 2).arg(i).toLatin1();
+    const QString path = WriteLog(log);
+    const std::unique_ptr<CliProcess> dump = StartDump(Args("-n 6"));
+    QVERIFY(dump);
+    const clitest::CliResult played = clitest::RunCli(Play(options + QStringList{path}));
+    QCOMPARE(played.exitCode, 0);
+    const clitest::CliResult result = dump->Finish();
+    QCOMPARE(result.exitCode, 0);
+    const QList<Logged> lines = Parse(result.output);
+    QCOMPARE(Frames(lines), (QStringList{"can1 120#11", "can0 121#11", "can1 122#11", "can0 123#11",
+                                          "can1 124#11", "can0 125#11"}));
+    const double span = lines.last().seconds - lines.first().seconds;
+    QVERIFY2(span >= spanSeconds * 0.8 && span <= spanSeconds + 0.3, qPrintable(QString::number(span)));
+}
+
+// -s 0 sends at once, in the order of the log, over both channels; -l
+// plays it again. The two buses are apart, so order is kept per channel.
+void TestCliPlay::speedZeroKeepsOrder()
+{
+    QByteArray log;
+    QStringList expected[2];
+    // A second apart: played with its timing this would take minutes.
+    for (int i = 0; i < 100; ++i) {
+        const QString frame = QStringLiteral("%1#%2").arg(Hex(i, 3), Hex(i, 2));
+        log += QStringLiteral("(%1.000000) can%2 %3\n").arg(1702720000 + i).arg(i / 50).arg(frame).toLatin1();
+        expected[1 - i / 50] << QStringLiteral("can%1 %2").arg(1 - i / 50).arg(frame);
+    }
+    const QString path = WriteLog(log);
+    const std::unique_ptr<CliProcess> dump = StartDump(Args("-n 200"));
+    QVERIFY(dump);
+    const clitest::CliResult played = clitest::RunCli(Play(Args("-s 0 -l 2") + QStringList{path}));
+    QCOMPARE(played.exitCode, 0);
+    const clitest::CliResult result = dump->Finish();
+    QCOMPARE(result.exitCode, 0);
+    const QStringList frames = Frames(Parse(result.output));
+    for (int channel = 0; channel < 2; ++channel)
+        QCOMPARE(frames.filter(QStringLiteral("can%1 ").arg(channel)), expected[channel] + expected[channel]);
+}
+
+void TestCliPlay::channelsAndSkips_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("dumped");
+    QTest::addColumn<QString>("skips");
+    QTest::newRow("as named") << QStringList{} << QStringList{"can1 001#", "can0 002#"}
+                              << "frames skipped in each pass, of interfaces not played (vcan0, slcan3): 2";
+    QTest::newRow("one mapped") << Args("--map can1=can0") << QStringList{"can0 001#"}
+                                << "frames skipped in each pass, of interfaces not played (vcan0, can1, slcan3): 3";
+    QTest::newRow("swapped") << Args("--map can0=can1 --map can1=can0") << QStringList{"can0 001#", "can1 002#"}
+                             << "(vcan0, slcan3): 2";
+    QTest::newRow("another interface") << Args("--map can0=vcan0") << QStringList{"can1 003#"}
+                                       << "(can0, can1, slcan3): 3";
+}
+
+// Frames go to the channel their interface names, or the one --map assigns
+// it; frames of other interfaces are skipped and counted. Lines that do not
+// start with '(' are comments.
+void TestCliPlay::channelsAndSkips()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, dumped);
+    QFETCH(QString, skips);
+    const QString path = WriteLog("# recorded on a bench\n"
+                                  "(1.000000) can0 001#\n"
+                                  "\n"
+                                  "(1.000001) vcan0 003#\n"
+                                  "(1.000002) can1 002#\n"
+                                  "DROPCOUNT: dropped 1 CAN frame on 'can0' socket (total drops 1)\n"
+                                  "(1.000003) slcan3 004#\n");
+    const std::unique_ptr<CliProcess> dump = StartDump({});
+    QVERIFY(dump);
+    const clitest::CliResult played = clitest::RunCli(Play(options + QStringList{path}));
+    QCOMPARE(played.exitCode, 0);
+    QVERIFY2(played.errors.contains(skips), qPrintable(played.errors));
+    // Each channel's bus carries a marker after the frames.
+    QCOMPARE(clitest::RunCli(QStringList{"send"} + gateway->Options() + Args("can0 7FF#")).exitCode, 0);
+    QCOMPARE(clitest::RunCli(QStringList{"send"} + gateway->Options() + Args("can1 7FF#")).exitCode, 0);
+    QVERIFY(QTest::qWaitFor([&] { return dump->Output().count("7FF#") == 2; }));
+    QStringList frames = Frames(Parse(dump->Finish(SIGTERM).output));
+    frames.removeAll("can0 7FF#");
+    frames.removeAll("can1 7FF#");
+    frames.sort();
+    dumped.sort();
+    QCOMPARE(frames, dumped);
+}
+
+void TestCliPlay::malformedLineSendsNothing_data()
+{
+    QTest::addColumn<QByteArray>("last");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("frame") << QByteArray("(1.3) can0 123#1") << ":4: a data byte is two hex digits (character 17)";
+    QTest::newRow("time stamp") << QByteArray("(1,3) can0 123#11") << ":4: a time stamp is seconds";
+    QTest::newRow("no frame") << QByteArray("(1.3) can0") << ":4: a frame follows the interface name";
+    QTest::newRow("interface of another kind")
+        << QByteArray("(1.3) vcan0 123##0112") << ":4: a data byte is two hex digits";
+}
+
+// The whole log is read first: a malformed last line stops the replay as
+// FILE:LINE: reason, and not one frame goes out.
+void TestCliPlay::malformedLineSendsNothing()
+{
+    QFETCH(QByteArray, last);
+    QFETCH(QString, says);
+    const QString path = WriteLog("(1.0) can0 001#11\n(1.1) can0 002#22\n(1.2) can1 003#33\n" + last + "\n");
+    const std::unique_ptr<CliProcess> dump = StartDump({});
+    QVERIFY(dump);
+    const clitest::CliResult played = clitest::RunCli(Play({path}));
+    QCOMPARE(played.exitCode, 1);
+    QVERIFY2(played.errors.contains(path + says), qPrintable(played.errors));
+    QCOMPARE(clitest::RunCli(QStringList{"send"} + gateway->Options() + Args("can0 7FF#")).exitCode, 0);
+    QVERIFY(dump->WaitForOutput("7FF#"));
+    QCOMPARE(Frames(Parse(dump->Finish(SIGTERM).output)), QStringList{"can1 7FF#"});
+}
+
+QTEST_GUILESS_MAIN(TestCliPlay)
+#include "tst_cli_play.moc"
