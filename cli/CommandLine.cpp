@@ -109,6 +109,8 @@ bool CommandLine::IsSet(const QString &name) const { return parser.isSet(name); 
 
 QString CommandLine::Value(const QString &name) const { return parser.value(name); }
 
+QStringList CommandLine::Values(const QString &name) const { return parser.values(name); }
+
 QString CommandLine::Display(const QString &name) const { return displayNames.value(name, name); }
 
 long long CommandLine::Number(const QString &name, long long low, long long high,

@@ -27,6 +27,8 @@ public:
 
     bool IsSet(const QString &name) const;
     QString Value(const QString &name) const;
+    // Every value of an option given more than once.
+    QStringList Values(const QString &name) const;
     // The option's value as a whole number from low to high, or fallback when
     // the option is not given.
     long long Number(const QString &name, long long low, long long high, long long fallback) const;
@@ -38,10 +40,10 @@ public:
     GatewayAddress Gateway() const;
 
     QString HelpText() const;
-
-private:
+    // The option as refusals name it: "-n/--count".
     QString Display(const QString &name) const;
 
+private:
     QString command;
     QString synopsis;
     QString description;

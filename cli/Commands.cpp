@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "Errors.h"
+#include "Messages.h"
 
 #include <QTextStream>
 #include <algorithm>
@@ -21,7 +22,7 @@ struct Command {
 const Command Commands[] = {
     {"dump", "list the frames the gateway sends, as candump does", RunDump},
     {"send", "send frames written as cansend writes them", RunSend},
-    {"play", "replay a candump log with its timing", RunPlay},
+    {"play", "replay a candump log with its original timing", RunPlay},
     {"config", "show, change, back up and restore the gateway's settings", RunConfig},
 };
 
@@ -53,7 +54,7 @@ QString Usage()
 
 int Fail(const QString &who, const QString &message, int status)
 {
-    QTextStream(stderr) << who << ": " << message << '\n';
+    Tell(who, message);
     return status;
 }
 
@@ -82,7 +83,7 @@ int Main(const QStringList &arguments)
     try {
         return command->run(arguments.mid(2));
     } catch (const UsageError &error) {
-        return Fail(who, error.Message() + QStringLiteral(" (corvane-cli %1 --help)").arg(first), 2);
+        return Fail(who, error.Message(), 2);
     } catch (const RunError &error) {
         return Fail(who, error.Message(), 1);
     } catch (const std::exception &error) {

@@ -1,19 +1,110 @@
 #include "Commands.h"
 
+#include "Candump.h"
+#include "Channel.h"
 #include "CommandLine.h"
+#include "DeadlineWaiter.h"
 #include "Errors.h"
+#include "GatewaySocket.h"
+#include "PaceSchedule.h"
+#include "ThreadPriority.h"
+
+#include <vector>
 
 namespace cli {
+namespace {
+
+protocol::TCanFrame ParseFrameArgument(const QString &text)
+{
+    const QByteArray latin = text.toLatin1();
+    protocol::BusFrame frame;
+    protocol::candump::Error error;
+    if (!protocol::candump::ParseFrame({latin.constData(), std::size_t(latin.size())}, frame, error)) {
+        const QString where = error.position < std::size_t(text.size())
+            ? QStringLiteral("character %1, '%2'").arg(error.position + 1).arg(text[qsizetype(error.position)])
+            : QStringLiteral("character %1, the end").arg(error.position + 1);
+        throw UsageError(QStringLiteral("'%1' is no frame: %2 (%3)")
+                             .arg(text, QString::fromLatin1(error.reason), where));
+    }
+    return protocol::ToRecord(frame);
+}
+
+// The frames count times, as fast as the system takes them, many to a call.
+void SendUnpaced(platform::UdpSocket &socket, const platform::SocketAddress &to,
+                 const std::vector<protocol::TCanFrame> &frames, long long count)
+{
+    // Whole rounds of the frames, at least a batch of them, so that every
+    // call starts at the first frame.
+    std::vector<protocol::TCanFrame> rounds;
+    while (rounds.size() < platform::UdpSocket::SendBatch)
+        rounds.insert(rounds.end(), frames.begin(), frames.end());
+    unsigned long long left = static_cast<unsigned long long>(count) * frames.size();
+    while (left > 0) {
+        const std::size_t now = std::size_t(std::min<unsigned long long>(left, rounds.size()));
+        SendRecords(socket, to, rounds.front().data(), protocol::FrameSize, now);
+        left -= now;
+    }
+}
+
+// One frame after the other, interval apart from the first on, without drift.
+void SendPaced(platform::UdpSocket &socket, const platform::SocketAddress &to,
+               const std::vector<protocol::TCanFrame> &frames, long long count,
+               std::chrono::milliseconds interval)
+{
+    platform::RaiseThreadPriority();
+    traffic::DeadlineWaiter waiter;
+    const auto awake = traffic::AwakeStretch(interval);
+    traffic::PaceSchedule schedule(traffic::PaceSchedule::Clock::now() - interval, interval);
+    for (long long round = 0; round < count; ++round) {
+        for (const protocol::TCanFrame &frame : frames) {
+            waiter.WaitUntil(schedule.Deadline(), awake);
+            schedule.Advance(traffic::PaceSchedule::Clock::now());
+            SendRecords(socket, to, frame.data(), 0, 1);
+        }
+    }
+}
+
+} // namespace
 
 int RunSend(const QStringList &arguments)
 {
     CommandLine line(QStringLiteral("send"), QStringLiteral("[OPTIONS] CHANNEL FRAME [FRAME...]"),
-                     QStringLiteral("Sends frames written as cansend writes them."));
+                     QStringLiteral(
+                         "Sends frames on can0 or can1, written as cansend writes them:\n"
+                         "  123#DEADBEEF   standard identifier (3 hex digits), up to 8 data bytes\n"
+                         "  12345678#00    extended identifier (8 hex digits)\n"
+                         "  123#           no data\n"
+                         "  123#R, 123#R3  remote frame, with its length\n"
+                         "  123#11.22.33   '.' between data bytes\n"
+                         "  123#1122334455667788_9, 123#R8_9\n"
+                         "                 a length code from 9 to F after 8 bytes\n"
+                         "Every frame is read before the first is sent."));
     line.AddGatewayOptions();
+    line.AddValue({QStringLiteral("n"), QStringLiteral("count")}, QStringLiteral("COUNT"),
+                  QStringLiteral("send the frames COUNT times (1)"));
+    line.AddValue({QStringLiteral("i"), QStringLiteral("interval")}, QStringLiteral("MS"),
+                  QStringLiteral("MS ms from one frame to the next, without\ndrift (0: as fast as possible)"));
     if (!line.Parse(arguments))
         return 0;
-    line.Gateway();
-    throw RunError(QStringLiteral("not available yet"));
+    const GatewayAddress gateway = line.Gateway();
+    const long long count = line.Number(QStringLiteral("count"), 1, 1000000000000LL, 1);
+    const long long interval = line.Number(QStringLiteral("interval"), 0, 3600000, 0);
+    const QStringList positional = line.Positional();
+    if (positional.size() < 2)
+        throw UsageError(QStringLiteral("a channel (can0 or can1) and at least one frame are needed"));
+    const int channel = ChannelOf(positional[0]);
+    if (channel < 0)
+        throw UsageError(QStringLiteral("the channel is can0 or can1, not '%1'").arg(positional[0]));
+    std::vector<protocol::TCanFrame> frames;
+    for (const QString &text : positional.mid(1))
+        frames.push_back(ParseFrameArgument(text));
+
+    const std::shared_ptr<platform::UdpSocket> socket = OpenSendSocket(gateway);
+    if (interval == 0)
+        SendUnpaced(*socket, gateway.Channel(channel), frames, count);
+    else
+        SendPaced(*socket, gateway.Channel(channel), frames, count, std::chrono::milliseconds(interval));
+    return 0;
 }
 
 } // namespace cli

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <array>
 #include <cerrno>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -159,6 +160,15 @@ Received UdpSocket::ReceiveMany(DatagramSlots &room)
         }
         return {Received::Datagram, std::size_t(got)};
     }
+}
+
+std::uint32_t UdpSocket::Drops() const
+{
+    std::uint32_t memory[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof memory;
+    if (::getsockopt(fd, SOL_SOCKET, SO_MEMINFO, memory, &length) != 0 || length <= SK_MEMINFO_DROPS * sizeof(std::uint32_t))
+        return 0;
+    return memory[SK_MEMINFO_DROPS];
 }
 
 void UdpSocket::Release()

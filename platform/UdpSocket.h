@@ -83,6 +83,10 @@ public:
     // of slots filled.
     Received ReceiveMany(DatagramSlots &room);
 
+    // Datagrams the system has dropped on this socket so far, most for want
+    // of room in its receive buffer.
+    std::uint32_t Drops() const;
+
     void Release();
     bool IsReleased() const { return released.load(); }
 

@@ -37,26 +37,7 @@ Sender::~Sender()
     thread.join();
 }
 
-void Sender::Stop()
-{
-    {
-        std::lock_guard lock(mutex);
-        stopped.store(true);
-    }
-    wake.notify_all();
-}
-
-void Sender::WaitUntil(std::chrono::steady_clock::time_point deadline,
-                       std::chrono::steady_clock::duration awake)
-{
-    {
-        std::unique_lock lock(mutex);
-        if (wake.wait_until(lock, deadline - awake, [this] { return stopped.load(); }))
-            return;
-    }
-    while (!stopped.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < deadline) {
-    }
-}
+void Sender::Stop() { waiter.Stop(); }
 
 void Sender::Run(const SendJob &job, TrafficQueue &queue)
 {
@@ -68,23 +49,18 @@ void Sender::Run(const SendJob &job, TrafficQueue &queue)
     platform::UdpSocket &socket = *job.connection->TesterSocket;
     const platform::SocketAddress &to = job.connection->ChannelAddress(job.channel);
     const auto interval = std::chrono::milliseconds(job.interval);
-    // Waking from a sleep can come a millisecond or more late on a busy or
-    // virtual machine; the last stretch before each deadline is spent awake
-    // instead, a tenth of the interval and at most 1 ms, so that frames keep
-    // their pace to well within a millisecond at that cost in CPU time.
-    const auto awake = std::min<std::chrono::steady_clock::duration>(
-        std::chrono::steady_clock::duration(interval) / 10, std::chrono::milliseconds(1));
-    PaceSchedule schedule(std::chrono::steady_clock::now(), interval);
+    const auto awake = traffic::AwakeStretch(interval);
+    traffic::PaceSchedule schedule(std::chrono::steady_clock::now(), interval);
     // A run without pause hands the system a batch of frames per call, which
     // costs it far less than one call each; a stop then ends it within a batch.
     const std::uint32_t perSend = job.interval != 0 ? 1 : platform::UdpSocket::SendBatch;
     std::uint32_t sent = 0;
     for (;;) {
         if (job.interval != 0) {
-            WaitUntil(schedule.Deadline(), awake);
+            waiter.WaitUntil(schedule.Deadline(), awake);
             schedule.Advance(std::chrono::steady_clock::now());
         }
-        if (stopped.load() || socket.IsReleased())
+        if (waiter.Stopped() || socket.IsReleased())
             return;
         const std::uint32_t count = std::min(job.total - sent, perSend);
         std::uint32_t went = 0;

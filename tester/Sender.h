@@ -1,13 +1,10 @@
 #pragma once
 
 #include "CanFrame.h"
+#include "DeadlineWaiter.h"
 #include "TesterConnection.h"
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace tester {
@@ -41,14 +38,8 @@ public:
 
 private:
     void Run(const SendJob &job, TrafficQueue &queue);
-    // Sleeps until awake before deadline, then stays awake until it; a stop
-    // ends the wait at once.
-    void WaitUntil(std::chrono::steady_clock::time_point deadline,
-                   std::chrono::steady_clock::duration awake);
 
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::atomic<bool> stopped{false};
+    traffic::DeadlineWaiter waiter;
     std::thread thread;
 };
 

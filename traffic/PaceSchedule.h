@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace tester {
+namespace traffic {
 
 // When each send of a paced run is due: start + k * interval, so that the
 // period does not drift with the cost of each send. A send that finds the
@@ -35,4 +35,4 @@ private:
     Clock::time_point deadline;
 };
 
-} // namespace tester
+} // namespace traffic

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-using tester::PaceSchedule;
+using traffic::PaceSchedule;
 
 namespace {
 

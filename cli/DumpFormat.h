@@ -1,0 +1,46 @@
+#pragma once
+
+#include "BusFrame.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace cli {
+
+// The time stamps of candump's -t: none, absolute, delta to the frame
+// before, or since the first frame.
+enum class DumpTime { None, Absolute, Delta, Zero };
+
+// The line candump writes for a frame, into a char buffer:
+//   screen: "  can0  123   [3]  0A 0B 0C", with -t " (1702720000.123456)  can0  ..."
+//   log:    "(1702720000.123456) can0 123#0A0B0C"
+// Frames of one datagram share their arrival time, so the time stamp's text
+// is made once for all of them.
+class DumpFormat {
+public:
+    // The log format always has a time stamp: absolute, or since the first
+    // frame for DumpTime::Zero, as candump -L has it.
+    DumpFormat(bool log, DumpTime time);
+
+    // Room one line can take.
+    static constexpr std::size_t LineRoom = 96;
+
+    // Writes the line of a frame of channel that arrived at arrivedNs (ns
+    // since the epoch), with its line end; returns the chars written.
+    std::size_t Line(char *out, int channel, const protocol::BusFrame &frame, std::int64_t arrivedNs);
+
+private:
+    // The time stamp's text for a frame that arrived at arrivedNs.
+    void Stamp(std::int64_t arrivedNs);
+
+    const bool log;
+    const DumpTime time;
+    std::int64_t firstNs = -1;
+    std::int64_t previousNs = -1;
+    bool indent = false;
+    std::int64_t shownMicros = -1; // what the stamp's text shows
+    char stamp[40] = {};
+    std::size_t stampLength = 0;
+};
+
+} // namespace cli

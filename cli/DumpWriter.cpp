@@ -1,0 +1,102 @@
+#include "DumpWriter.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace cli {
+namespace {
+
+// What the writer gathers before one write: large enough that the system
+// call costs little per line.
+constexpr std::size_t BlockBytes = 1 << 20;
+
+std::int64_t SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+DumpWriter::DumpWriter(RecordQueue &queue, int fd, DumpFormat format, FrameSelection selection,
+                       long long limit, std::function<void()> done)
+    : format(format), selection(std::move(selection)), limit(limit),
+      thread([this, &queue, fd, done = std::move(done)] { Run(queue, fd, done); })
+{
+}
+
+void DumpWriter::Wait()
+{
+    if (thread.joinable())
+        thread.join();
+}
+
+QString DumpWriter::Failure() const
+{
+    std::lock_guard lock(failureMutex);
+    return failure;
+}
+
+bool DumpWriter::Flush(int fd, const char *data, std::size_t size)
+{
+    std::size_t at = 0;
+    while (at < size) {
+        const ssize_t went = ::write(fd, data + at, size - at);
+        if (went < 0 && errno == EINTR)
+            continue;
+        if (went <= 0) {
+            std::lock_guard lock(failureMutex);
+            failure = QString::fromLocal8Bit(std::strerror(went < 0 ? errno : EIO));
+            return false;
+        }
+        at += std::size_t(went);
+    }
+    return true;
+}
+
+void DumpWriter::Run(RecordQueue &queue, int fd, const std::function<void()> &done)
+{
+    pthread_setname_np(pthread_self(), "writer");
+    std::vector<std::uint8_t> taken;
+    std::vector<char> out(BlockBytes + DumpFormat::LineRoom);
+    std::size_t used = 0;
+    bool writing = true;
+    long long count = 0;
+    while (queue.Take(taken)) {
+        if (!writing)
+            continue;
+        const long long before = count;
+        RecordQueue::ForEachRun(taken, [&](int channel, const std::uint8_t *records, std::size_t runLength,
+                                           std::int64_t arrivedNs) {
+            for (std::size_t i = 0; i < runLength && writing; ++i) {
+                const protocol::BusFrame frame = protocol::FromRecord(records + i * protocol::FrameSize);
+                if (!selection.Accepts(channel, frame))
+                    continue;
+                used += format.Line(out.data() + used, channel, frame, arrivedNs);
+                ++count;
+                if (used >= BlockBytes) {
+                    writing = Flush(fd, out.data(), used);
+                    used = 0;
+                }
+                if (limit != 0 && count == limit)
+                    writing = false;
+            }
+        });
+        if (count != before)
+            lastFrameNs.store(SteadyNs(), std::memory_order_relaxed);
+        written.store(count, std::memory_order_relaxed);
+        // What was taken together goes out together, so that a quiet bus
+        // shows each frame at once.
+        if (used != 0 && !Flush(fd, out.data(), used))
+            writing = false;
+        used = 0;
+        if (!writing)
+            done();
+    }
+}
+
+} // namespace cli

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "CanFrame.h"
+#include "GatewayReceiver.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace cli {
+
+// Records on their way from the receive thread to the writer: the receive
+// thread copies each run in as it came, unformatted, and the writer takes
+// all that waits at once, so that neither formatting nor a slow disk holds
+// up the socket.
+class RecordQueue {
+public:
+    // limit: bytes the queue holds before the receive thread waits for the
+    // writer; the system's receive buffer then takes the flood, and what it
+    // drops is counted.
+    explicit RecordQueue(std::size_t limit) : limit(limit) {}
+
+    // The receive thread's sink.
+    void Push(const traffic::RecordRun *runs, std::size_t count);
+    // Swaps everything queued into taken (what it held is dropped), waiting
+    // until there is something or the queue is closed. False once it is
+    // closed and empty.
+    bool Take(std::vector<std::uint8_t> &taken);
+    // No more pushes come; Take returns what is left, then false.
+    void Close();
+
+    // Walks the runs of what Take returned: each run's channel, records,
+    // count and arrival time.
+    template <class Visit>
+    static void ForEachRun(const std::vector<std::uint8_t> &taken, Visit visit);
+
+private:
+    struct Header {
+        std::int64_t arrivedNs;
+        std::uint32_t channel;
+        std::uint32_t count;
+    };
+
+    const std::size_t limit;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::uint8_t> queued;
+    bool closed = false;
+};
+
+template <class Visit>
+void RecordQueue::ForEachRun(const std::vector<std::uint8_t> &taken, Visit visit)
+{
+    std::size_t at = 0;
+    while (at < taken.size()) {
+        Header header;
+        std::memcpy(&header, taken.data() + at, sizeof header);
+        at += sizeof header;
+        visit(int(header.channel), taken.data() + at, std::size_t(header.count), header.arrivedNs);
+        at += header.count * protocol::FrameSize;
+    }
+}
+
+} // namespace cli

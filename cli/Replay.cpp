@@ -1,0 +1,80 @@
+#include "Replay.h"
+
+#include "Candump.h"
+#include "Errors.h"
+
+#include <QFile>
+#include <algorithm>
+#include <string_view>
+
+namespace cli {
+namespace {
+
+// Seconds between two time stamps are held to this, so that a log of absurd
+// stamps cannot overflow the nanoseconds.
+constexpr std::int64_t MaxSecondsApart = 1000000000;
+
+std::int64_t NanosBetween(const protocol::candump::LogLine &first, const protocol::candump::LogLine &line)
+{
+    const std::int64_t seconds = line.seconds >= first.seconds
+        ? std::int64_t(std::min<std::uint64_t>(line.seconds - first.seconds, MaxSecondsApart))
+        : -std::int64_t(std::min<std::uint64_t>(first.seconds - line.seconds, MaxSecondsApart));
+    return seconds * 1000000000 + std::int64_t(line.nanos) - std::int64_t(first.nanos);
+}
+
+int ChannelOfInterface(const ChannelMap &map, std::string_view interface)
+{
+    if (map.empty())
+        return interface == "can0" ? 0 : interface == "can1" ? 1 : -1;
+    const auto found = map.find(interface);
+    return found == map.end() ? -1 : found->second;
+}
+
+} // namespace
+
+Replay ReadReplay(const QString &path, const ChannelMap &map)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RunError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw RunError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+
+    Replay replay;
+    protocol::candump::LogLine first;
+    bool started = false;
+    const std::string_view all(text.constData(), std::size_t(text.size()));
+    std::size_t lineStart = 0;
+    for (long long number = 1; lineStart < all.size(); ++number) {
+        const std::size_t end = std::min(all.find('\n', lineStart), all.size());
+        const std::string_view line = all.substr(lineStart, end - lineStart);
+        lineStart = end + 1;
+        if (line.empty() || line[0] != '(')
+            continue;
+        protocol::candump::LogLine read;
+        protocol::candump::Error error;
+        if (!protocol::candump::ParseLine(line, read, error))
+            throw RunError(QStringLiteral("%1:%2: %3 (character %4)")
+                               .arg(path)
+                               .arg(number)
+                               .arg(QString::fromLatin1(error.reason))
+                               .arg(error.position + 1));
+        const int channel = ChannelOfInterface(map, read.interface);
+        if (channel < 0) {
+            ++replay.skipped;
+            const QString name = QString::fromUtf8(read.interface.data(), qsizetype(read.interface.size()));
+            if (!replay.skippedInterfaces.contains(name))
+                replay.skippedInterfaces << name;
+            continue;
+        }
+        if (!started) {
+            first = read;
+            started = true;
+        }
+        replay.frames.push_back({protocol::ToRecord(read.frame), channel, NanosBetween(first, read)});
+    }
+    return replay;
+}
+
+} // namespace cli
