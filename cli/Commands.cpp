@@ -24,6 +24,7 @@ const Command Commands[] = {
     {"send", "send frames written as cansend writes them", RunSend},
     {"play", "replay a candump log with its original timing", RunPlay},
     {"config", "show, change, back up and restore the gateway's settings", RunConfig},
+    {"filter", "explain an acceptance filter, or make one for identifiers", RunFilter},
 };
 
 QString Usage()

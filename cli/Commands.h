@@ -8,6 +8,7 @@ namespace cli {
 // status; a refusal or failure is thrown as UsageError or RunError.
 int RunConfig(const QStringList &arguments);
 int RunDump(const QStringList &arguments);
+int RunFilter(const QStringList &arguments);
 int RunPlay(const QStringList &arguments);
 int RunSend(const QStringList &arguments);
 

@@ -1,8 +1,6 @@
 #include "Commands.h"
 
-#include "CommandLine.h"
-#include "ConfigClient.h"
-#include "ConfigKeys.h"
+#include "ConfigCommand.h"
 #include "Errors.h"
 #include "Messages.h"
 
@@ -83,11 +81,32 @@ void Save(const QString &path, const QStringList &lines, const QString &gateway)
     throw RunError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
 }
 
-// Reads the gateway's record, applies the edit, writes the result and
-// checks what the gateway kept; prints what changed. A file that holds
-// another gateway's MAC address is a restore onto a new gateway: said, not
-// refused.
-void Change(traffic::ConfigClient &client, const ConfigEdit &edit, const QString &source)
+} // namespace
+
+void AddConfigOptions(CommandLine &line)
+{
+    line.AddValue({QStringLiteral("config-port")}, QStringLiteral("PORT"),
+                  QStringLiteral("the gateway's configuration port (3000)"));
+    line.AddValue({QStringLiteral("timeout")}, QStringLiteral("MS"),
+                  QStringLiteral("how long to wait for the gateway's answer; the request\n"
+                                 "goes out three times within it (1000)"));
+}
+
+traffic::ConfigClientOptions ConfigOptions(const CommandLine &line)
+{
+    const GatewayAddress gateway = line.Gateway();
+    traffic::ConfigClientOptions options;
+    options.gateway = {gateway.device, std::uint16_t(line.Number(QStringLiteral("config-port"), 1, 65535,
+                                                                 protocol::GatewayConfigPort))};
+    options.bindIp = gateway.bind;
+    options.hostPort = gateway.hostPort;
+    options.timeoutMs = int(line.Number(QStringLiteral("timeout"), 1, 600000, options.timeoutMs));
+    return options;
+}
+
+// A file that holds another gateway's MAC address is a restore onto a new
+// gateway: said, not refused.
+void ChangeSettings(traffic::ConfigClient &client, const ConfigEdit &edit, const QString &source)
 {
     const protocol::TConfigReply before = client.Read();
     if (edit.Mac() && *edit.Mac() != before.Mac) {
@@ -117,30 +136,18 @@ void Change(traffic::ConfigClient &client, const ConfigEdit &edit, const QString
     Print(ConfigChanges(before.Config, kept.Config));
 }
 
-} // namespace
-
 int RunConfig(const QStringList &arguments)
 {
     CommandLine line(QStringLiteral("config"),
                      QStringLiteral("[OPTIONS] show|set|save|load [KEY=VALUE...|FILE]"),
                      Description + ConfigKeysHelp().chopped(1));
     line.AddGatewayOptions();
-    line.AddValue({QStringLiteral("config-port")}, QStringLiteral("PORT"),
-                  QStringLiteral("the gateway's configuration port (3000)"));
-    line.AddValue({QStringLiteral("timeout")}, QStringLiteral("MS"),
-                  QStringLiteral("how long to wait for the gateway's answer; the request\n"
-                                 "goes out three times within it (1000)"));
+    AddConfigOptions(line);
     line.AddFlag({QStringLiteral("json")}, QStringLiteral("show: one JSON object instead of lines"));
     if (!line.Parse(arguments))
         return 0;
 
-    const GatewayAddress gateway = line.Gateway();
-    traffic::ConfigClientOptions options;
-    options.gateway = {gateway.device, std::uint16_t(line.Number(QStringLiteral("config-port"), 1, 65535,
-                                                                 protocol::GatewayConfigPort))};
-    options.bindIp = gateway.bind;
-    options.hostPort = gateway.hostPort;
-    options.timeoutMs = int(line.Number(QStringLiteral("timeout"), 1, 600000, options.timeoutMs));
+    const traffic::ConfigClientOptions options = ConfigOptions(line);
 
     const QStringList positional = line.Positional();
     const QString action = positional.value(0);
@@ -171,7 +178,7 @@ int RunConfig(const QStringList &arguments)
     try {
         traffic::ConfigClient client(options);
         if (edit) {
-            Change(client, *edit, rest.value(0));
+            ChangeSettings(client, *edit, rest.value(0));
         } else if (action == QLatin1String("save")) {
             Save(rest[0], ConfigLines(client.Read()), client.GatewayText());
         } else if (json) {

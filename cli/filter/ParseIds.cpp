@@ -15,37 +15,37 @@ int HexDigit(QChar c)
     return -1;
 }
 
-std::optional<std::uint32_t> ParseId(QStringView text, std::uint32_t highest)
+} // namespace
+
+std::optional<std::uint32_t> ParseHex(QStringView text, std::uint32_t highest)
 {
     if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
         text = text.mid(2);
     if (text.isEmpty())
         return std::nullopt;
-    std::uint64_t id = 0; // wide enough for one more digit after any value allowed
+    std::uint64_t number = 0; // wide enough for one more digit after any value allowed
     for (const QChar c : text) {
         const int digit = HexDigit(c);
         if (digit < 0)
             return std::nullopt;
-        id = id * 16 + std::uint64_t(digit);
-        if (id > highest)
+        number = number * 16 + std::uint64_t(digit);
+        if (number > highest)
             return std::nullopt;
     }
-    return std::uint32_t(id);
+    return std::uint32_t(number);
 }
-
-} // namespace
 
 std::optional<IdRange> ParseIdRange(const QString &word, bool extended)
 {
     const std::uint32_t highest = extended ? 0x1FFFFFFF : 0x7FF;
     const qsizetype dash = word.indexOf(QLatin1Char('-'));
     const QStringView text(word);
-    const std::optional<std::uint32_t> low = ParseId(dash < 0 ? text : text.left(dash), highest);
+    const std::optional<std::uint32_t> low = ParseHex(dash < 0 ? text : text.left(dash), highest);
     if (!low)
         return std::nullopt;
     if (dash < 0)
         return IdRange{*low, *low};
-    const std::optional<std::uint32_t> high = ParseId(text.mid(dash + 1), highest);
+    const std::optional<std::uint32_t> high = ParseHex(text.mid(dash + 1), highest);
     if (!high || *high < *low)
         return std::nullopt;
     return IdRange{*low, *high};

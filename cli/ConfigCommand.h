@@ -1,0 +1,24 @@
+#pragma once
+
+#include "CommandLine.h"
+#include "ConfigClient.h"
+#include "ConfigKeys.h"
+
+namespace cli {
+
+// What every command that reads or writes the gateway's settings shares
+// with config.
+
+// --config-port and --timeout.
+void AddConfigOptions(CommandLine &line);
+
+// Where to ask and how patiently: -a, -P and --bind of the common options,
+// and the two above.
+traffic::ConfigClientOptions ConfigOptions(const CommandLine &line);
+
+// Reads the gateway's record, applies the edit, writes the result and
+// checks what the gateway kept; prints what changed. source names where the
+// edit came from, for messages.
+void ChangeSettings(traffic::ConfigClient &client, const ConfigEdit &edit, const QString &source);
+
+} // namespace cli

@@ -1,0 +1,209 @@
+#include "Commands.h"
+
+#include "Channel.h"
+#include "ConfigCommand.h"
+#include "Errors.h"
+#include "Explanation.h"
+#include "Make.h"
+#include "ParseIds.h"
+
+#include <QJsonDocument>
+#include <QTextStream>
+#include <cstdio>
+
+// filter explain and filter make: what a channel's acceptance filter lets
+// through, and the code and mask that let a set of identifiers through.
+// Both decide with the filter the gateway applies; everything the command
+// line says is checked before the gateway is asked anything.
+
+namespace cli {
+namespace {
+
+const QString Description = QStringLiteral(
+    "What an acceptance filter lets through, and the filter for a set of\n"
+    "identifiers.\n"
+    "\n"
+    "  explain --code HEX --mask HEX --mode single|dual\n"
+    "                     what that setting passes, filter by filter\n"
+    "  explain -a IPV4 can0|can1\n"
+    "                     the same for the setting the gateway holds for a channel\n"
+    "  make [--ext] ID|LOW-HIGH...\n"
+    "                     the code and mask for single and for dual mode that pass\n"
+    "                     these identifiers, and how many others each lets through\n"
+    "  make ID|LOW-HIGH... --apply -a IPV4 can0|can1 --mode single|dual\n"
+    "                     also writes the one of that mode to the channel; nothing\n"
+    "                     else of the gateway's settings changes\n"
+    "\n"
+    "Identifiers are hexadecimal, as candump writes them: 123, 0x123, 100-17F.");
+
+bool Dual(const CommandLine &line)
+{
+    const QString mode = line.Value(QStringLiteral("mode"));
+    if (mode == QLatin1String("single"))
+        return false;
+    if (mode == QLatin1String("dual"))
+        return true;
+    throw UsageError(QStringLiteral("--mode takes single or dual, not '%1'").arg(mode));
+}
+
+std::uint32_t Register(const CommandLine &line, const QString &name)
+{
+    const QString text = line.Value(name);
+    const std::optional<std::uint32_t> value = filter::ParseHex(text, 0xFFFFFFFF);
+    if (!value)
+        throw UsageError(QStringLiteral("--%1 takes 32 bits in hexadecimal, as 000FFFFF, not '%2'").arg(name, text));
+    return *value;
+}
+
+// The one channel among the words, which must be there.
+int Channel(const QStringList &words)
+{
+    if (words.isEmpty())
+        throw UsageError(QStringLiteral("a channel is needed: can0 or can1"));
+    if (words.size() != 1 || ChannelOf(words[0]) < 0)
+        throw UsageError(QStringLiteral("one channel is needed, can0 or can1, not '%1'").arg(words.join(QLatin1Char(' '))));
+    return ChannelOf(words[0]);
+}
+
+void Refuse(const CommandLine &line, const QStringList &names, const QString &reason)
+{
+    for (const QString &name : names)
+        if (line.IsSet(name))
+            throw UsageError(QStringLiteral("%1 %2").arg(line.Display(name), reason));
+}
+
+protocol::AcceptanceFilter GatewaySetting(const traffic::ConfigClientOptions &options, int channel)
+{
+    try {
+        traffic::ConfigClient client(options);
+        return protocol::AcceptanceFilter::Of(client.Read().Config.Can(channel));
+    } catch (const traffic::ConfigError &error) {
+        throw RunError(error.Message());
+    }
+}
+
+void Explain(const CommandLine &line, const QStringList &words)
+{
+    protocol::AcceptanceFilter setting;
+    if (line.IsSet(QStringLiteral("address"))) {
+        Refuse(line, {QStringLiteral("code"), QStringLiteral("mask"), QStringLiteral("mode")},
+               QStringLiteral("does not go with -a: the setting is read from the gateway"));
+        const int channel = Channel(words);
+        setting = GatewaySetting(ConfigOptions(line), channel);
+    } else {
+        if (!words.isEmpty())
+            throw UsageError(QStringLiteral("explain takes a channel only with -a, not '%1'").arg(words.join(QLatin1Char(' '))));
+        for (const QString &name : {QStringLiteral("code"), QStringLiteral("mask"), QStringLiteral("mode")})
+            if (!line.IsSet(name))
+                throw UsageError(QStringLiteral("explain needs --code, --mask and --mode, or -a and a channel"));
+        setting = {Register(line, QStringLiteral("code")), Register(line, QStringLiteral("mask")), Dual(line)};
+    }
+    const filter::Explanation explanation = filter::Explain(setting);
+    if (line.IsSet(QStringLiteral("json")))
+        QTextStream(stdout) << QJsonDocument(filter::ExplanationJson(explanation)).toJson();
+    else
+        QTextStream(stdout) << filter::ExplanationText(explanation);
+}
+
+// The assignments config set would take for the made setting of one mode.
+ConfigEdit SettingEdit(int channel, const filter::MadeFilter &made)
+{
+    const QString prefix = QStringLiteral("can%1.").arg(channel);
+    ConfigEdit edit;
+    for (const QString &assignment :
+         {QStringLiteral("acc_code=%1").arg(made.filter.code, 8, 16, QLatin1Char('0')),
+          QStringLiteral("acc_mask=%1").arg(made.filter.mask, 8, 16, QLatin1Char('0')),
+          QStringLiteral("filter_mode=%1").arg(made.filter.dual ? QLatin1String("dual") : QLatin1String("single"))}) {
+        QString error;
+        if (!edit.Add(prefix + assignment, &error))
+            throw RunError(error);
+    }
+    return edit;
+}
+
+void Make(const CommandLine &line, const QStringList &words)
+{
+    const bool extended = line.IsSet(QStringLiteral("ext"));
+    const bool apply = line.IsSet(QStringLiteral("apply"));
+    Refuse(line, {QStringLiteral("code"), QStringLiteral("mask"), QStringLiteral("json")},
+           QStringLiteral("goes with explain"));
+    std::vector<filter::IdRange> ranges;
+    QStringList channels;
+    for (const QString &word : words) {
+        if (ChannelOf(word) >= 0) {
+            channels << word;
+            continue;
+        }
+        const std::optional<filter::IdRange> range = filter::ParseIdRange(word, extended);
+        if (!range)
+            throw UsageError(QStringLiteral("'%1' is not %2 (hexadecimal, up to %3, or LOW-HIGH with LOW not above HIGH)")
+                                 .arg(word, extended ? QLatin1String("an extended identifier or range")
+                                                     : QLatin1String("a standard identifier or range (--ext for extended ones)"),
+                                      extended ? QLatin1String("1FFFFFFF") : QLatin1String("7FF")));
+        ranges.push_back(*range);
+    }
+    if (ranges.empty())
+        throw UsageError(QStringLiteral("make needs identifiers or ranges"));
+
+    std::optional<traffic::ConfigClientOptions> options;
+    int channel = 0;
+    bool dual = false;
+    if (apply) {
+        channel = Channel(channels);
+        if (!line.IsSet(QStringLiteral("mode")))
+            throw UsageError(QStringLiteral("--apply needs --mode single or dual: the setting to write"));
+        dual = Dual(line);
+        options = ConfigOptions(line);
+    } else {
+        Refuse(line, {QStringLiteral("mode"), QStringLiteral("address")}, QStringLiteral("goes with --apply"));
+        if (!channels.isEmpty())
+            throw UsageError(QStringLiteral("a channel goes with --apply, not '%1'").arg(channels.join(QLatin1Char(' '))));
+    }
+
+    const filter::MadeFilters made = filter::Make(ranges, extended);
+    QTextStream(stdout) << filter::MadeText(made);
+    if (!options)
+        return;
+    std::fflush(stdout);
+    try {
+        traffic::ConfigClient client(*options);
+        ChangeSettings(client, SettingEdit(channel, dual ? made.dual : made.single), QStringLiteral("filter make"));
+    } catch (const traffic::ConfigError &error) {
+        throw RunError(error.Message());
+    }
+}
+
+} // namespace
+
+int RunFilter(const QStringList &arguments)
+{
+    CommandLine line(QStringLiteral("filter"), QStringLiteral("explain|make [OPTIONS] [ID|LOW-HIGH...] [can0|can1]"),
+                     Description);
+    line.AddValue({QStringLiteral("code")}, QStringLiteral("HEX"), QStringLiteral("explain: the acceptance code, ACR0 first"));
+    line.AddValue({QStringLiteral("mask")}, QStringLiteral("HEX"),
+                  QStringLiteral("explain: the acceptance mask, AMR0 first; a 1 bit is not\ncompared"));
+    line.AddValue({QStringLiteral("mode")}, QStringLiteral("MODE"),
+                  QStringLiteral("single or dual: the filter mode to explain, or to write\nwith --apply"));
+    line.AddFlag({QStringLiteral("json")}, QStringLiteral("explain: one JSON object instead of text"));
+    line.AddFlag({QStringLiteral("ext")}, QStringLiteral("make: the identifiers are extended (29 bits)"));
+    line.AddFlag({QStringLiteral("apply")}, QStringLiteral("make: write the setting of --mode to the channel"));
+    line.AddGatewayOptions();
+    AddConfigOptions(line);
+    if (!line.Parse(arguments))
+        return 0;
+
+    const QStringList positional = line.Positional();
+    const QString action = positional.value(0);
+    if (action != QLatin1String("make"))
+        Refuse(line, {QStringLiteral("ext"), QStringLiteral("apply")}, QStringLiteral("goes with make"));
+    if (action == QLatin1String("explain"))
+        Explain(line, positional.mid(1));
+    else if (action == QLatin1String("make"))
+        Make(line, positional.mid(1));
+    else
+        throw UsageError(action.isEmpty() ? QStringLiteral("an action is needed: explain or make")
+                                          : QStringLiteral("no action '%1'; explain or make").arg(action));
+    return 0;
+}
+
+} // namespace cli
