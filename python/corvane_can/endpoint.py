@@ -10,6 +10,7 @@ the reader to file its frames, or to hand the turn over.
 """
 
 import collections
+import contextlib
 import select
 import socket
 import struct
@@ -83,13 +84,15 @@ class Endpoint:
         """Closes inbox; when it was the last, waits for the reader to leave,
         closes the socket and gives True."""
         with self._condition:
-            readers = self._inboxes[inbox.source]
-            readers.remove(inbox)
-            if not readers:
+            fed = self._inboxes[inbox.source]
+            fed.remove(inbox)
+            if not fed:
                 del self._inboxes[inbox.source]
             inbox.closed = True
             if self._reading:
-                self._wake_out.send(b"\0")
+                # A full pair already holds a wake-up.
+                with contextlib.suppress(BlockingIOError):
+                    self._wake_out.send(b"\0")
             self._condition.notify_all()
             if self._inboxes:
                 return False
@@ -128,12 +131,16 @@ class Endpoint:
                 self._condition.release()
                 try:
                     datagrams = self._read(left)
+                except OSError as error:
+                    raise can.CanOperationError(
+                        f"cannot receive at host port {self.key[1]}: {error.strerror}"
+                    ) from None
                 finally:
                     self._condition.acquire()
                     self._reading = False
+                    self._condition.notify_all()
                 have_read = True
                 self._file(datagrams)
-                self._condition.notify_all()
 
     def _read(self, timeout: Optional[float]) -> list:
         """The datagrams that have arrived within timeout, up to a turn's
@@ -141,11 +148,9 @@ class Endpoint:
         got: list = []
         if not self._wait(timeout):
             return got
-        try:
+        with contextlib.suppress(BlockingIOError):
             while len(got) < _TURN:
                 got.append(self._socket.recvmsg(records.MAX_DATAGRAM + 1, _ANCILLARY, socket.MSG_DONTWAIT))
-        except BlockingIOError:
-            pass
         return got
 
     def _wait(self, timeout: Optional[float]) -> bool:
@@ -153,11 +158,9 @@ class Endpoint:
         timeout or a wake-up."""
         events = self._poll.poll(None if timeout is None else timeout * 1000)
         if any(fd == self._wake_in.fileno() for fd, _ in events):
-            try:
+            with contextlib.suppress(BlockingIOError):
                 while self._wake_in.recv(64):
                     pass
-            except BlockingIOError:
-                pass
             return False
         return bool(events)
 
@@ -191,10 +194,8 @@ def _enlarge_receive_buffer(sock: socket.socket) -> None:
 
 def _ask_for_receive_time(sock: socket.socket) -> None:
     # Without it every datagram takes the time it is read at.
-    try:
+    with contextlib.suppress(OSError):
         sock.setsockopt(socket.SOL_SOCKET, _SO_TIMESTAMPNS, 1)
-    except OSError:
-        pass
 
 
 _registry = threading.Lock()
