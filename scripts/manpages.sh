@@ -15,7 +15,9 @@ build=${1:?usage: scripts/manpages.sh [--check] BUILD_DIR}
 
 # program, its path in the build, its one-line description
 pages=(
+  "corvane-cli|cli/corvane-cli|a FERRIX-I/II gateway from the command line, with candump logs"
   "corvane-gateway|emulator/corvane-gateway|a FERRIX-I/II gateway in software"
+  "corvane-bridge|bridge/corvane-bridge|forward frames between a FERRIX-I/II gateway and a Qt Serial Bus device"
 )
 
 # The date in a page's heading is fixed, so that pages made again from the
@@ -23,13 +25,35 @@ pages=(
 export SOURCE_DATE_EPOCH=1796083200
 out=$root/man
 if $check; then
-  out=$(mktemp -d)
-  trap 'rm -rf "$out"' EXIT
+  check_dir=$(mktemp -d)
+  out=$check_dir
 fi
 status=0
+# A program with commands gets each command's --help in a section of its own.
+commands_of() {
+  case $1 in
+    corvane-cli) echo dump send play config filter ;;
+  esac
+}
+include=$(mktemp)
+trap 'rm -rf "$include" ${check_dir:-}' EXIT
 for page in "${pages[@]}"; do
   IFS='|' read -r name path description <<<"$page"
-  help2man --no-info --section 1 --name "$description" "$build/$path" -o "$out/$name.1"
+  : >"$include"
+  extra=()
+  commands=$(commands_of "$name")
+  if [ -n "$commands" ]; then
+    extra=(--include "$include")
+    echo "[COMMANDS IN DETAIL]" >>"$include"
+    for command in $commands; do
+      echo ".SS $command" >>"$include"
+      echo ".nf" >>"$include"
+      "$build/$path" "$command" --help | sed -e 's/\\/\\e/g' -e "s/^[.']/\\\\&&/" >>"$include"
+      echo ".fi" >>"$include"
+    done
+  fi
+  help2man --no-info --section 1 --name "$description" "${extra[@]}" "$build/$path" \
+    -o "$out/$name.1"
   if $check && ! diff -u "$root/man/$name.1" "$out/$name.1"; then
     echo "man/$name.1 is not what $name --help says now: run scripts/manpages.sh $build" >&2
     status=1

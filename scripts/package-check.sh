@@ -13,11 +13,21 @@ trap '"${sudo[@]}" apt-get remove -y -qq corvane >/dev/null' EXIT
 
 desktop-file-validate /usr/share/applications/corvane.desktop \
   /usr/share/applications/corvane-config.desktop /usr/share/applications/corvane-lite.desktop
-for program in corvane corvane-config corvane-lite corvane-gateway; do
+for program in corvane corvane-config corvane-lite corvane-gateway corvane-cli corvane-bridge; do
   command -v "$program" >/dev/null
 done
+corvane-cli --help >/dev/null
 corvane-gateway --help >/dev/null
-man -w corvane-gateway >/dev/null
+for page in corvane-cli corvane-gateway corvane-bridge; do
+  man -w "$page" >/dev/null
+done
+# Qt finds the device plugin in its own folder: the bridge opens a ferrix
+# device through QCanBus, on loopback ports where nothing answers, and runs
+# until stopped (124) instead of failing for want of the plugin (1).
+status=0
+CORVANE_HOST_PORT=39040 timeout -s TERM 2 corvane-bridge -P 39020 \
+  127.0.0.1:39010/can0 ferrix:127.0.0.1:39030/can1 2>/dev/null || status=$?
+[ $status -eq 124 ]
 # Wireshark finds the dissector in its own folder, with no personal plugins.
 HOME=$(mktemp -d) tshark -G protocols 2>/dev/null | grep -q $'\tferrix$'
 echo "package check passed: $(basename "$deb")"
