@@ -84,7 +84,12 @@ QString GatewayProcess::Counters()
     const qsizetype before = ErrorOutput().size();
     if (!Signal(SIGUSR1))
         return {};
-    const auto done = [&] { return ErrorOutput().indexOf(QLatin1String("configuration:"), before) >= 0; };
+    // The configuration line ends the counters; a read can end inside it.
+    const auto done = [&] {
+        const QString output = ErrorOutput();
+        const qsizetype last = output.indexOf(QLatin1String("configuration:"), before);
+        return last >= 0 && output.indexOf(QLatin1Char('\n'), last) >= 0;
+    };
     if (!QTest::qWaitFor(done, 10000))
         return {};
     const QString output = ErrorOutput();
