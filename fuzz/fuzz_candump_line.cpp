@@ -1,0 +1,39 @@
+// A line of a candump log as corvane-cli play reads it: any line either is
+// refused at a position inside it or read as a time stamp, an interface and
+// a frame that, written back as dump -L writes them, read the same again.
+
+#include "Candump.h"
+#include "Check.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char *>(data), size);
+    protocol::candump::LogLine line;
+    protocol::candump::Error error;
+    if (!protocol::candump::ParseLine(text, line, error)) {
+        FUZZ_CHECK(error.position <= size);
+        FUZZ_CHECK(error.reason[0] != '\0');
+        return 0;
+    }
+    FUZZ_CHECK(line.nanos < 1000000000);
+    FUZZ_CHECK(!line.interface.empty());
+    FUZZ_CHECK(line.interface.data() >= text.data() && line.interface.data() + line.interface.size() <= text.data() + size);
+    // The same line as a dump writes it, to the microsecond.
+    char time[protocol::candump::TimeRoom];
+    char frame[protocol::candump::FrameRoom];
+    std::string rewritten(time, protocol::candump::WriteTime(time, line.seconds, line.nanos / 1000, 10));
+    rewritten += std::string(line.interface) + ' ';
+    rewritten.append(frame, protocol::candump::WriteFrame(frame, line.frame));
+    protocol::candump::LogLine again;
+    FUZZ_CHECK(protocol::candump::ParseLine(rewritten, again, error));
+    FUZZ_CHECK(again.seconds == line.seconds);
+    FUZZ_CHECK(again.nanos == line.nanos / 1000 * 1000);
+    FUZZ_CHECK(again.interface == line.interface);
+    FUZZ_CHECK(again.frame == line.frame);
+    return 0;
+}
