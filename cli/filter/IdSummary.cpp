@@ -47,18 +47,18 @@ StandardIds Members(const IdPattern &pattern)
     return ids;
 }
 
-IdSummary Summarize(std::vector<IdPattern> patterns)
+IdSummary Summarize(const std::vector<IdPattern> &given)
 {
     IdSummary summary;
     // A pattern inside another adds nothing.
-    for (std::size_t i = 0; i < patterns.size();) {
-        bool covered = false;
-        for (std::size_t j = 0; j < patterns.size() && !covered; ++j)
-            covered = j != i && patterns[j].Covers(patterns[i]) && (!(patterns[j] == patterns[i]) || j < i);
-        if (covered)
-            patterns.erase(patterns.begin() + std::ptrdiff_t(i));
-        else
-            ++i;
+    std::vector<IdPattern> patterns;
+    for (const IdPattern &pattern : given) {
+        if (std::any_of(patterns.begin(), patterns.end(), [&](const IdPattern &kept) { return kept.Covers(pattern); }))
+            continue;
+        patterns.erase(std::remove_if(patterns.begin(), patterns.end(),
+                                      [&](const IdPattern &kept) { return pattern.Covers(kept); }),
+                       patterns.end());
+        patterns.push_back(pattern);
     }
     if (patterns.empty())
         return summary;

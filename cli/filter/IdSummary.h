@@ -26,7 +26,7 @@ struct IdSummary {
 };
 
 // The set that one or two patterns of the same width pass.
-IdSummary Summarize(std::vector<IdPattern> patterns);
+IdSummary Summarize(const std::vector<IdPattern> &patterns);
 IdSummary Summarize(const StandardIds &ids);
 
 StandardIds Members(const IdPattern &pattern);

@@ -34,21 +34,25 @@ QString SummaryText(const IdSummary &summary)
         return QStringLiteral("none");
     if (summary.All())
         return QStringLiteral("all %1").arg(summary.count);
-    QStringList parts;
-    QString text;
-    if (summary.rangesComplete && summary.ranges.size() <= MostRanges) {
+    QStringList ranges;
+    if (summary.rangesComplete && summary.ranges.size() <= MostRanges)
         for (const IdRange &range : summary.ranges)
-            parts << RangeText(range, summary.bits);
-        text = parts.join(QLatin1String(", "));
-        if (summary.count == 1)
-            return text;
-    } else {
-        for (const IdPattern &pattern : summary.patterns)
-            parts << pattern.Text();
-        text = (parts.size() == 1 ? QStringLiteral("pattern ") : QStringLiteral("patterns "))
-            + parts.join(QLatin1String(" or "));
+            ranges << RangeText(range, summary.bits);
+    // Extended identifiers read best as their pattern, with the ranges
+    // beside it when there are few.
+    const bool extended = summary.bits > StandardIdBits;
+    if (summary.count == 1 || (!ranges.isEmpty() && !extended)) {
+        const QString text = ranges.join(QLatin1String(", "));
+        return summary.count == 1 ? text : text + QStringLiteral(" (%1)").arg(CountText(summary.count));
     }
-    return text + QStringLiteral(" (%1)").arg(CountText(summary.count));
+    QStringList patterns;
+    for (const IdPattern &pattern : summary.patterns)
+        patterns << pattern.Text();
+    const QString text = (patterns.size() == 1 ? QStringLiteral("pattern ") : QStringLiteral("patterns "))
+        + patterns.join(QLatin1String(" or "));
+    if (ranges.isEmpty())
+        return text + QStringLiteral(" (%1)").arg(CountText(summary.count));
+    return text + QStringLiteral(" (%1: %2)").arg(CountText(summary.count), ranges.join(QLatin1String(", ")));
 }
 
 QString PatternLegend()

@@ -11,8 +11,10 @@ QString Hex(std::uint32_t value, int digits);
 QString IdText(std::uint32_t id, int bits);
 QString RangeText(const IdRange &range, int bits);
 
-// A set in a few words: "none", "all 2048", up to four ranges
-// ("0x100-0x17F (128 ids)"), or else its patterns ("pattern 1[0x1]x (256 ids)").
+// A set in a few words: "none", "all 2048", "0x123", standard identifiers
+// as up to four ranges ("0x100-0x17F (128 ids)") or else as patterns
+// ("pattern 1[0x1]x (256 ids)"), extended ones as patterns with up to four
+// ranges ("pattern 048[110x]xxxx (131072 ids: 0x048C0000-0x048DFFFF)").
 QString SummaryText(const IdSummary &summary);
 
 // What a key to the pattern notation says, for texts that use it.

@@ -250,7 +250,8 @@ void TestFilterExplain::text_data()
         << false << 0x24600000u << 0x000FFFFFu
         << QStringLiteral("mode single, code 24600000, mask 000FFFFF\n"
            "standard: 0x123; data frames only\n"
-           "extended: 0x048C0000-0x048DFFFF (131072 ids); data and remote frames\n");
+           "extended: pattern 048[110x]xxxx (131072 ids: 0x048C0000-0x048DFFFF); data and remote frames\n"
+           "(in a pattern x is any hex digit, and a digit in brackets is written bit by bit, x any bit)\n");
     QTest::newRow("single, everything free")
         << false << 0x00000000u << 0xFFFFFFFFu
         << QStringLiteral("mode single, code 00000000, mask FFFFFFFF\n"
@@ -275,16 +276,18 @@ void TestFilterExplain::text_data()
         << QStringLiteral("mode dual, code 24656425, mask 00000000\n"
            "filter 1:\n"
            "  standard: 0x123; data frames only, whose first byte is 0x55 (a frame without data bytes passes unchecked)\n"
-           "  extended: 0x048CA000-0x048CBFFF (8192 ids); data and remote frames\n"
+           "  extended: pattern 048C[101x]xxx (8192 ids: 0x048CA000-0x048CBFFF); data and remote frames\n"
            "filter 2:\n"
            "  standard: 0x321; data frames only\n"
-           "  extended: 0x0C84A000-0x0C84BFFF (8192 ids); data and remote frames\n"
+           "  extended: pattern 0C84[101x]xxx (8192 ids: 0x0C84A000-0x0C84BFFF); data and remote frames\n"
            "together:\n"
            "  standard: 0x123, 0x321 (2 ids)\n"
            "    data frames, any data: 0x321\n"
            "    data frames whose first byte is 0x55, or without data bytes: 0x123\n"
            "    remote frames: none\n"
-           "  extended: 0x048CA000-0x048CBFFF, 0x0C84A000-0x0C84BFFF (16384 ids); data and remote frames\n");
+           "  extended: patterns 048C[101x]xxx or 0C84[101x]xxx (16384 ids: 0x048CA000-0x048CBFFF, "
+           "0x0C84A000-0x0C84BFFF); data and remote frames\n"
+           "(in a pattern x is any hex digit, and a digit in brackets is written bit by bit, x any bit)\n");
 }
 
 void TestFilterExplain::text()

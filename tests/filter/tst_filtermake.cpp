@@ -274,7 +274,9 @@ void TestFilterMake::text_data()
         << QStringLiteral("single mode: code C6D78880, mask 00000007\n"
            "  passes 0x18DAF110; no other identifier passes\n"
            "dual mode: code C6D7C6D7, mask 00000000 (best effort)\n"
-           "  both filters pass 0x18DAE000-0x18DAFFFF (8192 ids); 8191 other identifiers pass\n");
+           "  both filters pass pattern 18DA[111x]xxx (8192 ids: 0x18DAE000-0x18DAFFFF); 8191 other "
+           "identifiers pass\n"
+           "(in a pattern x is any hex digit, and a digit in brackets is written bit by bit, x any bit)\n");
 }
 
 void TestFilterMake::text()
