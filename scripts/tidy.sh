@@ -12,7 +12,7 @@ if [ ! -f "$build/compile_commands.json" ]; then
 fi
 log=$build/clang-tidy.log
 # The project's own folders, never what the build generated in them.
-files="^$root/(platform|protocol|tester|config|lite|emulator|tests|bench|fuzz)/.*\\.cpp\$"
+files="^$root/(cli|platform|protocol|traffic|tester|config|lite|emulator|tests|bench|fuzz)/.*\\.cpp\$"
 status=0
 run-clang-tidy -p "$build" -quiet -j "$(nproc)" "$files" >"$log" 2>&1 || status=$?
 grep -E -A12 '(error|warning): ' "$log" || true
