@@ -36,5 +36,8 @@ std::vector<Figure> Pacing(const Settings &settings);
 std::vector<Figure> Responsiveness(const Settings &settings);
 std::vector<Figure> Memory(const Settings &settings);
 std::vector<Figure> LiteListing(const Settings &settings);
+std::vector<Figure> CliFormatting(const Settings &settings);
+std::vector<Figure> CliDump(const Settings &settings);
+std::vector<Figure> CliPlay(const Settings &settings);
 
 } // namespace bench

@@ -2,6 +2,7 @@
 
 #include "CanFrame.h"
 #include "Errors.h"
+#include "GatewayReceiver.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -12,11 +13,14 @@ namespace {
 
 QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-std::shared_ptr<platform::UdpSocket> OpenBound(const GatewayAddress &gateway, std::uint16_t port)
+std::shared_ptr<platform::UdpSocket> OpenBound(const GatewayAddress &gateway, std::uint16_t port,
+                                               int receiveBuffer = 0)
 {
     std::shared_ptr<platform::UdpSocket> socket = platform::UdpSocket::Open();
     if (!socket)
         throw RunError(QStringLiteral("no UDP socket: %1").arg(SystemError(errno)));
+    if (receiveBuffer > 0)
+        socket->SetReceiveBuffer(receiveBuffer);
     if (!socket->Bind(port, gateway.bind))
         throw RunError(QStringLiteral("cannot bind to %1: %2")
                            .arg(AddressText({gateway.bind, port}), SystemError(errno)));
@@ -32,7 +36,8 @@ std::shared_ptr<platform::UdpSocket> OpenSendSocket(const GatewayAddress &gatewa
 
 std::shared_ptr<platform::UdpSocket> OpenReceiveSocket(const GatewayAddress &gateway)
 {
-    return OpenBound(gateway, gateway.hostPort);
+    // The large buffer is there before the first datagram can arrive.
+    return OpenBound(gateway, gateway.hostPort, traffic::ReceiveBufferBytes);
 }
 
 void SendRecords(platform::UdpSocket &socket, const platform::SocketAddress &to,

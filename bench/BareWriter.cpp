@@ -1,0 +1,82 @@
+#include "BareWriter.h"
+
+#include "BusFrame.h"
+#include "Candump.h"
+#include "CanFrame.h"
+#include "GatewayReceiver.h"
+#include "ThreadPriority.h"
+
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+#include <vector>
+
+namespace bench {
+namespace {
+
+constexpr std::size_t BlockBytes = 1 << 20;
+
+void WriteAll(int fd, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t went = ::write(fd, data, size);
+        if (went <= 0)
+            return;
+        data += went;
+        size -= std::size_t(went);
+    }
+}
+
+} // namespace
+
+BareWriter::BareWriter(const QString &path)
+    : socket(platform::UdpSocket::Open()),
+      fd(::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644))
+{
+    socket->Bind(0);
+    socket->SetReceiveBuffer(traffic::ReceiveBufferBytes);
+    thread = std::thread([this] {
+        pthread_setname_np(pthread_self(), "bare writer");
+        platform::RaiseThreadPriority();
+        static thread_local std::uint8_t buffer[protocol::DatagramBufferSize];
+        std::vector<char> block(BlockBytes + protocol::MaxFramesPerDatagram * 96);
+        std::size_t used = 0;
+        platform::SocketAddress from;
+        for (;;) {
+            const platform::Received got = socket->ReceiveFrom(buffer, sizeof buffer, from);
+            if (got.status == platform::Received::Released)
+                break;
+            if (got.status != platform::Received::Datagram || got.length % protocol::FrameSize != 0)
+                continue;
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            char stamp[protocol::candump::TimeRoom];
+            const std::size_t stampLength = protocol::candump::WriteTime(
+                stamp, std::uint64_t(now.tv_sec), std::uint32_t(now.tv_nsec / 1000), 10);
+            for (std::size_t at = 0; at < got.length; at += protocol::FrameSize) {
+                std::memcpy(block.data() + used, stamp, stampLength);
+                std::memcpy(block.data() + used + stampLength, "can0 ", 5);
+                used += stampLength + 5;
+                used += protocol::candump::WriteFrame(block.data() + used, protocol::FromRecord(buffer + at));
+                block[used++] = '\n';
+            }
+            records.fetch_add(got.length / protocol::FrameSize, std::memory_order_relaxed);
+            if (used >= BlockBytes) {
+                WriteAll(fd, block.data(), used);
+                used = 0;
+            }
+        }
+        WriteAll(fd, block.data(), used);
+    });
+}
+
+BareWriter::~BareWriter()
+{
+    socket->Release();
+    thread.join();
+    ::close(fd);
+}
+
+} // namespace bench

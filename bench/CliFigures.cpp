@@ -1,0 +1,287 @@
+#include "BareWriter.h"
+#include "Blaster.h"
+#include "DumpFormat.h"
+#include "Figures.h"
+#include "Lossless.h"
+#include "Stats.h"
+#include "TesterHarness.h"
+#include "TimedSink.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstdio>
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+QString CliProgram() { return QStringLiteral(CORVANE_CLI); }
+
+std::uint16_t FreePort()
+{
+    const auto probe = platform::UdpSocket::Open();
+    probe->Bind(0);
+    return probe->LocalPort();
+}
+
+// Whether some socket holds the UDP port, from the system's table.
+bool PortBound(std::uint16_t port)
+{
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray local = QByteArray(":") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0') + ' ';
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 1 && (fields[1] + ' ').endsWith(local))
+            return true;
+    }
+    return false;
+}
+
+std::uint64_t LinesIn(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? std::uint64_t(file.readAll().count('\n')) : 0;
+}
+
+// corvane-cli dump -f, fed by the blaster in the gateway's place; its figure
+// is the lines of its log.
+Trial DumpTrial(int records, double datagramsPerSecond, milliseconds duration)
+{
+    Blaster blaster(records);
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("dump.log"));
+    const std::uint16_t port = FreePort();
+    QProcess dump;
+    dump.start(CliProgram(), {"dump", "-a", "127.0.0.1", "-p", QString::number(blaster.DevicePort()), "-P",
+                              QString::number(port), "-f", path});
+    QElapsedTimer waited;
+    waited.start();
+    while (!PortBound(port) && waited.elapsed() < 10000)
+        RunEvents(5);
+    blaster.Start(port, datagramsPerSecond, duration);
+    blaster.Wait();
+    RunEventsUntilQuiet([&] { return QFileInfo(path).size(); });
+    ::kill(pid_t(dump.processId()), SIGTERM);
+    dump.waitForFinished(30000);
+    return {blaster.RecordsSent(), LinesIn(path), double(blaster.RecordsSent()) / blaster.SecondsTaken()};
+}
+
+Trial BareWriterTrial(int records, double datagramsPerSecond, milliseconds duration)
+{
+    Blaster blaster(records);
+    QTemporaryDir directory;
+    BareWriter bare(directory.filePath(QStringLiteral("bare.bin")));
+    blaster.Start(bare.Port(), datagramsPerSecond, duration);
+    blaster.Wait();
+    RunEventsUntilQuiet([&] { return bare.Records(); });
+    return {blaster.RecordsSent(), bare.Records(), double(blaster.RecordsSent()) / blaster.SecondsTaken()};
+}
+
+constexpr double TwoBuses = 42500; // two saturated 1 Mbit/s buses of shortest frames
+
+// Records per second that the dump's formatting makes into log lines, each
+// record with an arrival time of its own (one record a datagram, the
+// dearest case).
+double FormattedPerSecond(double seconds)
+{
+    std::vector<protocol::TCanFrame> records(1000);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const protocol::BusFrame frame{i % 2 == 1, false, 8, std::uint32_t(i * 7919 % 0x7FF),
+                                       {1, 2, 3, 4, 5, 6, 7, std::uint8_t(i)}};
+        records[i] = protocol::ToRecord(frame);
+    }
+    cli::DumpFormat format(true, cli::DumpTime::Absolute);
+    std::vector<char> out(records.size() * cli::DumpFormat::LineRoom);
+    std::int64_t arrivedNs = 1702720000000000000;
+    std::uint64_t done = 0;
+    std::size_t checksum = 0;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (Clock::now() < end) {
+        std::size_t used = 0;
+        for (const protocol::TCanFrame &record : records) {
+            arrivedNs += 23000;
+            used += format.Line(out.data() + used, 0, protocol::FromRecord(record.data()), arrivedNs);
+        }
+        checksum += used;
+        done += records.size();
+    }
+    const double taken = std::chrono::duration<double>(Clock::now() - start).count();
+    return checksum > 0 ? double(done) / taken : 0;
+}
+
+// The same lines made by snprintf, as a C program would write them.
+double PrintedPerSecond(double seconds)
+{
+    char out[128];
+    std::uint64_t done = 0;
+    std::size_t checksum = 0;
+    std::int64_t arrivedNs = 1702720000000000000;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (Clock::now() < end) {
+        for (int i = 0; i < 1000; ++i) {
+            arrivedNs += 23000;
+            const long long micros = arrivedNs / 1000;
+            checksum += std::size_t(std::snprintf(out, sizeof out, "(%010lld.%06lld) can0 %03X#%02X%02X%02X%02X%02X%02X%02X%02X\n",
+                                                  micros / 1000000, micros % 1000000, unsigned(i * 7919 % 0x7FF),
+                                                  1, 2, 3, 4, 5, 6, 7, unsigned(i & 0xFF)));
+        }
+        done += 1000;
+    }
+    const double taken = std::chrono::duration<double>(Clock::now() - start).count();
+    return checksum > 0 ? double(done) / taken : 0;
+}
+
+struct Pace {
+    double durationErrorPercent = 0;
+    double gapErrorP99Ms = 0;
+};
+
+// How far the arrivals keep to an interval: the span from first to last
+// against (count - 1) intervals, and each gap against one.
+Pace Measure(const std::vector<Clock::time_point> &arrivals, int total, double intervalMs)
+{
+    if (int(arrivals.size()) != total || total < 2)
+        return {100, 1e9};
+    const double expected = (total - 1) * intervalMs;
+    const double span = std::chrono::duration<double, std::milli>(arrivals.back() - arrivals.front()).count();
+    std::vector<double> gapErrors;
+    for (std::size_t i = 1; i < arrivals.size(); ++i)
+        gapErrors.push_back(std::abs(std::chrono::duration<double, std::milli>(arrivals[i] - arrivals[i - 1]).count() - intervalMs));
+    return {std::abs(span - expected) / expected * 100.0, Percentile(gapErrors, 99)};
+}
+
+// A log of count frames interval ms apart, on can0 or on both channels in turn.
+QString WriteLog(const QTemporaryDir &directory, int count, int intervalMs, bool bothChannels)
+{
+    const QString path = directory.filePath(QStringLiteral("play.log"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray text;
+    for (int i = 0; i < count; ++i) {
+        const long long micros = 1702720000000000LL + std::int64_t(i) * intervalMs * 1000;
+        text += QStringLiteral("(%1.%2) can%3 123#1122334455667788\n")
+                    .arg(micros / 1000000)
+                    .arg(micros % 1000000, 6, 10, QLatin1Char('0'))
+                    .arg(bothChannels ? i % 2 : 0)
+                    .toLatin1();
+    }
+    file.write(text);
+    return path;
+}
+
+bool Play(const QStringList &arguments, int timeoutMs)
+{
+    QProcess play;
+    play.start(CliProgram(), QStringList{"play", "-a", "127.0.0.1"} + arguments);
+    return play.waitForFinished(timeoutMs) && play.exitStatus() == QProcess::NormalExit && play.exitCode() == 0;
+}
+
+// Two consecutive ports that take datagrams and never read them.
+struct PortPair {
+    std::shared_ptr<platform::UdpSocket> sockets[2];
+    std::uint16_t first = 0;
+    PortPair()
+    {
+        for (int attempt = 0; attempt < 100 && first == 0; ++attempt) {
+            sockets[0] = platform::UdpSocket::Open();
+            sockets[1] = platform::UdpSocket::Open();
+            if (sockets[0]->Bind(0) && sockets[0]->LocalPort() != 65535 && sockets[1]->Bind(sockets[0]->LocalPort() + 1))
+                first = sockets[0]->LocalPort();
+        }
+    }
+};
+
+} // namespace
+
+std::vector<Figure> CliFormatting(const Settings &settings)
+{
+    const double seconds = settings.quick ? 0.3 : 2;
+    return {{"8. cli: dump -L formatting alone", FormattedPerSecond(seconds) / 1e6,
+             PrintedPerSecond(seconds) / 1e6, "M rec/s", ">= 10 M/s", true, "baseline: snprintf per line"}};
+}
+
+std::vector<Figure> CliDump(const Settings &settings)
+{
+    const milliseconds step(settings.quick ? 400 : 3000);
+    const milliseconds soak(settings.Seconds(60, 5) * 1000);
+    const Trial load = DumpTrial(1, TwoBuses, soak);
+    const Trial bareLoad = BareWriterTrial(1, TwoBuses, soak);
+    return {
+        LosslessFigure("9. cli: dump -f, lossless, 1 record/datagram", HighestLossless(DumpTrial, 1, 1, step),
+                       HighestLossless(BareWriterTrial, 1, 1, step), "frames/s"),
+        LosslessFigure("9. cli: dump -f, lossless, 1000 records/datagram",
+                       HighestLossless(DumpTrial, 1000, 500, step), HighestLossless(BareWriterTrial, 1000, 500, step),
+                       "records/s"),
+        {QStringLiteral("9. cli: dump -f, lost at 42500 frames/s for %1 s").arg(soak.count() / 1000),
+         double(load.Lost()), double(bareLoad.Lost()), "frames", "0", false,
+         QStringLiteral("of %1 sent").arg(load.sent)},
+    };
+}
+
+std::vector<Figure> CliPlay(const Settings &settings)
+{
+    const int total = settings.quick ? 1000 : 10000;
+    QTemporaryDir directory;
+    const QString paced = WriteLog(directory, total, 1, false);
+    Pace cli;
+    {
+        TimedSink sink;
+        Play({"-p", QString::number(sink.Port()), paced}, total + 60000);
+        RunEvents(50);
+        cli = Measure(sink.Arrivals(), total, 1);
+    }
+    Pace bare;
+    {
+        TimedSink sink;
+        const auto socket = platform::UdpSocket::Open();
+        socket->Bind(0);
+        const QByteArray record = QByteArray::fromHex("08000001231122334455667788");
+        const platform::SocketAddress to{htonl(INADDR_LOOPBACK), sink.Port()};
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < total; ++i) {
+            std::this_thread::sleep_until(start + milliseconds(i));
+            socket->SendTo(record.constData(), 13, to);
+        }
+        RunEvents(50);
+        bare = Measure(sink.Arrivals(), total, 1);
+    }
+
+    const int flood = settings.quick ? 50000 : 500000;
+    const QString fast = WriteLog(directory, flood, 1, true);
+    PortPair ports;
+    QElapsedTimer clock;
+    clock.start();
+    Play({"-s", "0", "-p", QString::number(ports.first), fast}, 120000);
+    const double played = flood / (double(clock.nsecsElapsed()) / 1e9);
+    double sent = 0;
+    {
+        const auto socket = platform::UdpSocket::Open();
+        socket->Bind(0);
+        const QByteArray record = QByteArray::fromHex("08000001231122334455667788");
+        clock.restart();
+        for (int i = 0; i < flood; ++i)
+            socket->SendTo(record.constData(), 13, {htonl(INADDR_LOOPBACK), std::uint16_t(ports.first + i % 2)});
+        sent = flood / (double(clock.nsecsElapsed()) / 1e9);
+    }
+    return {
+        {QStringLiteral("10. cli: play %1 x 1 ms: duration error").arg(total), cli.durationErrorPercent,
+         bare.durationErrorPercent, "%", "< 0.5 %", false, "baseline: sleep_until each deadline, send"},
+        {"10. cli: play: gap error, p99", cli.gapErrorP99Ms, bare.gapErrorP99Ms, "ms", "< 1 ms", false},
+        {QStringLiteral("10. cli: play -s 0, %1 frames on both channels").arg(flood), played, sent, "frames/s",
+         "ratio >= 0.5", true, "the whole run, reading the log too; baseline: sendto loop"},
+    };
+}
+
+} // namespace bench
