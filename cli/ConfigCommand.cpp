@@ -2,6 +2,7 @@
 
 #include "ConfigCommand.h"
 #include "Errors.h"
+#include "Messages.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -15,6 +16,8 @@
 
 namespace cli {
 namespace {
+
+const QString Who = QStringLiteral("corvane-cli config");
 
 const QString Description = QStringLiteral(
     "Reads and writes the gateway's settings as key=value lines.\n"
@@ -107,14 +110,14 @@ void ChangeSettings(traffic::ConfigClient &client, const ConfigEdit &edit, const
 {
     const protocol::TConfigReply before = client.Read();
     if (edit.Mac() && *edit.Mac() != before.Mac) {
-        QTextStream(stderr) << "corvane-cli config: " << source << " holds the settings of "
-                            << MacText(*edit.Mac()) << "; writing them to " << MacText(before.Mac) << '\n';
+        Tell(Who, QStringLiteral("%1 holds the settings of %2; writing them to %3")
+                      .arg(source, MacText(*edit.Mac()), MacText(before.Mac)));
     }
     protocol::TGatewayConfig wanted = before.Config;
     edit.ApplyTo(wanted);
     if (wanted.ToBytes() == before.Config.ToBytes()) {
-        QTextStream(stderr) << "corvane-cli config: nothing to change; the gateway at "
-                            << client.GatewayText() << " holds these settings already\n";
+        Tell(Who, QStringLiteral("nothing to change; the gateway at %1 holds these settings already")
+                      .arg(client.GatewayText()));
         return;
     }
     protocol::TConfigReply kept;

@@ -11,8 +11,9 @@ if [ ! -f "$build/compile_commands.json" ]; then
   exit 2
 fi
 log=$build/clang-tidy.log
-# The project's own folders, never what the build generated in them.
-files="^$root/(platform|protocol|traffic|tester|config|lite|emulator|cli|tests|bench|fuzz)/.*\\.cpp\$"
+# Every folder of the project but the build folders, so that a new one is
+# never left out.
+files="^$root/(?!build)[^/]+/.*\\.cpp\$"
 status=0
 run-clang-tidy -p "$build" -quiet -j "$(nproc)" "$files" >"$log" 2>&1 || status=$?
 grep -E -A12 '(error|warning): ' "$log" || true

@@ -1,6 +1,8 @@
 #include "CliRun.h"
 
-#include <QProcess>
+#include <QFile>
+#include <QTest>
+#include <csignal>
 
 namespace clitest {
 
@@ -20,6 +22,97 @@ CliResult RunCli(const QStringList &arguments, int timeoutMs)
     result.output = process.readAllStandardOutput();
     result.errors = QString::fromLocal8Bit(process.readAllStandardError());
     return result;
+}
+
+CliProcess::CliProcess(const QStringList &arguments, const QString &workingDirectory)
+{
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(CliProgram(), arguments);
+    process.waitForStarted(10000);
+}
+
+CliProcess::~CliProcess()
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+}
+
+bool CliProcess::WaitUntilBound(quint16 port)
+{
+    return QTest::qWaitFor([&] { return PortBound(port) || process.state() == QProcess::NotRunning; }, 10000)
+        && process.state() == QProcess::Running;
+}
+
+bool CliProcess::WaitForOutput(const QByteArray &text)
+{
+    return QTest::qWaitFor([&] { return Output().contains(text); }, 10000);
+}
+
+bool CliProcess::WaitForErrors(const QString &text)
+{
+    return QTest::qWaitFor([&] { return Errors().contains(text); }, 10000);
+}
+
+bool CliProcess::Signal(int signal)
+{
+    // An ended process has id 0, and kill(0, ...) would signal this test's
+    // whole process group.
+    const qint64 id = process.processId();
+    return process.state() == QProcess::Running && id > 0 && ::kill(pid_t(id), signal) == 0;
+}
+
+CliResult CliProcess::Finish(int signal)
+{
+    if (signal != 0)
+        Signal(signal);
+    CliResult result;
+    if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    result.output = Output();
+    result.errors = Errors();
+    return result;
+}
+
+QByteArray CliProcess::Output()
+{
+    output += process.readAllStandardOutput();
+    return output;
+}
+
+QString CliProcess::Errors()
+{
+    errors += process.readAllStandardError();
+    return QString::fromLocal8Bit(errors);
+}
+
+CliGateway::CliGateway(quint16 hostPort)
+    : hostPort(hostPort), gateway(gatewaytest::RecordSendingTo(hostPort))
+{
+}
+
+QStringList CliGateway::Options() const
+{
+    return {QStringLiteral("-a"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+            QString::number(gateway.DevicePort()), QStringLiteral("-P"), QString::number(hostPort)};
+}
+
+bool PortBound(quint16 port)
+{
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    // Lines like "  12: 00000000:12C0 00000000:0000 07 ...": the local
+    // address and port in hex.
+    const QByteArray local = QByteArray(":") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0') + ' ';
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 1 && (fields[1] + ' ').endsWith(local))
+            return true;
+    }
+    return false;
 }
 
 } // namespace clitest

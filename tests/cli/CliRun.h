@@ -1,8 +1,13 @@
 #pragma once
 
+#include "GatewayProcess.h"
+#include "Ports.h"
+
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace clitest {
 
@@ -19,5 +24,54 @@ struct CliResult {
 
 // Runs corvane-cli with these arguments to its end.
 CliResult RunCli(const QStringList &arguments, int timeoutMs = 30000);
+
+// A corvane-cli that runs beside the test, a dump most often.
+class CliProcess {
+public:
+    explicit CliProcess(const QStringList &arguments, const QString &workingDirectory = {});
+    ~CliProcess();
+
+    // Waits until it holds the UDP port, so that nothing sent to it from now
+    // on can be missed; false when it ended first.
+    bool WaitUntilBound(quint16 port);
+    // Waits until its standard output or error holds text.
+    bool WaitForOutput(const QByteArray &text);
+    bool WaitForErrors(const QString &text);
+    // Sends it a signal while it runs.
+    bool Signal(int signal);
+    // Waits for its end (after signal, unless 0); the result as RunCli gives it.
+    CliResult Finish(int signal = 0);
+
+    QByteArray Output();
+    QString Errors();
+
+private:
+    QProcess process;
+    QByteArray output;
+    QByteArray errors;
+};
+
+// A corvane-gateway on loopback that sends its traffic to a port of its
+// own, and the options that point corvane-cli at it. Its loop wires CAN0 to
+// CAN1: a frame sent on one channel reaches the host from the other.
+class CliGateway {
+public:
+    // hostPort: where the gateway sends; a free port by default.
+    explicit CliGateway(quint16 hostPort = testsupport::FreeUdpPort());
+    bool Start(const QStringList &arguments = {}) { return gateway.Start(arguments); }
+
+    // -a 127.0.0.1 -p DEVICE-PORT -P HOST-PORT
+    QStringList Options() const;
+    quint16 HostPort() const { return hostPort; }
+    quint16 ChannelPort(int channel) const { return quint16(gateway.DevicePort() + channel); }
+    gatewaytest::GatewayProcess &Process() { return gateway; }
+
+private:
+    quint16 hostPort;
+    gatewaytest::GatewayProcess gateway;
+};
+
+// Whether some socket of this machine holds the UDP port.
+bool PortBound(quint16 port);
 
 } // namespace clitest

@@ -213,29 +213,28 @@ void TestCliConfig::refusedBeforeAnythingIsSent_data()
     QTest::addColumn<QByteArray>("file");    // its content; none: it does not exist
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
-    const QString help = QStringLiteral(" (corvane-cli config --help)");
     QTest::newRow("unknown key after a good one")
         << QStringList{"set", "can0.btr1=0x1C", "can2.btr0=0x00"} << QByteArray() << 2
-        << "can2.btr0=0x00: unknown key" + help;
+        << "can2.btr0=0x00: unknown key";
     QTest::newRow("register too wide") << QStringList{"set", "can0.btr0=0x100"} << QByteArray() << 2
-                                       << "can0.btr0=0x100: not a register value (one or two hexadecimal digits)" + help;
+                                       << "can0.btr0=0x100: not a register value (one or two hexadecimal digits)";
     QTest::newRow("device port without room for CAN1")
         << QStringList{"set", "device_port=65535"} << QByteArray() << 2
-        << "device_port=65535: not a port number for CAN0 (1 to 65534; CAN1 takes the next)" + help;
+        << "device_port=65535: not a port number for CAN0 (1 to 65534; CAN1 takes the next)";
     QTest::newRow("bit rate no controller makes") << QStringList{"set", "can1.bitrate=33000"} << QByteArray() << 2
                                                   << "can1.bitrate=33000: no BTR0/BTR1 setting of a 16 MHz "
-                                                     "controller makes this rate exactly" + help;
+                                                     "controller makes this rate exactly";
     QTest::newRow("mac") << QStringList{"set", "mac=02:1A:2B:3C:4D:5E"} << QByteArray() << 2
-                         << "mac=02:1A:2B:3C:4D:5E: the MAC address is read-only" + help;
+                         << "mac=02:1A:2B:3C:4D:5E: the MAC address is read-only";
     QTest::newRow("register and bit rate") << QStringList{"set", "can0.bitrate=500000", "can0.btr0=0x01"}
                                            << QByteArray() << 2
-                                           << "can0.btr0=0x01: can0.btr0 is set already by can0.bitrate=500000" + help;
+                                           << "can0.btr0=0x01: can0.btr0 is set already by can0.bitrate=500000";
     QTest::newRow("set without assignments") << QStringList{"set"} << QByteArray() << 2
-                                             << "set needs KEY=VALUE" + help;
+                                             << "set needs KEY=VALUE";
     QTest::newRow("json with set") << QStringList{"set", "--json", "can0.btr0=0x01"} << QByteArray() << 2
-                                   << "--json goes with show only" + help;
+                                   << "--json goes with show only";
     QTest::newRow("no action") << QStringList{} << QByteArray() << 2
-                               << "an action is needed: show, set, save or load" + help;
+                               << "an action is needed: show, set, save or load";
     QTest::newRow("malformed line in a file") << QStringList{"load", "FILE"}
                                               << QByteArray("# test bench\nhost_port=4801\ncan0.filter_mode=both\n")
                                               << 1 << "FILE:3: can0.filter_mode=both: not single or dual";

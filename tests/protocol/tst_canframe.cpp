@@ -1,5 +1,6 @@
 #include "CanFrame.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace protocol;
@@ -19,31 +20,33 @@ const std::uint8_t *Raw(const QByteArray &bytes)
 }
 
 // The frame, its fields and the record's head (FrameInfo, FrameID, the data
-// given): a frame whose fields are in range is written as that head and read
-// back as those fields.
-void AddColumns()
+// given), from the vector file that the python-can interface's tests read
+// too: the rows for both directions and those for this one.
+void AddVectors(const QString &direction)
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("format");
     QTest::addColumn<quint32>("id");
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QByteArray>("head");
-}
-
-void AddBothWays()
-{
-    QTest::newRow("extended data 3") << 1 << 0 << 0x12345678u << QByteArray("\x01\x02\x03")
-                                     << QByteArray::fromHex("831234567801 0203");
-    QTest::newRow("standard data 8") << 0 << 0 << 0x7FFu << QByteArray::fromHex("0102030405060708")
-                                     << QByteArray::fromHex("08000007FF0102030405060708");
-    QTest::newRow("standard remote 0") << 0 << 1 << 0x123u << QByteArray()
-                                       << QByteArray::fromHex("4000000123");
-    QTest::newRow("extended remote 0") << 1 << 1 << 0u << QByteArray()
-                                       << QByteArray::fromHex("C000000000");
-    QTest::newRow("extended id 29 bits") << 1 << 0 << 0x1FFFFFFFu << QByteArray()
-                                         << QByteArray::fromHex("801FFFFFFF");
-    QTest::newRow("remote carries data") << 0 << 1 << 1u << QByteArray("\xAA\xBB")
-                                         << QByteArray::fromHex("4200000001AABB");
+    QFile file(QStringLiteral(CAN_RECORD_VECTORS));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    int rows = 0;
+    while (!file.atEnd()) {
+        const QString text = QString::fromLatin1(file.readLine()).trimmed();
+        if (text.isEmpty() || text.startsWith(QLatin1Char('#'))
+            || text.startsWith(QLatin1String("use,")))
+            continue;
+        const QStringList f = text.split(QLatin1Char(','));
+        QCOMPARE(f.size(), 7);
+        if (f[0] != QLatin1String("both") && f[0] != direction)
+            continue;
+        QTest::newRow(qPrintable(f[1]))
+            << f[2].toInt() << f[3].toInt() << f[4].toUInt(nullptr, 16)
+            << QByteArray::fromHex(f[5].toLatin1()) << QByteArray::fromHex(f[6].toLatin1());
+        ++rows;
+    }
+    QVERIFY(rows > 0);
 }
 
 } // namespace
@@ -62,14 +65,7 @@ private slots:
 };
 
 // Writing does not mask: the identifier and length go out as given.
-void TestCanFrame::encode_data()
-{
-    AddColumns();
-    AddBothWays();
-    QTest::newRow("standard id unmasked")
-        << 0 << 0 << 0xFFFFFFFFu << QByteArray::fromHex("0102030405060708")
-        << QByteArray::fromHex("08FFFFFFFF0102030405060708");
-}
+void TestCanFrame::encode_data() { AddVectors(QStringLiteral("encode")); }
 
 void TestCanFrame::encode()
 {
@@ -95,26 +91,7 @@ void TestCanFrame::encodeKeepsBytesBeyondTheLength()
 
 // Reading normalises: lengths clamp to 8, identifiers are masked by type,
 // bits 5 and 4 of FrameInfo are ignored.
-void TestCanFrame::decode_data()
-{
-    AddColumns();
-    AddBothWays();
-    const QByteArray eight = QByteArray::fromHex("0102030405060708");
-    QTest::newRow("length 15 clamps to 8") << 0 << 0 << 1u << eight
-                                           << QByteArray::fromHex("0F00000001") + eight;
-    QTest::newRow("length 12 clamps to 8") << 0 << 0 << 1u << eight
-                                           << QByteArray::fromHex("0C00000001") + eight;
-    QTest::newRow("bits 5 and 4 ignored") << 0 << 0 << 1u << QByteArray()
-                                          << QByteArray::fromHex("3000000001") + eight;
-    QTest::newRow("standard masks to 11 bits") << 0 << 0 << 0x678u << eight.left(3)
-                                               << QByteArray::fromHex("0312345678") + eight;
-    QTest::newRow("extended masks to 29 bits") << 1 << 0 << 0x1FFFFFFFu << QByteArray()
-                                               << QByteArray::fromHex("80FFFFFFFF") + eight;
-    QTest::newRow("standard all ones") << 0 << 0 << 0x7FFu << QByteArray()
-                                       << QByteArray::fromHex("00FFFFFFFF") + eight;
-    QTest::newRow("extended remote 4") << 1 << 1 << 0x123u << eight.left(4)
-                                       << QByteArray::fromHex("C400000123") + eight;
-}
+void TestCanFrame::decode_data() { AddVectors(QStringLiteral("decode")); }
 
 void TestCanFrame::decode()
 {

@@ -1,0 +1,65 @@
+"""Channel strings: ADDRESS[:DEVICE_PORT]/can0 or /can1."""
+
+import ipaddress
+import re
+from typing import NamedTuple
+
+DEFAULT_DEVICE_PORT = 4000
+DEFAULT_HOST_PORT = 4800
+
+_FORM = re.compile(r"(?P<address>[^:/]*)(?::(?P<port>[0-9]{1,5}))?/can(?P<channel>[01])")
+_EXPECTED = (
+    "ADDRESS[:DEVICE_PORT]/can0 or /can1 with an IPv4 address and a device port "
+    "from 1 to 65534, such as 192.168.0.101/can0 or 192.168.0.101:4000/can1"
+)
+
+
+class Channel(NamedTuple):
+    """One CAN channel of one gateway."""
+
+    address: str
+    device_port: int
+    number: int  # 0 for CAN0, 1 for CAN1
+
+    @property
+    def port(self) -> int:
+        """The gateway's UDP port of this channel: CAN1 is the device port + 1."""
+        return self.device_port + self.number
+
+
+def parse_channel(text: object) -> Channel:
+    """The channel text names; ValueError saying the expected form otherwise."""
+    match = _FORM.fullmatch(text) if isinstance(text, str) else None
+    if match is None:
+        raise ValueError(f"channel {text!r} is not {_EXPECTED}")
+    try:
+        address = str(ipaddress.IPv4Address(match["address"]))
+    except ValueError:
+        raise ValueError(f"channel {text!r}: {match['address']!r} is no IPv4 address; {_EXPECTED}") from None
+    device_port = int(match["port"]) if match["port"] else DEFAULT_DEVICE_PORT
+    # The gateway's CAN1 is at device port + 1, so 65535 leaves no room for it.
+    if not 1 <= device_port <= 65534:
+        raise ValueError(f"channel {text!r}: device port {device_port} is not from 1 to 65534")
+    return Channel(address, device_port, int(match["channel"]))
+
+
+def parse_address(text: object, name: str) -> str:
+    """An IPv4 address in dotted form; ValueError otherwise."""
+    try:
+        if isinstance(text, str):
+            return str(ipaddress.IPv4Address(text))
+    except ValueError:
+        pass
+    raise ValueError(f"{name} {text!r} is not an IPv4 address")
+
+
+def parse_port(value: object, name: str) -> int:
+    """A UDP port given as a number or a decimal text (as python-can's
+    configuration files give it); ValueError otherwise."""
+    try:
+        port = int(value)  # type: ignore[arg-type]
+    except (TypeError, ValueError):
+        port = 0
+    if isinstance(value, (bool, float)) or not 1 <= port <= 65535:
+        raise ValueError(f"{name} {value!r} is not a UDP port from 1 to 65535")
+    return port

@@ -1,0 +1,220 @@
+"""The UDP socket of one host port, shared by every bus of this process that
+listens there.
+
+The gateway sends both channels to one host port and tells them apart by its
+source port, so the buses of both channels must read one socket. There is no
+receive thread: a bus whose inbox is empty takes the reader's turn, reads
+what has arrived and files every datagram into the inbox of the bus it
+belongs to, waking that bus. A bus that finds another bus reading waits for
+the reader to file its frames, or to hand the turn over.
+"""
+
+import collections
+import select
+import socket
+import struct
+import threading
+import time
+from typing import Deque, Dict, List, Optional, Tuple
+
+import can
+
+from . import records
+
+Source = Tuple[str, int]  # the gateway's address and one of its channel ports
+
+# Linux's option numbers, which the socket module does not name.
+_SO_RCVBUFFORCE = 33
+_SO_TIMESTAMPNS = 35
+_TIMESPEC = struct.Struct("@ll")
+_ANCILLARY = socket.CMSG_SPACE(_TIMESPEC.size)
+# A burst waits in the kernel while the buses' threads are descheduled.
+_RECEIVE_BUFFER = 8 * 1024 * 1024
+# Datagrams taken off the socket in one turn, at most.
+_TURN = 64
+
+
+class Inbox:
+    """The messages that arrived for one bus and are not taken yet."""
+
+    def __init__(self, source: Source, channel: str) -> None:
+        self.source = source
+        self.channel = channel
+        self.messages: Deque[can.Message] = collections.deque()
+        self.closed = False
+
+
+class Endpoint:
+    """One socket bound to bind_address:host_port and the inboxes it feeds."""
+
+    def __init__(self, key: Tuple[str, int]) -> None:
+        self.key = key
+        sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        try:
+            sock.bind(key)
+        except OSError as error:
+            sock.close()
+            raise can.CanInitializationError(
+                f"cannot bind host port {key[1]} on {key[0]}: {error.strerror}"
+                " (does another program hold the port?)"
+            ) from None
+        _enlarge_receive_buffer(sock)
+        _ask_for_receive_time(sock)
+        self._socket = sock
+        # Written when an inbox closes, so that a reader waiting for its own
+        # frames hears of it.
+        self._wake_in, self._wake_out = socket.socketpair()
+        self._wake_in.setblocking(False)
+        self._wake_out.setblocking(False)
+        self._poll = select.poll()
+        self._poll.register(sock, select.POLLIN)
+        self._poll.register(self._wake_in, select.POLLIN)
+        self._condition = threading.Condition()
+        self._reading = False
+        self._inboxes: Dict[Source, List[Inbox]] = {}
+
+    def open_inbox(self, source: Source, channel: str) -> Inbox:
+        inbox = Inbox(source, channel)
+        with self._condition:
+            self._inboxes.setdefault(source, []).append(inbox)
+        return inbox
+
+    def close_inbox(self, inbox: Inbox) -> bool:
+        """Closes inbox; when it was the last, waits for the reader to leave,
+        closes the socket and gives True."""
+        with self._condition:
+            readers = self._inboxes[inbox.source]
+            readers.remove(inbox)
+            if not readers:
+                del self._inboxes[inbox.source]
+            inbox.closed = True
+            if self._reading:
+                self._wake_out.send(b"\0")
+            self._condition.notify_all()
+            if self._inboxes:
+                return False
+            while self._reading:
+                self._condition.wait()
+        self._socket.close()
+        self._wake_in.close()
+        self._wake_out.close()
+        return True
+
+    def send(self, record: bytes, to: Source) -> None:
+        self._socket.sendto(record, to)
+
+    def receive(self, inbox: Inbox, timeout: Optional[float]) -> Optional[can.Message]:
+        """The next message of inbox, waiting up to timeout seconds (None:
+        for ever); None when none came in time."""
+        if inbox.messages:
+            # python-can has one thread at a time take from a bus, so what
+            # is there stays there until taken here.
+            return inbox.messages.popleft()
+        deadline = None if timeout is None else time.monotonic() + timeout
+        have_read = False
+        with self._condition:
+            while True:
+                if inbox.messages:
+                    return inbox.messages.popleft()
+                if inbox.closed:
+                    raise can.CanOperationError(f"{inbox.channel} is shut down")
+                left = None if deadline is None else max(0.0, deadline - time.monotonic())
+                if left == 0.0 and (have_read or self._reading):
+                    return None
+                if self._reading:
+                    self._condition.wait(left)
+                    continue
+                self._reading = True
+                self._condition.release()
+                try:
+                    datagrams = self._read(left)
+                finally:
+                    self._condition.acquire()
+                    self._reading = False
+                have_read = True
+                self._file(datagrams)
+                self._condition.notify_all()
+
+    def _read(self, timeout: Optional[float]) -> list:
+        """The datagrams that have arrived within timeout, up to a turn's
+        worth; nothing after a timeout or a wake-up."""
+        got: list = []
+        if not self._wait(timeout):
+            return got
+        try:
+            while len(got) < _TURN:
+                got.append(self._socket.recvmsg(records.MAX_DATAGRAM + 1, _ANCILLARY, socket.MSG_DONTWAIT))
+        except BlockingIOError:
+            pass
+        return got
+
+    def _wait(self, timeout: Optional[float]) -> bool:
+        """True when the socket has a datagram within timeout; False after a
+        timeout or a wake-up."""
+        events = self._poll.poll(None if timeout is None else timeout * 1000)
+        if any(fd == self._wake_in.fileno() for fd, _ in events):
+            try:
+                while self._wake_in.recv(64):
+                    pass
+            except BlockingIOError:
+                pass
+            return False
+        return bool(events)
+
+    def _file(self, datagrams: list) -> None:
+        """Puts the messages of every whole run of records from a known
+        source into the inboxes of that source; drops everything else."""
+        for payload, ancillary, _, source in datagrams:
+            inboxes = self._inboxes.get(source)
+            if not inboxes or not records.record_count(len(payload)):
+                continue
+            timestamp = _receive_time(ancillary)
+            for inbox in inboxes:
+                inbox.messages.extend(records.messages(payload, timestamp, inbox.channel))
+
+
+def _receive_time(ancillary: list) -> float:
+    for level, kind, data in ancillary:
+        if level == socket.SOL_SOCKET and kind == _SO_TIMESTAMPNS:
+            seconds, nanoseconds = _TIMESPEC.unpack(data)
+            return seconds + nanoseconds * 1e-9
+    return time.time()
+
+
+def _enlarge_receive_buffer(sock: socket.socket) -> None:
+    # SO_RCVBUFFORCE passes the system's limit where the process may.
+    try:
+        sock.setsockopt(socket.SOL_SOCKET, _SO_RCVBUFFORCE, _RECEIVE_BUFFER)
+    except OSError:
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, _RECEIVE_BUFFER)
+
+
+def _ask_for_receive_time(sock: socket.socket) -> None:
+    # Without it every datagram takes the time it is read at.
+    try:
+        sock.setsockopt(socket.SOL_SOCKET, _SO_TIMESTAMPNS, 1)
+    except OSError:
+        pass
+
+
+_registry = threading.Lock()
+_endpoints: Dict[Tuple[str, int], Endpoint] = {}
+
+
+def open_inbox(bind_address: str, host_port: int, source: Source, channel: str) -> Tuple[Endpoint, Inbox]:
+    """An inbox for the datagrams from source at the host port, on the
+    endpoint this process already has there or on a new one."""
+    key = (bind_address, host_port)
+    with _registry:
+        endpoint = _endpoints.get(key)
+        if endpoint is None:
+            endpoint = Endpoint(key)
+            _endpoints[key] = endpoint
+        return endpoint, endpoint.open_inbox(source, channel)
+
+
+def close_inbox(endpoint: Endpoint, inbox: Inbox) -> None:
+    """Closes inbox, and the endpoint's socket with its last inbox."""
+    with _registry:
+        if endpoint.close_inbox(inbox):
+            del _endpoints[endpoint.key]

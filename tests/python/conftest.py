@@ -1,0 +1,169 @@
+"""Fixtures of the python-can interface's tests: a corvane-gateway process
+on 127.0.0.1 (CAN0 wired to CAN1), free ports, a UDP peer playing a gateway."""
+
+import os
+import signal
+import socket
+import struct
+import subprocess
+import threading
+from pathlib import Path
+
+import can
+import pytest
+
+ROOT = Path(__file__).resolve().parents[2]
+GATEWAY = os.environ.get("CORVANE_GATEWAY", str(ROOT / "build/emulator/corvane-gateway"))
+LOOPBACK = "127.0.0.1"
+
+
+def frame(message: can.Message) -> tuple:
+    """What a CAN frame is made of, for comparing messages across a bus."""
+    return (message.arbitration_id, message.is_extended_id, message.is_remote_frame, message.dlc,
+            bytes(message.data))
+
+
+def free_port() -> int:
+    """A UDP port free on every local address right now."""
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+        probe.bind(("0.0.0.0", 0))
+        return probe.getsockname()[1]
+
+
+def bound_pair(address: str = LOOPBACK):
+    """Two sockets bound to ports P and P + 1 of address: a gateway's CAN0
+    and CAN1 ports."""
+    for _ in range(100):
+        first = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        first.bind((address, 0))
+        port = first.getsockname()[1]
+        second = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        try:
+            second.bind((address, port + 1))
+            return first, second
+        except OSError:
+            first.close()
+            second.close()
+    raise RuntimeError("no free pair of UDP ports")
+
+
+def state_record(host_port: int, device_port: int) -> bytes:
+    """The gateway's 44-byte configuration record: the defaults but for the
+    loopback addresses and the two ports."""
+    loopback = socket.inet_aton(LOOPBACK)
+    channel = struct.pack(">IIBBBB", 0, 0xFFFFFFFF, 0, 0x00, 0x14, 0)  # open filter, 1 Mbit/s
+    head = struct.pack(
+        ">4sH4s4s4sH", loopback, host_port, loopback, bytes([255, 255, 255, 0]), loopback, device_port
+    )
+    return head + channel + channel
+
+
+class Gateway:
+    """A running corvane-gateway that sends CAN traffic to host_port."""
+
+    def __init__(self, directory: Path) -> None:
+        self.host_port = free_port()
+        first, second = bound_pair()
+        self.device_port = first.getsockname()[1]
+        first.close()
+        second.close()
+        state = directory / "gateway.state"
+        state.write_bytes(state_record(self.host_port, self.device_port))
+        self.errors = []
+        self.buses = []
+        listening = threading.Event()
+        self.process = subprocess.Popen(
+            [GATEWAY, "--state", str(state), "--config-port", str(free_port())],
+            stdin=subprocess.DEVNULL,
+            stderr=subprocess.PIPE,
+            text=True,
+        )
+
+        def read_errors() -> None:
+            for line in self.process.stderr:
+                self.errors.append(line)
+                if "listening on" in line:
+                    listening.set()
+            listening.set()
+
+        self.reader = threading.Thread(target=read_errors, daemon=True)
+        self.reader.start()
+        if not listening.wait(10) or self.process.poll() is not None:
+            self.stop()
+            raise RuntimeError("corvane-gateway did not start: " + "".join(self.errors))
+
+    def channel(self, number: int) -> str:
+        return f"{LOOPBACK}:{self.device_port}/can{number}"
+
+    def bus(self, number: int, **options) -> can.BusABC:
+        """A bus on channel number of this gateway, shut down at the end."""
+        bus = can.Bus(interface="ferrix", channel=self.channel(number), host_port=self.host_port, **options)
+        self.buses.append(bus)
+        return bus
+
+    def stop(self) -> None:
+        for bus in self.buses:
+            bus.shutdown()
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.reader.join(10)
+
+
+@pytest.fixture
+def gateway(tmp_path):
+    running = Gateway(tmp_path)
+    yield running
+    running.stop()
+
+
+class Peer:
+    """Plays a gateway at address: sends records to a host port from ports P
+    (CAN0) and P + 1 (CAN1), and takes what a bus sends to them."""
+
+    def __init__(self, address: str = LOOPBACK, device_port: int = 0) -> None:
+        if device_port:
+            self.sockets = tuple(socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(2))
+            for channel, sock in enumerate(self.sockets):
+                sock.bind((address, device_port + channel))
+        else:
+            self.sockets = bound_pair(address)
+        self.device_port = self.sockets[0].getsockname()[1]
+        for sock in self.sockets:
+            sock.settimeout(5)
+
+    def send(self, channel: int, payload: bytes, host_port: int) -> None:
+        self.sockets[channel].sendto(payload, (LOOPBACK, host_port))
+
+    def receive(self, channel: int) -> bytes:
+        return self.sockets[channel].recv(65536)
+
+    def close(self) -> None:
+        for sock in self.sockets:
+            sock.close()
+
+
+@pytest.fixture
+def peer():
+    made = Peer()
+    yield made
+    made.close()
+
+
+@pytest.fixture
+def opened():
+    """Opens buses and shuts down what a test left open."""
+    buses = []
+
+    def open_bus(**options) -> can.BusABC:
+        bus = can.Bus(interface="ferrix", **options)
+        buses.append(bus)
+        return bus
+
+    yield open_bus
+    for bus in buses:
+        bus.shutdown()
