@@ -14,8 +14,6 @@ log=$build/clang-tidy.log
 # Every folder of the project but the build folders, so that a new one is
 # never left out.
 files="^$root/(?!build)[^/]+/.*\\.cpp\$"
-# The project's own folders, never what the build generated in them.
-files="^$root/(cli|platform|protocol|traffic|tester|config|lite|emulator|tests|bench|fuzz)/.*\\.cpp\$"
 status=0
 run-clang-tidy -p "$build" -quiet -j "$(nproc)" "$files" >"$log" 2>&1 || status=$?
 grep -E -A12 '(error|warning): ' "$log" || true
