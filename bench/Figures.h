@@ -36,5 +36,7 @@ std::vector<Figure> Pacing(const Settings &settings);
 std::vector<Figure> Responsiveness(const Settings &settings);
 std::vector<Figure> Memory(const Settings &settings);
 std::vector<Figure> LiteListing(const Settings &settings);
+std::vector<Figure> PluginReceiveRate(const Settings &settings);
+std::vector<Figure> BridgeRate(const Settings &settings);
 
 } // namespace bench
