@@ -39,5 +39,7 @@ std::vector<Figure> LiteListing(const Settings &settings);
 std::vector<Figure> CliFormatting(const Settings &settings);
 std::vector<Figure> CliDump(const Settings &settings);
 std::vector<Figure> CliPlay(const Settings &settings);
+std::vector<Figure> PluginReceiveRate(const Settings &settings);
+std::vector<Figure> BridgeRate(const Settings &settings);
 
 } // namespace bench

@@ -2,32 +2,33 @@
 
 #include "Figures.h"
 
-#include <QStringList>
+#include <QString>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 
 namespace bench {
 
-// One run of a load against a receiver.
+// One bounded load: what was sent, what the side measured counted, and the
+// rate of records actually offered.
 struct Trial {
     std::uint64_t sent = 0;
     std::uint64_t counted = 0;
-    double offered = 0; // records per second actually offered
+    double offered = 0; // records per second
     std::uint64_t Lost() const { return sent - std::min(sent, counted); }
 };
 
-// The highest offered rate of records, in datagrams of the given size, at
-// which nothing is lost: climbed on a ladder of rates (scaled by scale), then
-// narrowed by halving the gap between the last lossless rung and the first
-// lossy one, the same for the program measured and the bare loop. A side that loses
-// nothing on any rung is held back by the blaster, which shares the CPU with
-// it: its figure is then the blaster's top rate.
 struct Highest {
     double rate = 0;
     bool lossSeen = false;
 };
 
+// The highest offered rate of records, in datagrams of the given size, at
+// which nothing is lost: climbed on a ladder of rates (scaled by scale), then
+// narrowed by halving the gap between the last lossless rung and the first
+// lossy one, the same for every side measured. A side that loses nothing on
+// any rung is held back by the load generator, which shares the CPU with it:
+// its figure is then the generator's top rate.
 template <class RunTrial>
 Highest HighestLossless(RunTrial trial, int records, double scale, std::chrono::milliseconds duration)
 {
@@ -60,18 +61,12 @@ Highest HighestLossless(RunTrial trial, int records, double scale, std::chrono::
     return best;
 }
 
-inline Figure LosslessFigure(const QString &name, const Highest &tester, const Highest &bare,
-                             const QString &unit)
-{
-    QStringList unlimited;
-    if (!tester.lossSeen)
-        unlimited << QStringLiteral("corvane");
-    if (!bare.lossSeen)
-        unlimited << QStringLiteral("baseline");
-    const QString note = unlimited.isEmpty()
-        ? QString()
-        : unlimited.join(QStringLiteral(" and ")) + QStringLiteral(" lost nothing on any rung: the blaster's top rate");
-    return {name, tester.rate, bare.rate, unit, "ratio >= 0.9", true, note};
-}
+// The tester window's receiver under a blaster's load.
+Trial TesterTrial(int records, double datagramsPerSecond, std::chrono::milliseconds duration);
+
+// The line of two highest lossless rates, with a note for a side that lost
+// nothing on any rung.
+Figure LosslessFigure(const QString &name, const Highest &measured, const Highest &baseline,
+                      const QString &unit, const QString &goal = QStringLiteral("ratio >= 0.9"));
 
 } // namespace bench

@@ -9,7 +9,6 @@
 #include <QTimer>
 
 namespace bench {
-namespace {
 
 using std::chrono::milliseconds;
 
@@ -24,6 +23,22 @@ Trial TesterTrial(int records, double datagramsPerSecond, milliseconds duration)
     return {blaster.RecordsSent(), tester.ReceivedRecords(),
             double(blaster.RecordsSent()) / blaster.SecondsTaken()};
 }
+
+Figure LosslessFigure(const QString &name, const Highest &measured, const Highest &baseline,
+                      const QString &unit, const QString &goal)
+{
+    QStringList unlimited;
+    if (!measured.lossSeen)
+        unlimited << QStringLiteral("corvane");
+    if (!baseline.lossSeen)
+        unlimited << QStringLiteral("baseline");
+    const QString note = unlimited.isEmpty()
+        ? QString()
+        : unlimited.join(QStringLiteral(" and ")) + QStringLiteral(" lost nothing on any rung: the blaster's top rate");
+    return {name, measured.rate, baseline.rate, unit, goal, true, note};
+}
+
+namespace {
 
 Trial BareTrial(int records, double datagramsPerSecond, milliseconds duration)
 {

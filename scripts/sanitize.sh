@@ -2,8 +2,8 @@
 # Builds and runs the tests under the sanitizers (CMakePresets.json):
 #   asan  every test, under AddressSanitizer and UndefinedBehaviorSanitizer,
 #         built with clang and warnings as errors (build-asan/)
-#   tsan  the tests of sockets, queues, receivers and senders, under
-#         ThreadSanitizer (build-tsan/)
+#   tsan  the tests of sockets, queues, receivers and senders and of the
+#         Qt Serial Bus plugin's devices, under ThreadSanitizer (build-tsan/)
 #
 #   scripts/sanitize.sh [asan|tsan]...   (both when none is named)
 #

@@ -1,5 +1,6 @@
 #include "HostLink.h"
 
+#include "ConfigClient.h"
 #include "GatewayReceiver.h"
 #include "UdpSocket.h"
 
@@ -25,13 +26,12 @@ std::shared_ptr<HostLink> HostLink::Acquire(std::uint16_t hostPort, const Gatewa
     if (std::shared_ptr<HostLink> link = links[hostPort].lock()) {
         if (link->ip == gateway.ip && link->devicePort == gateway.devicePort)
             return link;
-        GatewayChannel other = gateway;
-        other.ip = link->ip;
-        other.devicePort = link->devicePort;
-        *error = QStringLiteral("host port %1 already takes the traffic of the gateway at %2 in this "
-                                "program; give %3 another host port")
+        *error = QStringLiteral("host port %1 already takes the traffic of the gateway at %2:%3 in "
+                                "this program; give %4 another host port")
                      .arg(hostPort)
-                     .arg(other.Gateway(), gateway.Gateway());
+                     .arg(traffic::AddressText(link->ip))
+                     .arg(link->devicePort)
+                     .arg(gateway.Gateway());
         return nullptr;
     }
     std::shared_ptr<platform::UdpSocket> socket = platform::UdpSocket::Open();
@@ -39,7 +39,9 @@ std::shared_ptr<HostLink> HostLink::Acquire(std::uint16_t hostPort, const Gatewa
         const int reason = errno;
         *error = reason == EADDRINUSE
             ? QStringLiteral("host port %1 is in use by another program").arg(hostPort)
-            : QStringLiteral("cannot listen on host port %1: %2").arg(hostPort).arg(QString::fromLocal8Bit(std::strerror(reason)));
+            : QStringLiteral("cannot listen on host port %1: %2")
+                  .arg(hostPort)
+                  .arg(QString::fromLocal8Bit(std::strerror(reason)));
         return nullptr;
     }
     std::shared_ptr<HostLink> link(new HostLink(hostPort, gateway, std::move(socket)));

@@ -62,6 +62,7 @@ private slots:
     void frameCrossesTheLoop();
     void eachDeviceGetsOnlyItsChannel();
     void devicesOfOneProcessShareTheHostPort();
+    void anotherGatewayOnTheHostPortIsRefused();
     void hostPortFromTheEnvironment();
     void portHeldByAnotherProgramIsAConnectionError();
     void filters_data();
@@ -211,6 +212,22 @@ void TestFerrixPlugin::devicesOfOneProcessShareTheHostPort()
     QVERIFY(!probe->Bind(hostPort));
     can0->device.reset();
     QVERIFY(probe->Bind(hostPort));
+}
+
+// The host port tells gateways apart only by their address and ports, so it
+// serves one gateway in a program.
+void TestFerrixPlugin::anotherGatewayOnTheHostPortIsRefused()
+{
+    const auto first = Open(0);
+    testsupport::UdpPeer other(2);
+    const auto second = Open(0, other.Port());
+    QVERIFY(first && second);
+    QVERIFY(Connect(*first));
+    QVERIFY(!second->device->connectDevice());
+    QCOMPARE(second->device->error(), QCanBusDevice::ConnectionError);
+    const QString message = second->device->errorString();
+    QVERIFY2(message.contains(QString::number(hostPort)) && message.contains(Name(0).section('/', 0, 0)),
+             qPrintable(message));
 }
 
 void TestFerrixPlugin::hostPortFromTheEnvironment()
@@ -391,9 +408,11 @@ void TestFerrixPlugin::bitRateIsWrittenToTheGateway_data()
     QTest::addColumn<int>("bitRate");
     QTest::addColumn<int>("btr0");
     QTest::addColumn<int>("btr1");
-    QTest::newRow("can0 at 250 kbit/s") << 0 << 250000 << 0x01 << 0x1C;
-    QTest::newRow("can1 at 400 kbit/s") << 1 << 400000 << 0x00 << 0x2F;
-    QTest::newRow("can1 at 1 Mbit/s") << 1 << 1000000 << 0x00 << 0x14;
+    QTest::addColumn<bool>("whileConnected");
+    QTest::newRow("can0 at 250 kbit/s") << 0 << 250000 << 0x01 << 0x1C << false;
+    QTest::newRow("can1 at 400 kbit/s") << 1 << 400000 << 0x00 << 0x2F << false;
+    QTest::newRow("can1 at 1 Mbit/s, set while connected") << 1 << 1000000 << 0x00 << 0x14 << true;
+    QTest::newRow("can0 at 125 kbit/s, set while connected") << 0 << 125000 << 0x03 << 0x1C << true;
 }
 
 void TestFerrixPlugin::bitRateIsWrittenToTheGateway()
@@ -402,14 +421,19 @@ void TestFerrixPlugin::bitRateIsWrittenToTheGateway()
     QFETCH(int, bitRate);
     QFETCH(int, btr0);
     QFETCH(int, btr1);
+    QFETCH(bool, whileConnected);
     QString error;
     const std::optional<protocol::TGatewayConfig> before = emulator::LoadState(gateway->StatePath(), &error);
     QVERIFY2(before, qPrintable(error));
     const auto device = Open(channel);
     QVERIFY(device);
     device->device->setConfigurationParameter(canbus::ConfigPortKey, gateway->ConfigPort());
+    if (whileConnected)
+        QVERIFY(Connect(*device));
     device->device->setConfigurationParameter(QCanBusDevice::BitRateKey, bitRate);
-    QVERIFY(Connect(*device));
+    QCOMPARE(device->device->error(), QCanBusDevice::NoError);
+    if (!whileConnected)
+        QVERIFY(Connect(*device));
     std::optional<protocol::TGatewayConfig> after = emulator::LoadState(gateway->StatePath(), &error);
     QVERIFY2(after, qPrintable(error));
     protocol::TGatewayConfig expected = *before;

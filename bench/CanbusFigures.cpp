@@ -1,0 +1,155 @@
+#include "BareReceiver.h"
+#include "Blaster.h"
+#include "BridgeHarness.h"
+#include "Figures.h"
+#include "Lossless.h"
+#include "PluginHarness.h"
+#include "TesterHarness.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace bench {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Two saturated 1 Mbit/s buses of shortest frames.
+constexpr double SaturatedBuses = 42.5e3;
+
+Trial PluginTrial(int records, double datagramsPerSecond, milliseconds duration)
+{
+    Blaster blaster(records);
+    PluginHarness plugin(blaster.DevicePort());
+    blaster.Start(plugin.HostPort(), datagramsPerSecond, duration);
+    RunEvents(int(duration.count()));
+    blaster.Wait();
+    RunEventsUntilQuiet([&] { return plugin.ReceivedFrames(); });
+    return {blaster.RecordsSent(), plugin.ReceivedFrames(),
+            double(blaster.RecordsSent()) / blaster.SecondsTaken()};
+}
+
+// A bounded load pushed through as fast as it goes: what was sent, what
+// reached the far side, and the time from the start to the last arrival.
+struct Forwarded {
+    std::uint64_t sent = 0;
+    std::uint64_t delivered = 0;
+    double seconds = 0;
+    double Rate() const { return seconds > 0 ? double(delivered) / seconds : 0; }
+};
+
+// Runs events until value() has not grown for a second (a minute at most);
+// the seconds are counted from clock's start to its last growth.
+template <class F>
+Forwarded UntilDelivered(std::uint64_t sent, F value, const QElapsedTimer &clock)
+{
+    constexpr qint64 QuietMs = 1000;
+    constexpr qint64 LimitMs = 60000;
+    Forwarded result{sent, value(), double(clock.nsecsElapsed()) / 1e9};
+    qint64 last = clock.elapsed();
+    while (clock.elapsed() - last < QuietMs && clock.elapsed() < LimitMs) {
+        RunEvents(5);
+        const std::uint64_t now = value();
+        if (now != result.delivered) {
+            result.delivered = now;
+            result.seconds = double(clock.nsecsElapsed()) / 1e9;
+            last = clock.elapsed();
+        }
+    }
+    return result;
+}
+
+// The gateway's two channels offering frames in datagrams of records each at
+// a rate for duration; Harness counts what it hands on: the plugin's
+// devices, or the bridge onto the virtual bus.
+template <class Harness>
+Forwarded FromGateway(int records, double offered, milliseconds duration)
+{
+    Blaster blaster(records);
+    Harness harness(blaster.DevicePort());
+    QElapsedTimer clock;
+    clock.start();
+    blaster.Start(harness.HostPort(), offered / records, duration);
+    RunEvents(int(duration.count()));
+    blaster.Wait();
+    return UntilDelivered(blaster.RecordsSent(), [&] { return harness.ReceivedFrames(); }, clock);
+}
+
+// count frames written on device, a thousand between two looks at the
+// event loop, and counted at the gateway's CAN0 port.
+Forwarded ToGateway(QCanBusDevice &device, const BareReceiver &gateway, std::uint64_t count)
+{
+    constexpr std::uint64_t Batch = 1000;
+    const QCanBusFrame frame(0x123, QByteArray::fromHex("0102030405060708"));
+    QElapsedTimer clock;
+    clock.start();
+    for (std::uint64_t sent = 0; sent < count; ++sent) {
+        device.writeFrame(frame);
+        if (sent % Batch == Batch - 1)
+            QCoreApplication::processEvents();
+    }
+    return UntilDelivered(count, [&] { return gateway.Records(); }, clock);
+}
+
+Figure ForwardFigure(const QString &name, const Forwarded &bridge, const Forwarded &plugin)
+{
+    return {name, bridge.Rate(), plugin.Rate(), "frames/s", "ratio >= 0.8", true,
+            QStringLiteral("delivered %1 of %2, plugin %3 of %4")
+                .arg(bridge.delivered)
+                .arg(bridge.sent)
+                .arg(plugin.delivered)
+                .arg(plugin.sent)};
+}
+
+} // namespace
+
+std::vector<Figure> PluginReceiveRate(const Settings &settings)
+{
+    const milliseconds step(settings.quick ? 400 : 3000);
+    const Highest plugin = HighestLossless(PluginTrial, 1, 1, step);
+    const Highest tester = HighestLossless(TesterTrial, 1, 1, step);
+    const milliseconds soak(settings.Seconds(60, 5) * 1000);
+    const Trial pluginLoad = PluginTrial(1, SaturatedBuses, soak);
+    const Trial testerLoad = TesterTrial(1, SaturatedBuses, soak);
+    return {
+        LosslessFigure("8. plugin readAllFrames vs tester, lossless", plugin, tester, "frames/s"),
+        {QStringLiteral("8. plugin vs tester, lost at 42500 frames/s, %1 s").arg(soak.count() / 1000),
+         double(pluginLoad.Lost()), double(testerLoad.Lost()), "frames", "0", false,
+         QStringLiteral("of %1 sent").arg(pluginLoad.sent)},
+    };
+}
+
+std::vector<Figure> BridgeRate(const Settings &settings)
+{
+    // Datagrams of 50 records, as corvane-gateway batches them, spare the
+    // blaster, which shares the CPU, a system call per frame; it offers more
+    // than either side takes.
+    constexpr int Batched = 50;
+    constexpr double AboveEither = 250e3;
+    const milliseconds blast(settings.Seconds(2, 1) * 1000);
+    const Forwarded bridgeIn = FromGateway<BridgeHarness>(Batched, AboveEither, blast);
+    const Forwarded pluginIn = FromGateway<PluginHarness>(Batched, AboveEither, blast);
+    const std::uint64_t burst = settings.quick ? 20000 : 200000;
+    Forwarded bridgeOut;
+    {
+        BareReceiver gateway;
+        BridgeHarness bridge(gateway.Port());
+        bridgeOut = ToGateway(bridge.Node(0), gateway, burst);
+    }
+    Forwarded pluginOut;
+    {
+        BareReceiver gateway;
+        PluginHarness plugin(gateway.Port());
+        pluginOut = ToGateway(plugin.Channel(0), gateway, burst);
+    }
+    const milliseconds soak(settings.Seconds(20, 3) * 1000);
+    const Forwarded bridgeLoad = FromGateway<BridgeHarness>(1, SaturatedBuses, soak);
+    const Forwarded pluginLoad = FromGateway<PluginHarness>(1, SaturatedBuses, soak);
+    return {ForwardFigure("9. bridge gateway->virtualcan vs plugin", bridgeIn, pluginIn),
+            ForwardFigure("9. bridge virtualcan->gateway vs plugin", bridgeOut, pluginOut),
+            {QStringLiteral("9. bridge vs plugin, lost at 42500 frames/s, %1 s").arg(soak.count() / 1000),
+             double(bridgeLoad.sent - bridgeLoad.delivered), double(pluginLoad.sent - pluginLoad.delivered),
+             "frames", "0", false, QStringLiteral("of %1 sent").arg(bridgeLoad.sent)}};
+}
+
+} // namespace bench

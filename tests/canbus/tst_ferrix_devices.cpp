@@ -1,0 +1,104 @@
+// The plugin's devices against a gateway played by this test's own sockets,
+// so that it runs where no process may be started (ThreadSanitizer): the
+// receive thread, the shared host port and the devices' threads under load.
+#include "DeviceFactory.h"
+#include "FerrixKeys.h"
+#include "Flood.h"
+#include "GatewayProcess.h"
+#include "Ports.h"
+#include "UdpPeer.h"
+#include "UdpSocket.h"
+
+#include <QTest>
+#include <memory>
+
+namespace {
+
+constexpr quint32 Can0Id = 0x100;
+constexpr quint32 Can1Id = 0x200;
+
+// A device of channel for the gateway at 127.0.0.1:devicePort, at hostPort,
+// with every frame it reads kept; connected.
+struct Reader {
+    std::unique_ptr<QCanBusDevice> device;
+    QList<QCanBusFrame> frames;
+
+    Reader(quint16 devicePort, int channel, quint16 hostPort)
+    {
+        QString error;
+        device = canbus::CreateDevice(QStringLiteral("127.0.0.1:%1/can%2").arg(devicePort).arg(channel), &error);
+        if (!device)
+            return;
+        device->setConfigurationParameter(canbus::HostPortKey, hostPort);
+        QObject::connect(device.get(), &QCanBusDevice::framesReceived, device.get(),
+                         [this] { frames += device->readAllFrames(); });
+        device->connectDevice();
+    }
+    bool Connected() const { return device && device->state() == QCanBusDevice::ConnectedState; }
+    bool OnlyId(quint32 id) const
+    {
+        return std::all_of(frames.begin(), frames.end(), [id](const QCanBusFrame &frame) {
+            return frame.frameId() == id && frame.isValid();
+        });
+    }
+};
+
+} // namespace
+
+class TestFerrixDevices : public QObject {
+    Q_OBJECT
+private slots:
+    void devicesComeAndGoUnderAFlood();
+    void recordsArriveInOrder();
+};
+
+// Both channel ports flood the host port while devices of both channels
+// connect, read, disconnect and are destroyed, again and again; each only
+// ever gets its channel's frames, and the last one frees the port.
+void TestFerrixDevices::devicesComeAndGoUnderAFlood()
+{
+    const quint16 devicePort = testsupport::FreePortPair();
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    testsupport::Flood can0(gatewaytest::Record(0, 0, Can0Id, "0"), hostPort, devicePort);
+    testsupport::Flood can1(gatewaytest::Record(0, 0, Can1Id, "1"), hostPort, quint16(devicePort + 1));
+    QVERIFY(can0.Bound() && can1.Bound());
+    for (int round = 0; round < 20; ++round) {
+        auto first = std::make_unique<Reader>(devicePort, round % 2, hostPort);
+        Reader second(devicePort, 1 - round % 2, hostPort);
+        QVERIFY(first->Connected() && second.Connected());
+        QTRY_VERIFY(!first->frames.isEmpty() && !second.frames.isEmpty());
+        // One leaves by disconnecting, the other by going while frames arrive.
+        first->device->disconnectDevice();
+        QVERIFY(second.device->writeFrame(QCanBusFrame(0x7FF, "w")));
+        QVERIFY(first->OnlyId(round % 2 ? Can1Id : Can0Id));
+        QVERIFY(second.OnlyId(round % 2 ? Can0Id : Can1Id));
+        first.reset();
+    }
+    const auto probe = platform::UdpSocket::Open();
+    QVERIFY(probe->Bind(hostPort));
+}
+
+// A thousand numbered frames in datagrams of ten records come out of
+// readAllFrames in the order they were sent.
+void TestFerrixDevices::recordsArriveInOrder()
+{
+    testsupport::UdpPeer gateway(2);
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    Reader reader(gateway.Port(), 1, hostPort);
+    QVERIFY(reader.Connected());
+    constexpr int Frames = 1000;
+    for (int first = 0; first < Frames; first += 10) {
+        QByteArray datagram;
+        for (int id = first; id < first + 10; ++id)
+            datagram += gatewaytest::Record(1, 0, quint32(id), QByteArray::number(id % 100));
+        QVERIFY(gateway.Send(datagram, hostPort, 1));
+    }
+    QTRY_COMPARE(reader.frames.size(), Frames);
+    for (int id = 0; id < Frames; ++id) {
+        QCOMPARE(reader.frames[id].frameId(), quint32(id));
+        QCOMPARE(reader.frames[id].payload(), QByteArray::number(id % 100));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestFerrixDevices)
+#include "tst_ferrix_devices.moc"
