@@ -221,8 +221,9 @@ std::vector<Figure> CliDump(const Settings &settings)
     return {
         LosslessFigure("9. cli: dump -f, lossless, 1 record/datagram", HighestLossless(DumpTrial, 1, 1, step),
                        HighestLossless(BareWriterTrial, 1, 1, step), "frames/s"),
+        // Both sides format every line, so their ladder starts at 2 M records/s.
         LosslessFigure("9. cli: dump -f, lossless, 1000 records/datagram",
-                       HighestLossless(DumpTrial, 1000, 500, step), HighestLossless(BareWriterTrial, 1000, 500, step),
+                       HighestLossless(DumpTrial, 1000, 100, step), HighestLossless(BareWriterTrial, 1000, 100, step),
                        "records/s"),
         {QStringLiteral("9. cli: dump -f, lost at 42500 frames/s for %1 s").arg(soak.count() / 1000),
          double(load.Lost()), double(bareLoad.Lost()), "frames", "0", false,

@@ -3,6 +3,7 @@
 #include "Errors.h"
 
 #include <QTextStream>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
 
@@ -46,8 +47,10 @@ std::uint32_t Ipv4(const QString &what, const QString &text)
     for (const QString &part : parts) {
         if (!ok)
             break;
+        const bool digits = !part.isEmpty() && part.size() <= 3
+            && std::all_of(part.begin(), part.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
         const uint value = part.toUInt(&ok, 10);
-        ok = ok && value <= 255 && part.size() <= 3 && !part.startsWith(QLatin1Char('+'));
+        ok = digits && ok && value <= 255;
         address = (address << 8) | value;
     }
     if (!ok)

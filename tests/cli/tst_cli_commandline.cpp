@@ -58,6 +58,7 @@ void TestCliCommandLine::usageErrors_data()
     QTest::newRow("address out of range")
         << args("send -a 127.0.0.256 can0 123#") << QStringLiteral("'127.0.0.256'");
     QTest::newRow("address short") << args("send -a 127.1 can0 123#") << QStringLiteral("'127.1'");
+    QTest::newRow("address with a sign") << args("send -a 127.0.0.+1 can0 123#") << QStringLiteral("'127.0.0.+1'");
     QTest::newRow("address name")
         << args("send --address localhost can0 123#") << QStringLiteral("-a/--address");
     QTest::newRow("device port beyond the pair")
