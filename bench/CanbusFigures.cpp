@@ -112,8 +112,8 @@ std::vector<Figure> PluginReceiveRate(const Settings &settings)
     const Trial pluginLoad = PluginTrial(1, SaturatedBuses, soak);
     const Trial testerLoad = TesterTrial(1, SaturatedBuses, soak);
     return {
-        LosslessFigure("8. plugin readAllFrames vs tester, lossless", plugin, tester, "frames/s"),
-        {QStringLiteral("8. plugin vs tester, lost at 42500 frames/s, %1 s").arg(soak.count() / 1000),
+        LosslessFigure("11. plugin readAllFrames vs tester, lossless", plugin, tester, "frames/s"),
+        {QStringLiteral("11. plugin vs tester, lost at 42500 frames/s, %1 s").arg(soak.count() / 1000),
          double(pluginLoad.Lost()), double(testerLoad.Lost()), "frames", "0", false,
          QStringLiteral("of %1 sent").arg(pluginLoad.sent)},
     };
@@ -145,9 +145,9 @@ std::vector<Figure> BridgeRate(const Settings &settings)
     const milliseconds soak(settings.Seconds(20, 3) * 1000);
     const Forwarded bridgeLoad = FromGateway<BridgeHarness>(1, SaturatedBuses, soak);
     const Forwarded pluginLoad = FromGateway<PluginHarness>(1, SaturatedBuses, soak);
-    return {ForwardFigure("9. bridge gateway->virtualcan vs plugin", bridgeIn, pluginIn),
-            ForwardFigure("9. bridge virtualcan->gateway vs plugin", bridgeOut, pluginOut),
-            {QStringLiteral("9. bridge vs plugin, lost at 42500 frames/s, %1 s").arg(soak.count() / 1000),
+    return {ForwardFigure("12. bridge gateway->virtualcan vs plugin", bridgeIn, pluginIn),
+            ForwardFigure("12. bridge virtualcan->gateway vs plugin", bridgeOut, pluginOut),
+            {QStringLiteral("12. bridge vs plugin, lost at 42500 frames/s, %1 s").arg(soak.count() / 1000),
              double(bridgeLoad.sent - bridgeLoad.delivered), double(pluginLoad.sent - pluginLoad.delivered),
              "frames", "0", false, QStringLiteral("of %1 sent").arg(bridgeLoad.sent)}};
 }
