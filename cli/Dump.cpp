@@ -6,12 +6,12 @@
 #include "GatewayReceiver.h"
 #include "GatewaySocket.h"
 #include "Messages.h"
+#include "SystemError.h"
 
 #include <QDateTime>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -55,7 +55,7 @@ int SignalDescriptor()
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     const int fd = ::signalfd(-1, &set, SFD_CLOEXEC);
     if (fd < 0)
-        throw RunError(QStringLiteral("no signal descriptor: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        throw RunError(QStringLiteral("no signal descriptor: %1").arg(platform::SystemErrorText(errno)));
     return fd;
 }
 
@@ -93,7 +93,7 @@ Output OpenOutput(const CommandLine &line)
                             : line.Value(QStringLiteral("f"));
     output.fd = ::open(output.name.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (output.fd < 0)
-        throw RunError(QStringLiteral("cannot write %1: %2").arg(output.name, QString::fromLocal8Bit(std::strerror(errno))));
+        throw RunError(QStringLiteral("cannot write %1: %2").arg(output.name, platform::SystemErrorText(errno)));
     output.file = true;
     return output;
 }

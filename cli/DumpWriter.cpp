@@ -1,8 +1,9 @@
 #include "DumpWriter.h"
 
+#include "SystemError.h"
+
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -50,7 +51,7 @@ bool DumpWriter::Flush(int fd, const char *data, std::size_t size)
             continue;
         if (went <= 0) {
             std::lock_guard lock(failureMutex);
-            failure = QString::fromLocal8Bit(std::strerror(went < 0 ? errno : EIO));
+            failure = platform::SystemErrorText(went < 0 ? errno : EIO);
             return false;
         }
         at += std::size_t(went);

@@ -1,10 +1,11 @@
 #include "ConfigClient.h"
 
+#include "SystemError.h"
+
 #include <QByteArray>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstring>
 
 namespace traffic {
 namespace {
@@ -12,8 +13,6 @@ namespace {
 // Room for any datagram, so that a reply longer than its 50 bytes is still
 // taken: what follows the MAC address is not read.
 constexpr std::size_t MaxDatagram = 65536;
-
-QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 } // namespace
 
@@ -33,12 +32,12 @@ ConfigClient::ConfigClient(const ConfigClientOptions &options)
     : options(options), socket(platform::UdpSocket::Open()), buffer(MaxDatagram)
 {
     if (!socket)
-        throw ConfigError(QStringLiteral("cannot open a UDP socket: %1").arg(SystemError(errno)));
+        throw ConfigError(QStringLiteral("cannot open a UDP socket: %1").arg(platform::SystemErrorText(errno)));
     if (!socket->Bind(options.hostPort, options.bindIp)) {
         throw ConfigError(QStringLiteral("cannot bind %1:%2: %3")
                               .arg(AddressText(options.bindIp))
                               .arg(options.hostPort)
-                              .arg(SystemError(errno)));
+                              .arg(platform::SystemErrorText(errno)));
     }
 }
 
@@ -84,7 +83,7 @@ protocol::TConfigReply ConfigClient::Write(const protocol::TGatewayConfig &recor
 void ConfigClient::Send(const QByteArray &datagram)
 {
     if (!socket->SendTo(datagram.constData(), std::size_t(datagram.size()), options.gateway))
-        throw ConfigError(QStringLiteral("cannot send to %1: %2").arg(GatewayText(), SystemError(errno)));
+        throw ConfigError(QStringLiteral("cannot send to %1: %2").arg(GatewayText(), platform::SystemErrorText(errno)));
 }
 
 void ConfigClient::Drain()
@@ -107,7 +106,7 @@ std::optional<protocol::TConfigReply> ConfigClient::AwaitReply(Clock::time_point
         if (got.status == platform::Received::Failed)
             throw ConfigError(QStringLiteral("cannot receive at port %1: %2")
                                   .arg(socket->LocalPort())
-                                  .arg(SystemError(errno)));
+                                  .arg(platform::SystemErrorText(errno)));
         // The host port may also be where the gateway sends its CAN traffic:
         // only a whole reply from the configuration service counts.
         if (got.status != platform::Received::Datagram || !(from == options.gateway))

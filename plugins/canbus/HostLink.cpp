@@ -2,10 +2,10 @@
 
 #include "ConfigClient.h"
 #include "GatewayReceiver.h"
+#include "SystemError.h"
 #include "UdpSocket.h"
 
 #include <cerrno>
-#include <cstring>
 #include <map>
 
 namespace canbus {
@@ -41,7 +41,7 @@ std::shared_ptr<HostLink> HostLink::Acquire(std::uint16_t hostPort, const Gatewa
             ? QStringLiteral("host port %1 is in use by another program").arg(hostPort)
             : QStringLiteral("cannot listen on host port %1: %2")
                   .arg(hostPort)
-                  .arg(QString::fromLocal8Bit(std::strerror(reason)));
+                  .arg(platform::SystemErrorText(reason));
         return nullptr;
     }
     std::shared_ptr<HostLink> link(new HostLink(hostPort, gateway, std::move(socket)));
@@ -106,7 +106,7 @@ bool HostLink::Send(int channel, const protocol::TCanFrame &record, QString *err
         return true;
     *error = QStringLiteral("sending to port %1 of the gateway failed: %2")
                  .arg(to.port)
-                 .arg(QString::fromLocal8Bit(std::strerror(errno)));
+                 .arg(platform::SystemErrorText(errno));
     return false;
 }
 

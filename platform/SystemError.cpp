@@ -1,0 +1,9 @@
+#include "SystemError.h"
+
+#include <cstring>
+
+namespace platform {
+
+QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+} // namespace platform

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The system's text for an errno value, for messages that name what failed.
+QString SystemErrorText(int error);
+
+} // namespace platform
