@@ -11,6 +11,19 @@
 
 namespace bench {
 
+std::unique_ptr<QCanBusDevice> VirtualNode(int channel)
+{
+    QString error;
+    std::unique_ptr<QCanBusDevice> node(
+        QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), QStringLiteral("can%1").arg(channel), &error));
+    if (!node || !platform::ConnectCanDevice(*node, &error))
+        throw std::runtime_error("virtual CAN bus: " + error.toStdString());
+    // A node counts as connected before the bus has heard which channel it
+    // takes; until then frames on that channel pass it by.
+    RunEvents(200);
+    return node;
+}
+
 BridgeHarness::BridgeHarness(std::uint16_t devicePort) : hostPort(FreePort())
 {
     // The bridge opens the virtual bus first and so carries it, as it would
@@ -29,11 +42,7 @@ BridgeHarness::BridgeHarness(std::uint16_t devicePort) : hostPort(FreePort())
     if (errors.count("bridging") < 2)
         throw std::runtime_error("corvane-bridge did not start: " + errors.toStdString());
     for (int channel = 0; channel < 2; ++channel) {
-        QString error;
-        nodes[channel].reset(QCanBus::instance()->createDevice(QStringLiteral("virtualcan"),
-                                                               QStringLiteral("can%1").arg(channel), &error));
-        if (!nodes[channel] || !platform::ConnectCanDevice(*nodes[channel], &error))
-            throw std::runtime_error("virtual CAN bus: " + error.toStdString());
+        nodes[channel] = VirtualNode(channel);
         QCanBusDevice &node = *nodes[channel];
         QObject::connect(&node, &QCanBusDevice::framesReceived,
                          [this, &node] { received += std::uint64_t(node.readAllFrames().size()); });

@@ -8,8 +8,11 @@
 
 namespace bench {
 
+// A connected node of this process on can<channel> of Qt's virtual CAN bus.
+std::unique_ptr<QCanBusDevice> VirtualNode(int channel);
+
 // Qt's virtual CAN bus with a node of this process on can0 and one on can1
-// (this process opens it first and so carries it), and a corvane-bridge
+// (the bridge opens it first and so carries it), and a corvane-bridge
 // process between them and both channels of the gateway at
 // 127.0.0.1:devicePort, at a free host port.
 class BridgeHarness {

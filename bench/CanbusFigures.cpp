@@ -76,8 +76,9 @@ Forwarded FromGateway(int records, double offered, milliseconds duration)
 }
 
 // count frames written on device, a thousand between two looks at the
-// event loop, and counted at the gateway's CAN0 port.
-Forwarded ToGateway(QCanBusDevice &device, const BareReceiver &gateway, std::uint64_t count)
+// event loop, and counted by delivered on the far side.
+template <class F>
+Forwarded Pushed(QCanBusDevice &device, std::uint64_t count, F delivered)
 {
     constexpr std::uint64_t Batch = 1000;
     const QCanBusFrame frame(0x123, QByteArray::fromHex("0102030405060708"));
@@ -88,8 +89,27 @@ Forwarded ToGateway(QCanBusDevice &device, const BareReceiver &gateway, std::uin
         if (sent % Batch == Batch - 1)
             QCoreApplication::processEvents();
     }
-    return UntilDelivered(count, [&] { return gateway.Records(); }, clock);
+    return UntilDelivered(count, delivered, clock);
 }
+
+// Two nodes of this process on can0 of Qt's virtual bus, which this process
+// then carries: the medium the bridge is measured through, with nothing else.
+class VirtualBusAlone {
+public:
+    VirtualBusAlone() : writer(VirtualNode(0)), reader(VirtualNode(0))
+    {
+        QObject::connect(reader.get(), &QCanBusDevice::framesReceived,
+                         [this] { received += std::uint64_t(reader->readAllFrames().size()); });
+    }
+
+    QCanBusDevice &Writer() { return *writer; }
+    std::uint64_t Received() const { return received; }
+
+private:
+    std::unique_ptr<QCanBusDevice> writer;
+    std::unique_ptr<QCanBusDevice> reader;
+    std::uint64_t received = 0;
+};
 
 Figure ForwardFigure(const QString &name, const Forwarded &bridge, const Forwarded &plugin)
 {
@@ -134,19 +154,26 @@ std::vector<Figure> BridgeRate(const Settings &settings)
     {
         BareReceiver gateway;
         BridgeHarness bridge(gateway.Port());
-        bridgeOut = ToGateway(bridge.Node(0), gateway, burst);
+        bridgeOut = Pushed(bridge.Node(0), burst, [&] { return gateway.Records(); });
     }
     Forwarded pluginOut;
     {
         BareReceiver gateway;
         PluginHarness plugin(gateway.Port());
-        pluginOut = ToGateway(plugin.Channel(0), gateway, burst);
+        pluginOut = Pushed(plugin.Channel(0), burst, [&] { return gateway.Records(); });
+    }
+    Forwarded medium;
+    {
+        VirtualBusAlone bus;
+        medium = Pushed(bus.Writer(), burst, [&] { return bus.Received(); });
     }
     const milliseconds soak(settings.Seconds(20, 3) * 1000);
     const Forwarded bridgeLoad = FromGateway<BridgeHarness>(1, SaturatedBuses, soak);
     const Forwarded pluginLoad = FromGateway<PluginHarness>(1, SaturatedBuses, soak);
     return {ForwardFigure("12. bridge gateway->virtualcan vs plugin", bridgeIn, pluginIn),
             ForwardFigure("12. bridge virtualcan->gateway vs plugin", bridgeOut, pluginOut),
+            {"12. bridge virtualcan->gateway vs virtual bus alone", bridgeOut.Rate(), medium.Rate(), "frames/s",
+             "(medium)", true, QStringLiteral("node to node on Qt's virtual bus: %1 of %2").arg(medium.delivered).arg(medium.sent)},
             {QStringLiteral("12. bridge vs plugin, lost at 42500 frames/s, %1 s").arg(soak.count() / 1000),
              double(bridgeLoad.sent - bridgeLoad.delivered), double(pluginLoad.sent - pluginLoad.delivered),
              "frames", "0", false, QStringLiteral("of %1 sent").arg(bridgeLoad.sent)}};
