@@ -29,6 +29,10 @@ BridgeHarness::BridgeHarness(std::uint16_t devicePort) : hostPort(FreePort())
     // The bridge opens the virtual bus first and so carries it, as it would
     // where it is the only program on a virtual bus of its own.
     const QString gateway = QStringLiteral("127.0.0.1:%1/").arg(devicePort);
+    // As started from a shell without TZ, whatever this process set.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("TZ"));
+    bridge.setProcessEnvironment(environment);
     bridge.start(QStringLiteral(CORVANE_BRIDGE),
                  {gateway + "can0", "virtualcan:can0", gateway + "can1", "virtualcan:can1", "--host-port",
                   QString::number(hostPort)});

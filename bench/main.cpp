@@ -1,4 +1,5 @@
 #include "Figures.h"
+#include "TimeZone.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -21,6 +22,9 @@ void Print(const bench::Figure &figure)
 
 int main(int argc, char *argv[])
 {
+    // The harness's own nodes on Qt's virtual bus stamp every frame with the
+    // local clock: they must not be what limits the programs measured.
+    platform::ReadTimeZoneOnce();
     QApplication app(argc, argv);
     const QStringList arguments = QApplication::arguments();
     bench::Settings settings;

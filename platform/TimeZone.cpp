@@ -1,0 +1,9 @@
+#include "TimeZone.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+void ReadTimeZoneOnce() { ::setenv("TZ", ":/etc/localtime", 0); }
+
+} // namespace platform
