@@ -133,9 +133,8 @@ std::vector<Figure> PluginReceiveRate(const Settings &settings)
     const Trial testerLoad = TesterTrial(1, SaturatedBuses, soak);
     return {
         LosslessFigure("11. plugin readAllFrames vs tester, lossless", plugin, tester, "frames/s"),
-        {QStringLiteral("11. plugin vs tester, lost at 42500 frames/s, %1 s").arg(soak.count() / 1000),
-         double(pluginLoad.Lost()), double(testerLoad.Lost()), "frames", "0", false,
-         QStringLiteral("of %1 sent").arg(pluginLoad.sent)},
+        LossFigure(QStringLiteral("11. plugin vs tester, lost at 42500 frames/s, %1 s").arg(soak.count() / 1000),
+                   pluginLoad, testerLoad),
     };
 }
 

@@ -225,9 +225,8 @@ std::vector<Figure> CliDump(const Settings &settings)
         LosslessFigure("9. cli: dump -f, lossless, 1000 records/datagram",
                        HighestLossless(DumpTrial, 1000, 100, step), HighestLossless(BareWriterTrial, 1000, 100, step),
                        "records/s"),
-        {QStringLiteral("9. cli: dump -f, lost at 42500 frames/s for %1 s").arg(soak.count() / 1000),
-         double(load.Lost()), double(bareLoad.Lost()), "frames", "0", false,
-         QStringLiteral("of %1 sent").arg(load.sent)},
+        LossFigure(QStringLiteral("9. cli: dump -f, lost at 42500 frames/s for %1 s").arg(soak.count() / 1000), load,
+                   bareLoad),
     };
 }
 

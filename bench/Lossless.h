@@ -69,4 +69,8 @@ Trial TesterTrial(int records, double datagramsPerSecond, std::chrono::milliseco
 Figure LosslessFigure(const QString &name, const Highest &measured, const Highest &baseline,
                       const QString &unit, const QString &goal = QStringLiteral("ratio >= 0.9"));
 
+// The line of frames lost under one bounded load by each side: none is the
+// goal.
+Figure LossFigure(const QString &name, const Trial &measured, const Trial &baseline);
+
 } // namespace bench

@@ -38,6 +38,12 @@ Figure LosslessFigure(const QString &name, const Highest &measured, const Highes
     return {name, measured.rate, baseline.rate, unit, goal, true, note};
 }
 
+Figure LossFigure(const QString &name, const Trial &measured, const Trial &baseline)
+{
+    return {name, double(measured.Lost()), double(baseline.Lost()), "frames", "0", false,
+            QStringLiteral("of %1 sent").arg(measured.sent)};
+}
+
 namespace {
 
 Trial BareTrial(int records, double datagramsPerSecond, milliseconds duration)
@@ -104,9 +110,7 @@ std::vector<Figure> LosslessReceiveRate(const Settings &settings)
     const Trial bareLoad = BareTrial(1, Load1, soak);
     return {
         LosslessFigure("1. lossless receive, 1 record/datagram", tester, bare, "frames/s"),
-        {QStringLiteral("1. lost at 42000 frames/s for %1 s").arg(soak.count() / 1000),
-         double(load.Lost()), double(bareLoad.Lost()), "frames", "0", false,
-         QStringLiteral("of %1 sent").arg(load.sent)},
+        LossFigure(QStringLiteral("1. lost at 42000 frames/s for %1 s").arg(soak.count() / 1000), load, bareLoad),
     };
 }
 
