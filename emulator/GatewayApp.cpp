@@ -31,6 +31,10 @@ int RunGateway(const QStringList &arguments)
     }
     const GatewayOptions &options = command.options;
 
+    // Taken before "listening on" is printed: whoever waits for that line may
+    // signal at once, and SIGUSR1's default action would end the gateway.
+    // A signal caught before the loop runs waits in the watcher's pipe.
+    platform::SignalWatcher watcher;
     QString error;
     std::optional<protocol::TGatewayConfig> record = protocol::DefaultConfig();
     if (!options.stateFile.isEmpty())
@@ -46,7 +50,6 @@ int RunGateway(const QStringList &arguments)
         return 1;
     }
 
-    platform::SignalWatcher watcher;
     QObject::connect(&watcher, &platform::SignalWatcher::Stop, qApp, &QCoreApplication::quit);
     QObject::connect(&watcher, &platform::SignalWatcher::Report, &gateway,
                      [&gateway] { Log(FormatCounters(gateway.Counters())); });

@@ -3,6 +3,7 @@
 #include "CanFrame.h"
 #include "Ports.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
 #include <csignal>
@@ -24,6 +25,7 @@ GatewayProcess::GatewayProcess(protocol::TGatewayConfig record)
     if (this->record.DevUdpPort == protocol::DefaultConfig().DevUdpPort)
         this->record.DevUdpPort = testsupport::FreePortPair();
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setReadChannel(QProcess::StandardError);
     QObject::connect(&process, &QProcess::readyReadStandardError,
                      [this] { errors += process.readAllStandardError(); });
 }
@@ -53,13 +55,13 @@ bool GatewayProcess::Start(const QStringList &arguments)
                       + arguments);
     if (!process.waitForStarted(10000))
         return false;
-    return QTest::qWaitFor(
-               [this] {
-                   return ErrorOutput().contains(QLatin1String("listening on"))
-                       || process.state() == QProcess::NotRunning;
-               },
-               10000)
-        && process.state() == QProcess::Running;
+    // Blocking on the pipe returns as soon as the line is there, so a test
+    // may act on the gateway the moment it says it listens.
+    const QDeadlineTimer deadline(10000);
+    while (!ErrorOutput().contains(QLatin1String("listening on")))
+        if (!process.waitForReadyRead(int(deadline.remainingTime())))
+            return false;
+    return process.state() == QProcess::Running;
 }
 
 bool GatewayProcess::Signal(int signal)
@@ -88,7 +90,8 @@ QString GatewayProcess::Counters()
     const auto done = [&] {
         const QString output = ErrorOutput();
         const qsizetype last = output.indexOf(QLatin1String("configuration:"), before);
-        return last >= 0 && output.indexOf(QLatin1Char('\n'), last) >= 0;
+        return (last >= 0 && output.indexOf(QLatin1Char('\n'), last) >= 0)
+            || process.state() == QProcess::NotRunning;
     };
     if (!QTest::qWaitFor(done, 10000))
         return {};

@@ -15,10 +15,6 @@ using gatewaytest::GatewayProcess;
 using testsupport::UdpPeer;
 using gatewaytest::Record;
 
-namespace {
-
-} // namespace
-
 class TestGatewayPlugin : public QObject {
     Q_OBJECT
 private slots:
@@ -51,6 +47,12 @@ void TestGatewayPlugin::init()
     host = std::make_unique<UdpPeer>();
     gateway = std::make_unique<GatewayProcess>(gatewaytest::RecordSendingTo(host->Port()));
     QVERIFY(gateway->Start({"--can0", "virtualcan:can0", "--can1", "none"}));
+    // The bus carries frames to a node only once it has taken the node's
+    // channel, which may be after the gateway says it listens: a frame the
+    // gateway puts on the bus shows that it has.
+    QVERIFY(host->Send(Record(0, 0, 0x7FF, "marker"), gateway->DevicePort()));
+    QTRY_COMPARE(seen.size(), 1);
+    seen.clear();
 }
 
 void TestGatewayPlugin::hostFramesGoOnTheBus_data()

@@ -52,6 +52,8 @@ private slots:
     void verboseLinesInCandumpStyle();
     void signalsStopCleanly_data();
     void signalsStopCleanly();
+    void signalledAsSoonAsItListens_data();
+    void signalledAsSoonAsItListens();
 };
 
 void TestGatewayProcess::commandLine_data()
@@ -369,6 +371,34 @@ void TestGatewayProcess::signalsStopCleanly()
     const QString output = gateway.ErrorOutput();
     QVERIFY(output.contains("stopped; counters:"));
     QCOMPARE(Count(output, "CAN1 to host:", "frames in"), 1);
+}
+
+void TestGatewayProcess::signalledAsSoonAsItListens_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGUSR1 reports") << int(SIGUSR1);
+    QTest::newRow("SIGTERM stops") << int(SIGTERM);
+}
+
+// Whoever starts the gateway may signal it the moment it says it listens;
+// the signal must be handled, not end it by its default action. Several
+// starts, since the moment is short.
+void TestGatewayProcess::signalledAsSoonAsItListens()
+{
+    QFETCH(int, signal);
+    for (int start = 0; start < 20; ++start) {
+        GatewayProcess gateway;
+        QVERIFY(gateway.Start());
+        if (signal == SIGUSR1) {
+            QVERIFY2(gateway.Counters().contains("configuration:"), qPrintable(gateway.ErrorOutput()));
+            QCOMPARE(gateway.Process().state(), QProcess::Running);
+        } else {
+            QVERIFY(gateway.Signal(signal));
+            QVERIFY(gateway.Process().waitForFinished(10000));
+            QCOMPARE(gateway.Process().exitStatus(), QProcess::NormalExit);
+            QCOMPARE(gateway.Process().exitCode(), 0);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGatewayProcess)
