@@ -17,6 +17,9 @@ using std::chrono::milliseconds;
 // Two saturated 1 Mbit/s buses of shortest frames.
 constexpr double SaturatedBuses = 42.5e3;
 
+// Records per datagram as corvane-gateway batches them.
+constexpr int GatewayBatch = 50;
+
 Trial PluginTrial(int records, double datagramsPerSecond, milliseconds duration)
 {
     Blaster blaster(records);
@@ -128,11 +131,20 @@ std::vector<Figure> PluginReceiveRate(const Settings &settings)
     const milliseconds step(settings.quick ? 400 : 3000);
     const Highest plugin = HighestLossless(PluginTrial, 1, 1, step);
     const Highest tester = HighestLossless(TesterTrial, 1, 1, step);
+    // A datagram per frame costs the blaster more than either receiver, so
+    // neither may lose below its top rate. In the gateway's batches of 50
+    // records the blaster outruns both, and the rung where each starts to
+    // lose is its own.
+    constexpr double Scale = 20;
+    const Highest pluginBatched = HighestLossless(PluginTrial, GatewayBatch, Scale, step);
+    const Highest testerBatched = HighestLossless(TesterTrial, GatewayBatch, Scale, step);
     const milliseconds soak(settings.Seconds(60, 5) * 1000);
     const Trial pluginLoad = PluginTrial(1, SaturatedBuses, soak);
     const Trial testerLoad = TesterTrial(1, SaturatedBuses, soak);
     return {
         LosslessFigure("11. plugin readAllFrames vs tester, lossless", plugin, tester, "frames/s"),
+        LosslessFigure("11. plugin vs tester, lossless, 50 records/datagram", pluginBatched, testerBatched,
+                       "frames/s"),
         LossFigure(QStringLiteral("11. plugin vs tester, lost at 42500 frames/s, %1 s").arg(soak.count() / 1000),
                    pluginLoad, testerLoad),
     };
@@ -140,14 +152,12 @@ std::vector<Figure> PluginReceiveRate(const Settings &settings)
 
 std::vector<Figure> BridgeRate(const Settings &settings)
 {
-    // Datagrams of 50 records, as corvane-gateway batches them, spare the
-    // blaster, which shares the CPU, a system call per frame; it offers more
-    // than either side takes.
-    constexpr int Batched = 50;
+    // Batched datagrams spare the blaster, which shares the CPU, a system
+    // call per frame; it offers more than either side takes.
     constexpr double AboveEither = 250e3;
     const milliseconds blast(settings.Seconds(2, 1) * 1000);
-    const Forwarded bridgeIn = FromGateway<BridgeHarness>(Batched, AboveEither, blast);
-    const Forwarded pluginIn = FromGateway<PluginHarness>(Batched, AboveEither, blast);
+    const Forwarded bridgeIn = FromGateway<BridgeHarness>(GatewayBatch, AboveEither, blast);
+    const Forwarded pluginIn = FromGateway<PluginHarness>(GatewayBatch, AboveEither, blast);
     const std::uint64_t burst = settings.quick ? 20000 : 200000;
     Forwarded bridgeOut;
     {

@@ -16,12 +16,13 @@ void ChannelInbox::Push(const std::uint8_t *records, std::size_t count, std::int
         wake();
 }
 
-void ChannelInbox::Take(std::vector<Arrival> &arrivals)
+bool ChannelInbox::Take(std::vector<Arrival> &arrivals)
 {
     arrivals.clear();
     const std::lock_guard<std::mutex> lock(mutex);
     arrivals.swap(pending);
-    awake = false;
+    awake = !arrivals.empty();
+    return awake;
 }
 
 } // namespace canbus

@@ -10,9 +10,10 @@
 namespace canbus {
 
 // The records of one channel on their way from the receive thread to the
-// thread of the device that reads them. The receive thread only appends
-// and, when the device has taken everything before, wakes it once: a flood
-// costs the device's thread one wake per batch, not one per frame.
+// thread of the device that reads them. The receive thread only appends,
+// and wakes the device only when it has gone to rest: the first frame after
+// a quiet spell wakes it at once, while a flood costs it no wake at all, as
+// it keeps taking until it finds the inbox empty.
 class ChannelInbox {
 public:
     struct Arrival {
@@ -26,8 +27,9 @@ public:
 
     void Push(const std::uint8_t *records, std::size_t count, std::int64_t receivedNs);
     // Everything pushed since the last call, in order, into arrivals (whose
-    // old content goes and whose room is reused).
-    void Take(std::vector<Arrival> &arrivals);
+    // old content goes and whose room is reused). False when there was
+    // nothing: the device is at rest then, and the next push wakes it.
+    bool Take(std::vector<Arrival> &arrivals);
 
 private:
     const std::function<void()> wake;

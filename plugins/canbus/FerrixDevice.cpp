@@ -66,9 +66,26 @@ std::optional<std::uint16_t> HostPort(const QCanBusDevice &device, QString *erro
     return port;
 }
 
+// How long a device under a stream of frames waits before it looks for
+// more: one wake a millisecond in place of one per datagram, at most that
+// much later than at once.
+constexpr std::chrono::milliseconds LookAgain(1);
+
+// The most frames handed on in one list. A device that fell behind catches
+// up in lists this long, which the heap serves again and again, not in one
+// of everything waiting, which grows fresh memory each time and so falls
+// further behind.
+constexpr std::size_t AtOnce = 1024;
+
 } // namespace
 
-FerrixDevice::FerrixDevice(const GatewayChannel &channel) : channel(channel) {}
+FerrixDevice::FerrixDevice(const GatewayChannel &channel) : channel(channel)
+{
+    again.setSingleShot(true);
+    again.setTimerType(Qt::PreciseTimer);
+    again.setInterval(LookAgain);
+    connect(&again, &QTimer::timeout, this, &FerrixDevice::Deliver);
+}
 
 FerrixDevice::~FerrixDevice()
 {
@@ -149,21 +166,47 @@ void FerrixDevice::close()
         HostLink::Release(link);
     }
     inbox.reset();
+    again.stop();
+    arrivals.clear();
+    next = 0;
     setState(UnconnectedState);
 }
 
 void FerrixDevice::Deliver()
 {
+    if (!inbox || (next == arrivals.size() && !TakeArrivals()))
+        return;
+    HandOn(std::min(arrivals.size(), next + AtOnce));
+    again.start(next < arrivals.size() ? std::chrono::milliseconds(0) : LookAgain);
+}
+
+void FerrixDevice::DeliverAll()
+{
     if (!inbox)
         return;
-    inbox->Take(arrivals);
-    QList<QCanBusFrame> frames;
-    frames.reserve(qsizetype(arrivals.size()));
-    for (const ChannelInbox::Arrival &arrival : arrivals) {
+    HandOn(arrivals.size());
+    if (TakeArrivals()) {
+        HandOn(arrivals.size());
+        again.start(LookAgain);
+    }
+}
+
+bool FerrixDevice::TakeArrivals()
+{
+    next = 0;
+    return inbox->Take(arrivals);
+}
+
+void FerrixDevice::HandOn(std::size_t end)
+{
+    // The list keeps its room from one call to the next.
+    frames.clear();
+    for (; next < end; ++next) {
+        const ChannelInbox::Arrival &arrival = arrivals[next];
         QCanBusFrame frame = platform::ToQtFrame(protocol::FromRecord(arrival.record.data()));
         frame.setTimeStamp(Stamp(arrival.receivedNs));
         if (filter.Accepts(frame))
-            frames.append(frame);
+            frames.append(std::move(frame));
     }
     enqueueReceivedFrames(frames);
 }
@@ -187,7 +230,7 @@ bool FerrixDevice::writeFrame(const QCanBusFrame &frame)
     }
     if (configurationParameter(ReceiveOwnKey).toBool()) {
         // Frames that arrived before this one was sent come first.
-        Deliver();
+        DeliverAll();
         QCanBusFrame echo = frame;
         echo.setLocalEcho(true);
         echo.setTimeStamp(Stamp(NowNs()));

@@ -5,6 +5,7 @@
 #include "GatewayChannel.h"
 
 #include <QCanBusDevice>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -32,8 +33,15 @@ protected:
     void close() override;
 
 private:
-    // Moves what the inbox holds into the device's queue, through the filter.
+    // Hands on what has arrived, a list at a time, and looks again shortly
+    // while frames keep coming.
     void Deliver();
+    // Hands on everything that has arrived so far.
+    void DeliverAll();
+    // The inbox's frames into arrivals; false when it had none.
+    bool TakeArrivals();
+    // Arrivals up to end into the device's queue, through the filter.
+    void HandOn(std::size_t end);
     // Writes the bit rate into the gateway, the exchange listening at
     // listenPort (0: any); false with the error set.
     bool ApplyBitRate(const QVariant &value, std::uint16_t listenPort);
@@ -43,6 +51,9 @@ private:
     std::shared_ptr<HostLink> link;
     std::shared_ptr<ChannelInbox> inbox;
     std::vector<ChannelInbox::Arrival> arrivals;
+    std::size_t next = 0; // the first of arrivals not handed on
+    QList<QCanBusFrame> frames;
+    QTimer again;
 };
 
 } // namespace canbus

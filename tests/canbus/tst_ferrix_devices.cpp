@@ -1,6 +1,7 @@
 // The plugin's devices against a gateway played by this test's own sockets,
 // so that it runs where no process may be started (ThreadSanitizer): the
 // receive thread, the shared host port and the devices' threads under load.
+#include "ChannelInbox.h"
 #include "DeviceFactory.h"
 #include "FerrixKeys.h"
 #include "Flood.h"
@@ -10,6 +11,7 @@
 #include "UdpSocket.h"
 
 #include <QTest>
+#include <QThread>
 #include <memory>
 
 namespace {
@@ -23,13 +25,14 @@ struct Reader {
     std::unique_ptr<QCanBusDevice> device;
     QList<QCanBusFrame> frames;
 
-    Reader(quint16 devicePort, int channel, quint16 hostPort)
+    Reader(quint16 devicePort, int channel, quint16 hostPort, bool echo = false)
     {
         QString error;
         device = canbus::CreateDevice(QStringLiteral("127.0.0.1:%1/can%2").arg(devicePort).arg(channel), &error);
         if (!device)
             return;
         device->setConfigurationParameter(canbus::HostPortKey, hostPort);
+        device->setConfigurationParameter(QCanBusDevice::ReceiveOwnKey, echo);
         QObject::connect(device.get(), &QCanBusDevice::framesReceived, device.get(),
                          [this] { frames += device->readAllFrames(); });
         device->connectDevice();
@@ -49,7 +52,9 @@ class TestFerrixDevices : public QObject {
     Q_OBJECT
 private slots:
     void devicesComeAndGoUnderAFlood();
+    void recordsArriveInOrder_data();
     void recordsArriveInOrder();
+    void inboxWakesOnlyADeviceAtRest();
 };
 
 // Both channel ports flood the host port while devices of both channels
@@ -78,26 +83,74 @@ void TestFerrixDevices::devicesComeAndGoUnderAFlood()
     QVERIFY(probe->Bind(hostPort));
 }
 
-// A thousand numbered frames in datagrams of ten records come out of
-// readAllFrames in the order they were sent.
+// Numbered frames in datagrams of ten records, several lists' worth, come
+// out of readAllFrames in the order they were sent; with local echo, a
+// frame written after they arrived comes after all of them.
+void TestFerrixDevices::recordsArriveInOrder_data()
+{
+    QTest::addColumn<bool>("echo");
+    QTest::newRow("read") << false;
+    QTest::newRow("then written with local echo") << true;
+}
+
 void TestFerrixDevices::recordsArriveInOrder()
 {
+    QFETCH(bool, echo);
     testsupport::UdpPeer gateway(2);
     const quint16 hostPort = testsupport::FreeUdpPort();
-    Reader reader(gateway.Port(), 1, hostPort);
+    Reader reader(gateway.Port(), 1, hostPort, echo);
     QVERIFY(reader.Connected());
-    constexpr int Frames = 1000;
+    constexpr int Frames = 3000;
     for (int first = 0; first < Frames; first += 10) {
         QByteArray datagram;
         for (int id = first; id < first + 10; ++id)
             datagram += gatewaytest::Record(1, 0, quint32(id), QByteArray::number(id % 100));
         QVERIFY(gateway.Send(datagram, hostPort, 1));
     }
+    if (echo) {
+        // The receive thread takes them in meanwhile; this thread hands
+        // nothing on until the write.
+        QThread::msleep(500);
+        QVERIFY(reader.device->writeFrame(QCanBusFrame(0x7FF, "echo")));
+        QCOMPARE(reader.frames.size(), Frames + 1);
+        QVERIFY(reader.frames.last().hasLocalEcho());
+        reader.frames.removeLast();
+    }
     QTRY_COMPARE(reader.frames.size(), Frames);
     for (int id = 0; id < Frames; ++id) {
         QCOMPARE(reader.frames[id].frameId(), quint32(id));
         QCOMPARE(reader.frames[id].payload(), QByteArray::number(id % 100));
     }
+    // Once the burst is over the device rests; a lone frame wakes it.
+    QTest::qWait(20);
+    QVERIFY(gateway.Send(gatewaytest::Record(1, 0, Frames, "last"), hostPort, 1));
+    QTRY_COMPARE(reader.frames.size(), Frames + 1);
+    QCOMPARE(reader.frames.last().frameId(), quint32(Frames));
+}
+
+// The receive thread wakes the device only when it has found its inbox
+// empty; while it keeps finding frames, it comes back by itself.
+void TestFerrixDevices::inboxWakesOnlyADeviceAtRest()
+{
+    int wakes = 0;
+    canbus::ChannelInbox inbox([&wakes] { ++wakes; });
+    const QByteArray record = gatewaytest::Record(0, 0, 0x123, "ab");
+    const auto push = [&] { inbox.Push(reinterpret_cast<const std::uint8_t *>(record.constData()), 1, 7); };
+    std::vector<canbus::ChannelInbox::Arrival> taken;
+    push();
+    push();
+    QCOMPARE(wakes, 1);
+    QVERIFY(inbox.Take(taken));
+    QCOMPARE(taken.size(), std::size_t(2));
+    QCOMPARE(taken[1].receivedNs, 7);
+    push();
+    QCOMPARE(wakes, 1);
+    QVERIFY(inbox.Take(taken));
+    QCOMPARE(taken.size(), std::size_t(1));
+    QVERIFY(!inbox.Take(taken));
+    QVERIFY(taken.empty());
+    push();
+    QCOMPARE(wakes, 2);
 }
 
 QTEST_GUILESS_MAIN(TestFerrixDevices)
