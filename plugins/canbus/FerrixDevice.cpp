@@ -83,7 +83,6 @@ FerrixDevice::FerrixDevice(const GatewayChannel &channel) : channel(channel)
 {
     again.setSingleShot(true);
     again.setTimerType(Qt::PreciseTimer);
-    again.setInterval(LookAgain);
     connect(&again, &QTimer::timeout, this, &FerrixDevice::Deliver);
 }
 

@@ -393,10 +393,7 @@ void TestGatewayProcess::signalledAsSoonAsItListens()
             QVERIFY2(gateway.Counters().contains("configuration:"), qPrintable(gateway.ErrorOutput()));
             QCOMPARE(gateway.Process().state(), QProcess::Running);
         } else {
-            QVERIFY(gateway.Signal(signal));
-            QVERIFY(gateway.Process().waitForFinished(10000));
-            QCOMPARE(gateway.Process().exitStatus(), QProcess::NormalExit);
-            QCOMPARE(gateway.Process().exitCode(), 0);
+            QCOMPARE(gateway.Stop(), 0);
         }
     }
 }
