@@ -76,9 +76,12 @@ void TestGatewayTester::selfTxRxBringsTheFrameBack()
     bench.tester.Click("ButtonConnect");
     QVERIFY(bench.Send(0, QStringLiteral("7FF")));
     QTRY_COMPARE(bench.tester.RowCount(0), 2);
-    QCOMPARE(bench.tester.Row(0, 0)[1], QStringLiteral("发送"));
-    QCOMPARE(bench.tester.Row(0, 1)[1], QStringLiteral("接受"));
-    QCOMPARE(bench.tester.Row(0, 1)[2], QStringLiteral("0x000007FF "));
+    // On loopback the echo may be listed before the sender has listed what
+    // it sent: the order of the two rows is the threads', not the gateway's.
+    const int echo = bench.tester.Row(0, 0)[1] == QStringLiteral("接受") ? 0 : 1;
+    QCOMPARE(bench.tester.Row(0, 1 - echo)[1], QStringLiteral("发送"));
+    QCOMPARE(bench.tester.Row(0, echo)[1], QStringLiteral("接受"));
+    QCOMPARE(bench.tester.Row(0, echo)[2], QStringLiteral("0x000007FF "));
     QTRY_COMPARE(bench.tester.RowCount(1), 1);
 }
 
