@@ -1,6 +1,7 @@
 #include "BareReceiver.h"
 
 #include "CanFrame.h"
+#include "DatagramSlots.h"
 #include "GatewayReceiver.h"
 #include "ThreadPriority.h"
 
@@ -8,21 +9,36 @@
 
 namespace bench {
 
-BareReceiver::BareReceiver() : socket(platform::UdpSocket::Open())
+BareReceiver::BareReceiver(Take take) : socket(platform::UdpSocket::Open())
 {
     socket->Bind(0);
     socket->SetReceiveBuffer(traffic::ReceiveBufferBytes);
-    thread = std::thread([this] {
+    thread = std::thread([this, take] {
         pthread_setname_np(pthread_self(), "bare");
         platform::RaiseThreadPriority();
+        const auto count = [this](std::size_t length) {
+            if (length % protocol::FrameSize == 0)
+                records.fetch_add(length / protocol::FrameSize, std::memory_order_relaxed);
+        };
         static thread_local std::uint8_t buffer[protocol::DatagramBufferSize];
         platform::SocketAddress from;
+        platform::DatagramSlots room(take == Take::Batched ? 64 : 1, protocol::DatagramBufferSize);
         for (;;) {
-            const platform::Received got = socket->ReceiveFrom(buffer, sizeof buffer, from);
-            if (got.status == platform::Received::Released)
-                return;
-            if (got.status == platform::Received::Datagram && got.length % protocol::FrameSize == 0)
-                records.fetch_add(got.length / protocol::FrameSize, std::memory_order_relaxed);
+            if (take == Take::Batched) {
+                const platform::Received got = socket->ReceiveMany(room);
+                if (got.status == platform::Received::Released)
+                    return;
+                for (std::size_t i = 0; got.status == platform::Received::Datagram && i < got.length; ++i) {
+                    if (!room.At(i).oversize)
+                        count(room.At(i).length);
+                }
+            } else {
+                const platform::Received got = socket->ReceiveFrom(buffer, sizeof buffer, from);
+                if (got.status == platform::Received::Released)
+                    return;
+                if (got.status == platform::Received::Datagram)
+                    count(got.length);
+            }
         }
     });
 }

@@ -10,10 +10,13 @@
 namespace bench {
 
 // The baseline: a bare recvfrom loop on its own socket, with the tester's
-// receive buffer, counting the records of whole-record datagrams.
+// receive buffer, counting the records of whole-record datagrams. Batched,
+// it takes all datagrams waiting in one call (recvmmsg) instead: a sink that
+// plays the gateway for a sender faster than a recvfrom loop.
 class BareReceiver {
 public:
-    BareReceiver();
+    enum class Take { OneAtATime, Batched };
+    explicit BareReceiver(Take take = Take::OneAtATime);
     ~BareReceiver();
 
     std::uint16_t Port() const { return socket->LocalPort(); }

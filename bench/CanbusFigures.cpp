@@ -8,6 +8,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace bench {
 namespace {
@@ -114,6 +117,26 @@ private:
     std::uint64_t received = 0;
 };
 
+// The bridge and the plugin alone, each measured by its function, in turn
+// for rounds, so that a busy spell of the shared machine falls on both
+// sides alike; each side's median round.
+template <class Bridge, class Plugin>
+std::pair<Forwarded, Forwarded> Alternated(int rounds, Bridge bridge, Plugin plugin)
+{
+    std::vector<Forwarded> bridges;
+    std::vector<Forwarded> plugins;
+    for (int round = 0; round < rounds; ++round) {
+        bridges.push_back(bridge());
+        plugins.push_back(plugin());
+    }
+    const auto median = [](std::vector<Forwarded> &runs) {
+        std::sort(runs.begin(), runs.end(),
+                  [](const Forwarded &a, const Forwarded &b) { return a.Rate() < b.Rate(); });
+        return runs[runs.size() / 2];
+    };
+    return {median(bridges), median(plugins)};
+}
+
 Figure ForwardFigure(const QString &name, const Forwarded &bridge, const Forwarded &plugin)
 {
     return {name, bridge.Rate(), plugin.Rate(), "frames/s", "ratio >= 0.8", true,
@@ -156,21 +179,23 @@ std::vector<Figure> BridgeRate(const Settings &settings)
     // call per frame; it offers more than either side takes.
     constexpr double AboveEither = 250e3;
     const milliseconds blast(settings.Seconds(2, 1) * 1000);
-    const Forwarded bridgeIn = FromGateway<BridgeHarness>(GatewayBatch, AboveEither, blast);
-    const Forwarded pluginIn = FromGateway<PluginHarness>(GatewayBatch, AboveEither, blast);
+    const int rounds = settings.quick ? 1 : 3;
+    const auto [bridgeIn, pluginIn] = Alternated(
+        rounds, [&] { return FromGateway<BridgeHarness>(GatewayBatch, AboveEither, blast); },
+        [&] { return FromGateway<PluginHarness>(GatewayBatch, AboveEither, blast); });
     const std::uint64_t burst = settings.quick ? 20000 : 200000;
-    Forwarded bridgeOut;
-    {
-        BareReceiver gateway;
-        BridgeHarness bridge(gateway.Port());
-        bridgeOut = Pushed(bridge.Node(0), burst, [&] { return gateway.Records(); });
-    }
-    Forwarded pluginOut;
-    {
-        BareReceiver gateway;
-        PluginHarness plugin(gateway.Port());
-        pluginOut = Pushed(plugin.Channel(0), burst, [&] { return gateway.Records(); });
-    }
+    const auto [bridgeOut, pluginOut] = Alternated(
+        rounds,
+        [&] {
+            BareReceiver gateway(BareReceiver::Take::Batched);
+            BridgeHarness bridge(gateway.Port());
+            return Pushed(bridge.Node(0), burst, [&] { return gateway.Records(); });
+        },
+        [&] {
+            BareReceiver gateway(BareReceiver::Take::Batched);
+            PluginHarness plugin(gateway.Port());
+            return Pushed(plugin.Channel(0), burst, [&] { return gateway.Records(); });
+        });
     Forwarded medium;
     {
         VirtualBusAlone bus;

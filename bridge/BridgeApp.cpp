@@ -9,6 +9,8 @@
 
 #include <QCanBus>
 #include <QCoreApplication>
+#include <QScopeGuard>
+#include <QThread>
 #include <QVariant>
 #include <cstdio>
 #include <vector>
@@ -70,6 +72,15 @@ int RunBridge(const QStringList &arguments)
         break;
     }
 
+    // The gateway's devices live on a thread of their own, so that sending
+    // to the gateway and reading the other devices go on side by side. It
+    // ends after the bridges, which let go of those devices in it.
+    QThread gatewayThread;
+    gatewayThread.start();
+    const auto endThread = qScopeGuard([&gatewayThread] {
+        gatewayThread.quit();
+        gatewayThread.wait();
+    });
     std::vector<std::unique_ptr<ChannelBridge>> bridges;
     for (const ChannelPair &pair : command.options.pairs) {
         QString error;
@@ -83,6 +94,7 @@ int RunBridge(const QStringList &arguments)
             Log(QStringLiteral("%1:%2: %3").arg(pair.plugin, pair.interface, error));
             return 1;
         }
+        gateway->moveToThread(&gatewayThread);
         bridges.push_back(std::make_unique<ChannelBridge>(pair.Name(), std::move(gateway), std::move(device)));
     }
 

@@ -1,49 +1,56 @@
 #include "ChannelBridge.h"
 
+#include <QThread>
+
 namespace bridge {
 namespace {
 
-bool Forwardable(const QCanBusFrame &frame)
+// Disconnects side and destroys it, in its own thread.
+void LetGo(std::unique_ptr<QCanBusDevice> &side)
 {
-    return frame.frameType() == QCanBusFrame::DataFrame
-        || frame.frameType() == QCanBusFrame::RemoteRequestFrame;
+    const auto letGo = [&side] {
+        side->disconnect();
+        // Qt disconnects a device only when asked.
+        if (side->state() == QCanBusDevice::ConnectedState)
+            side->disconnectDevice();
+        side.reset();
+    };
+    if (side->thread() == QThread::currentThread())
+        letGo();
+    else
+        QMetaObject::invokeMethod(side.get(), letGo, Qt::BlockingQueuedConnection);
 }
 
 } // namespace
 
 ChannelBridge::ChannelBridge(QString name, std::unique_ptr<QCanBusDevice> gateway,
                              std::unique_ptr<QCanBusDevice> device)
-    : name(std::move(name)), gateway(std::move(gateway)), device(std::move(device))
+    : name(std::move(name)),
+      gateway(std::move(gateway)),
+      device(std::move(device)),
+      toDevice(*this->gateway, *this->device),
+      toGateway(*this->device, *this->gateway)
 {
-    Watch(*this->gateway, *this->device, toDevice, QStringLiteral("the gateway channel"));
-    Watch(*this->device, *this->gateway, toGateway, QStringLiteral("the device"));
+    Watch(*this->gateway, QStringLiteral("the gateway channel"));
+    Watch(*this->device, QStringLiteral("the device"));
 }
 
 ChannelBridge::~ChannelBridge()
 {
-    // Qt disconnects a device only when asked.
-    for (QCanBusDevice *side : {gateway.get(), device.get()}) {
-        side->disconnect(this);
-        if (side->state() == QCanBusDevice::ConnectedState)
-            side->disconnectDevice();
-    }
+    // The gateway's side first: once it is gone, nothing in its thread
+    // reaches for the device any more. Frames still on their way to a side
+    // go with it.
+    LetGo(gateway);
+    LetGo(device);
 }
 
-void ChannelBridge::Watch(QCanBusDevice &from, QCanBusDevice &to, Count &count, const QString &side)
+void ChannelBridge::Watch(QCanBusDevice &side, const QString &which)
 {
-    connect(&from, &QCanBusDevice::framesReceived, this, [&from, &to, &count] {
-        for (const QCanBusFrame &frame : from.readAllFrames()) {
-            if (Forwardable(frame) && to.writeFrame(frame))
-                ++count.forwarded;
-            else
-                ++count.dropped;
-        }
-    });
-    connect(&from, &QCanBusDevice::stateChanged, this, [this, &from, side](QCanBusDevice::CanBusDeviceState state) {
+    connect(&side, &QCanBusDevice::stateChanged, &side, [this, &side, which](QCanBusDevice::CanBusDeviceState state) {
         if (state != QCanBusDevice::UnconnectedState)
             return;
-        const QString why = from.errorString();
-        emit Lost(QStringLiteral("%1: %2 disconnected").arg(name, side)
+        const QString why = side.errorString();
+        emit Lost(QStringLiteral("%1: %2 disconnected").arg(name, which)
                   + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
     });
 }
@@ -52,10 +59,10 @@ QString ChannelBridge::Report() const
 {
     return QStringLiteral("%1: gateway to device %2 forwarded, %3 dropped; device to gateway %4 forwarded, %5 dropped")
         .arg(name)
-        .arg(toDevice.forwarded)
-        .arg(toDevice.dropped)
-        .arg(toGateway.forwarded)
-        .arg(toGateway.dropped);
+        .arg(toDevice.Forwarded())
+        .arg(toDevice.Dropped())
+        .arg(toGateway.Forwarded())
+        .arg(toGateway.Dropped());
 }
 
 } // namespace bridge

@@ -212,32 +212,56 @@ void FerrixDevice::HandOn(std::size_t end)
 
 bool FerrixDevice::writeFrame(const QCanBusFrame &frame)
 {
+    return WriteFrames(&frame, 1) == 1;
+}
+
+std::size_t FerrixDevice::WriteFrames(const QCanBusFrame *frames, std::size_t count)
+{
     if (state() != ConnectedState) {
         setError(QStringLiteral("cannot write a frame: %1 is not connected").arg(channel.Name()),
                  OperationError);
-        return false;
+        return 0;
     }
-    const QString refusal = Refusal(frame);
-    if (!refusal.isEmpty()) {
-        setError(refusal, WriteError);
-        return false;
+    outgoing.clear();
+    accepted.clear();
+    for (const QCanBusFrame *frame = frames; frame != frames + count; ++frame) {
+        const QString refusal = Refusal(*frame);
+        if (!refusal.isEmpty()) {
+            setError(refusal, WriteError);
+            continue;
+        }
+        outgoing.push_back(protocol::ToRecord(platform::FromQtFrame(*frame)));
+        accepted.push_back(frame);
     }
-    QString error;
-    if (!link->Send(channel.channel, protocol::ToRecord(platform::FromQtFrame(frame)), &error)) {
-        setError(error, WriteError);
-        return false;
+    QList<QCanBusFrame> echoes;
+    const bool echo = configurationParameter(ReceiveOwnKey).toBool();
+    std::size_t written = 0;
+    for (std::size_t next = 0; next < outgoing.size();) {
+        QString error;
+        const std::size_t sent = link->Send(channel.channel, outgoing.data() + next, outgoing.size() - next, &error);
+        for (std::size_t i = next; echo && i < next + sent; ++i) {
+            QCanBusFrame copy = *accepted[i];
+            copy.setLocalEcho(true);
+            copy.setTimeStamp(Stamp(NowNs()));
+            if (filter.Accepts(copy))
+                echoes.append(std::move(copy));
+        }
+        written += sent;
+        next += sent;
+        if (next < outgoing.size()) {
+            // The system refused this one; the rest are offered again.
+            setError(error, WriteError);
+            ++next;
+        }
     }
-    if (configurationParameter(ReceiveOwnKey).toBool()) {
-        // Frames that arrived before this one was sent come first.
+    if (!echoes.isEmpty()) {
+        // Frames that arrived before these were sent come first.
         DeliverAll();
-        QCanBusFrame echo = frame;
-        echo.setLocalEcho(true);
-        echo.setTimeStamp(Stamp(NowNs()));
-        if (filter.Accepts(echo))
-            enqueueReceivedFrames({echo});
+        enqueueReceivedFrames(echoes);
     }
-    emit framesWritten(1);
-    return true;
+    if (written > 0)
+        emit framesWritten(qint64(written));
+    return written;
 }
 
 bool FerrixDevice::ApplyBitRate(const QVariant &value, std::uint16_t listenPort)

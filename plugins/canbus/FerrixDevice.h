@@ -25,6 +25,11 @@ public:
 
     void setConfigurationParameter(ConfigurationKey key, const QVariant &value) override;
     bool writeFrame(const QCanBusFrame &frame) override;
+    // Writes count frames in order, each as writeFrame would, handing them
+    // to the system in as few calls as it can; returns how many went out. A
+    // frame that is refused, or that the system refuses, sets the error and
+    // is skipped.
+    std::size_t WriteFrames(const QCanBusFrame *frames, std::size_t count);
     QString interpretErrorFrame(const QCanBusFrame &errorFrame) override;
     QCanBusDeviceInfo deviceInfo() const override;
 
@@ -53,7 +58,11 @@ private:
     std::vector<ChannelInbox::Arrival> arrivals;
     std::size_t next = 0; // the first of arrivals not handed on
     QList<QCanBusFrame> frames;
-    QTimer again;
+    // Room reused by WriteFrames: the records to send and their frames.
+    std::vector<protocol::TCanFrame> outgoing;
+    std::vector<const QCanBusFrame *> accepted;
+    // A child, so that it moves with the device to another thread.
+    QTimer again{this};
 };
 
 } // namespace canbus

@@ -99,15 +99,15 @@ void HostLink::Detach(int channel, const ChannelInbox *inbox)
     }
 }
 
-bool HostLink::Send(int channel, const protocol::TCanFrame &record, QString *error)
+std::size_t HostLink::Send(int channel, const protocol::TCanFrame *records, std::size_t count, QString *error)
 {
     const platform::SocketAddress to{ip, protocol::ChannelPort(devicePort, channel)};
-    if (socket->SendTo(record.data(), record.size(), to))
-        return true;
-    *error = QStringLiteral("sending to port %1 of the gateway failed: %2")
-                 .arg(to.port)
-                 .arg(platform::SystemErrorText(errno));
-    return false;
+    const std::size_t sent = socket->SendMany(records, protocol::FrameSize, sizeof(protocol::TCanFrame), count, to);
+    if (sent < count)
+        *error = QStringLiteral("sending to port %1 of the gateway failed: %2")
+                     .arg(to.port)
+                     .arg(platform::SystemErrorText(errno));
+    return sent;
 }
 
 void HostLink::Dispatch(const traffic::RecordRun *runs, std::size_t count)

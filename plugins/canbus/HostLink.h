@@ -47,9 +47,11 @@ public:
     void Attach(int channel, std::shared_ptr<ChannelInbox> inbox);
     void Detach(int channel, const ChannelInbox *inbox);
 
-    // Sends one record to the gateway's port of channel; false with the
-    // reason in error when the system refuses it.
-    bool Send(int channel, const protocol::TCanFrame &record, QString *error);
+    // Sends count records, one datagram each, to the gateway's port of
+    // channel, in as few system calls as it can. Returns how many went out:
+    // fewer than count when the system refused the next, with the reason in
+    // error.
+    std::size_t Send(int channel, const protocol::TCanFrame *records, std::size_t count, QString *error);
 
 private:
     HostLink(std::uint16_t hostPort, const GatewayChannel &gateway,

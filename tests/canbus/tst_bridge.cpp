@@ -7,6 +7,7 @@
 #include "Ports.h"
 
 #include <QCanBus>
+#include <QtEndian>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTest>
@@ -61,6 +62,7 @@ private slots:
     void cleanup();
     void framesCrossBothWays_data();
     void framesCrossBothWays();
+    void aBurstCrossesInOrder();
     void countsOnReportAndOnStop_data();
     void countsOnReportAndOnStop();
     void hostPortHeldByTheBridge();
@@ -152,6 +154,25 @@ void TestBridge::framesCrossBothWays()
     if (frame.frameType() == QCanBusFrame::DataFrame)
         QCOMPARE(got.payload(), frame.payload());
     QCOMPARE(nodes[from].frames.size(), 0);
+}
+
+// Frames cross between the bridge's threads on the way out and again on the
+// way back: bursts written at once arrive whole and in order. A burst stays
+// within what the gateway's transmit queue takes.
+void TestBridge::aBurstCrossesInOrder()
+{
+    constexpr int Bursts = 10;
+    constexpr int Burst = 200;
+    QVERIFY(StartRig());
+    for (int i = 0; i < Bursts * Burst; ++i) {
+        QByteArray payload(4, '\0');
+        qToBigEndian(quint32(i), payload.data());
+        QVERIFY(nodes[0].device->writeFrame(Frame(quint32(i) & 0x7FF, payload)));
+        if (i % Burst == Burst - 1)
+            QTRY_COMPARE(nodes[1].frames.size(), i + 1);
+    }
+    for (int i = 0; i < Bursts * Burst; ++i)
+        QCOMPARE(qFromBigEndian<quint32>(nodes[1].frames[i].payload().constData()), quint32(i));
 }
 
 void TestBridge::countsOnReportAndOnStop_data()

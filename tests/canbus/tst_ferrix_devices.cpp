@@ -6,7 +6,9 @@
 #include "FerrixKeys.h"
 #include "Flood.h"
 #include "GatewayProcess.h"
+#include "FerrixDevice.h"
 #include "Ports.h"
+#include "SendFaults.h"
 #include "UdpPeer.h"
 #include "UdpSocket.h"
 
@@ -55,6 +57,8 @@ private slots:
     void recordsArriveInOrder_data();
     void recordsArriveInOrder();
     void inboxWakesOnlyADeviceAtRest();
+    void writeFramesSkipsWhatIsRefused_data();
+    void writeFramesSkipsWhatIsRefused();
 };
 
 // Both channel ports flood the host port while devices of both channels
@@ -155,3 +159,66 @@ void TestFerrixDevices::inboxWakesOnlyADeviceAtRest()
 
 QTEST_GUILESS_MAIN(TestFerrixDevices)
 #include "tst_ferrix_devices.moc"
+
+// A hundred frames written at once go out in a few system calls, in order,
+// one datagram each; a frame the gateway cannot carry, and frames the system
+// refuses, are skipped with the error set, and the count, the written
+// signal and the local echoes cover exactly the frames that went out.
+void TestFerrixDevices::writeFramesSkipsWhatIsRefused_data()
+{
+    QTest::addColumn<int>("unsendable");  // the frame with 12 data bytes, or -1
+    QTest::addColumn<int>("systemTakes"); // datagrams before the system refuses all
+    QTest::addColumn<QString>("error");
+    QTest::newRow("all sent") << -1 << 1000 << QString();
+    QTest::newRow("one too long") << 40 << 1000 << "12 data bytes";
+    QTest::newRow("system refuses from the 71st") << -1 << 70 << "sending to port";
+}
+
+void TestFerrixDevices::writeFramesSkipsWhatIsRefused()
+{
+    QFETCH(int, unsendable);
+    QFETCH(int, systemTakes);
+    QFETCH(QString, error);
+    constexpr int Count = 100;
+    testsupport::UdpPeer gateway(2);
+    Reader reader(gateway.Port(), 1, testsupport::FreeUdpPort(), true);
+    QVERIFY(reader.Connected());
+    qint64 signalled = 0;
+    connect(reader.device.get(), &QCanBusDevice::framesWritten, this, [&](qint64 count) { signalled += count; });
+    // Reading the echoes clears the device's error; what it reported stays.
+    QStringList reported;
+    connect(reader.device.get(), &QCanBusDevice::errorOccurred, this, [&](QCanBusDevice::CanBusError kind) {
+        if (kind == QCanBusDevice::WriteError)
+            reported.append(reader.device->errorString());
+    });
+    QList<QCanBusFrame> frames;
+    QList<QByteArray> expected;
+    for (int id = 0; id < Count; ++id) {
+        const QByteArray payload = id == unsendable ? QByteArray(12, 'x') : QByteArray::number(id);
+        frames.append(QCanBusFrame(quint32(id), payload));
+        if (id != unsendable && expected.size() < systemTakes)
+            expected.append(gatewaytest::Record(0, 0, quint32(id), payload));
+    }
+    auto *device = qobject_cast<canbus::FerrixDevice *>(reader.device.get());
+    QVERIFY(device);
+    std::size_t written = 0;
+    {
+        // Seven a call, as the system may take fewer than offered.
+        testsupport::SendFaults faults(7, std::size_t(systemTakes));
+        written = device->WriteFrames(frames.constData(), std::size_t(frames.size()));
+    }
+    QCOMPARE(written, std::size_t(expected.size()));
+    QCOMPARE(signalled, qint64(expected.size()));
+    const int refused = error.isEmpty() ? 0 : Count - int(expected.size());
+    QCOMPARE(reported.size(), refused);
+    for (const QString &text : reported)
+        QVERIFY2(text.contains(error), qPrintable(text));
+    QVERIFY(gateway.WaitForArrivals(int(expected.size())));
+    QVERIFY(gateway.Settle());
+    QCOMPARE(gateway.Received(1), expected);
+    QCOMPARE(reader.frames.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        QVERIFY(reader.frames[i].hasLocalEcho());
+        QCOMPARE(gatewaytest::Record(0, 0, reader.frames[i].frameId(), reader.frames[i].payload()), expected[i]);
+    }
+}

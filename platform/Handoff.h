@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// Items on their way from one thread to another. The giving thread only
+// appends, and wakes the taking thread only when it has gone to rest: the
+// first item after a quiet spell wakes it at once, while a flood costs no
+// wake at all, as the taker keeps taking until it finds nothing.
+template <class T>
+class Handoff {
+public:
+    // wake runs on the giving thread; it must hand the work to the taking
+    // thread and return.
+    explicit Handoff(std::function<void()> wake) : wake(std::move(wake)) {}
+
+    // add(pending) appends to what waits, under the lock.
+    template <class Add>
+    void Give(Add &&add)
+    {
+        bool first = false;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            add(pending);
+            first = !awake && !pending.empty();
+            awake = awake || first;
+        }
+        if (first)
+            wake();
+    }
+
+    // Everything given since the last call, in order, into items (whose old
+    // content goes and whose room is reused). False when there was nothing:
+    // the taker is at rest then, and the next gift wakes it.
+    bool Take(std::vector<T> &items)
+    {
+        items.clear();
+        const std::lock_guard<std::mutex> lock(mutex);
+        items.swap(pending);
+        awake = !items.empty();
+        return awake;
+    }
+
+private:
+    const std::function<void()> wake;
+    std::mutex mutex;
+    std::vector<T> pending;
+    bool awake = false;
+};
+
+} // namespace platform
