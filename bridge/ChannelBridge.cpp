@@ -8,17 +8,18 @@ namespace {
 // Disconnects side and destroys it, in its own thread.
 void LetGo(std::unique_ptr<QCanBusDevice> &side)
 {
-    const auto letGo = [&side] {
-        side->disconnect();
+    QCanBusDevice *const device = side.release();
+    const auto letGo = [device] {
+        device->disconnect();
         // Qt disconnects a device only when asked.
-        if (side->state() == QCanBusDevice::ConnectedState)
-            side->disconnectDevice();
-        side.reset();
+        if (device->state() == QCanBusDevice::ConnectedState)
+            device->disconnectDevice();
+        delete device;
     };
-    if (side->thread() == QThread::currentThread())
+    if (device->thread() == QThread::currentThread())
         letGo();
     else
-        QMetaObject::invokeMethod(side.get(), letGo, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(device, letGo, Qt::BlockingQueuedConnection);
 }
 
 } // namespace
