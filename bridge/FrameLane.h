@@ -41,7 +41,7 @@ private:
 
     QCanBusDevice &from;
     QCanBusDevice &to;
-    platform::Handoff<QCanBusFrame> waiting;
+    platform::Handoff<std::vector<QCanBusFrame>> waiting;
     std::vector<QCanBusFrame> taken;
     std::atomic<std::uint64_t> forwarded{0};
     std::atomic<std::uint64_t> dropped{0};

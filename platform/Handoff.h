@@ -3,15 +3,15 @@
 #include <functional>
 #include <mutex>
 #include <utility>
-#include <vector>
 
 namespace platform {
 
-// Items on their way from one thread to another. The giving thread only
-// appends, and wakes the taking thread only when it has gone to rest: the
-// first item after a quiet spell wakes it at once, while a flood costs no
-// wake at all, as the taker keeps taking until it finds nothing.
-template <class T>
+// Items on their way from one thread to another, gathered in a container
+// (clear, empty, swap). The giving thread only appends, and wakes the taking
+// thread only when it has gone to rest: the first item after a quiet spell
+// wakes it at once, while a flood costs no wake at all, as the taker keeps
+// taking until it finds nothing.
+template <class Items>
 class Handoff {
 public:
     // wake runs on the giving thread; it must hand the work to the taking
@@ -36,7 +36,7 @@ public:
     // Everything given since the last call, in order, into items (whose old
     // content goes and whose room is reused). False when there was nothing:
     // the taker is at rest then, and the next gift wakes it.
-    bool Take(std::vector<T> &items)
+    bool Take(Items &items)
     {
         items.clear();
         const std::lock_guard<std::mutex> lock(mutex);
@@ -48,7 +48,7 @@ public:
 private:
     const std::function<void()> wake;
     std::mutex mutex;
-    std::vector<T> pending;
+    Items pending;
     bool awake = false;
 };
 

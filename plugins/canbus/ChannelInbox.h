@@ -3,6 +3,7 @@
 #include "CanFrame.h"
 #include "Handoff.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -14,9 +15,30 @@ namespace canbus {
 // has gone to rest.
 class ChannelInbox {
 public:
-    struct Arrival {
-        protocol::TCanFrame record;
-        std::int64_t receivedNs; // the kernel's receive time, since the epoch
+    // Records as they arrived, each datagram's copied whole.
+    struct Arrivals {
+        // Records up to end (a record count) arrived at receivedNs, the
+        // kernel's receive time since the epoch.
+        struct Run {
+            std::size_t end;
+            std::int64_t receivedNs;
+        };
+        std::vector<std::uint8_t> bytes;
+        std::vector<Run> runs;
+
+        std::size_t Count() const { return bytes.size() / protocol::FrameSize; }
+        const std::uint8_t *Record(std::size_t index) const { return bytes.data() + index * protocol::FrameSize; }
+        bool empty() const { return runs.empty(); }
+        void clear()
+        {
+            bytes.clear();
+            runs.clear();
+        }
+        void swap(Arrivals &other)
+        {
+            bytes.swap(other.bytes);
+            runs.swap(other.runs);
+        }
     };
 
     // wake runs on the receive thread; it must hand the work to the device's
@@ -26,10 +48,10 @@ public:
     void Push(const std::uint8_t *records, std::size_t count, std::int64_t receivedNs);
     // Everything pushed since the last call, in order, into arrivals; false
     // when there was nothing.
-    bool Take(std::vector<Arrival> &arrivals) { return handoff.Take(arrivals); }
+    bool Take(Arrivals &arrivals) { return handoff.Take(arrivals); }
 
 private:
-    platform::Handoff<Arrival> handoff;
+    platform::Handoff<Arrivals> handoff;
 };
 
 } // namespace canbus

@@ -168,24 +168,25 @@ void FerrixDevice::close()
     again.stop();
     arrivals.clear();
     next = 0;
+    run = 0;
     setState(UnconnectedState);
 }
 
 void FerrixDevice::Deliver()
 {
-    if (!inbox || (next == arrivals.size() && !TakeArrivals()))
+    if (!inbox || (next == arrivals.Count() && !TakeArrivals()))
         return;
-    HandOn(std::min(arrivals.size(), next + AtOnce));
-    again.start(next < arrivals.size() ? std::chrono::milliseconds(0) : LookAgain);
+    HandOn(std::min(arrivals.Count(), next + AtOnce));
+    again.start(next < arrivals.Count() ? std::chrono::milliseconds(0) : LookAgain);
 }
 
 void FerrixDevice::DeliverAll()
 {
     if (!inbox)
         return;
-    HandOn(arrivals.size());
+    HandOn(arrivals.Count());
     if (TakeArrivals()) {
-        HandOn(arrivals.size());
+        HandOn(arrivals.Count());
         again.start(LookAgain);
     }
 }
@@ -193,6 +194,7 @@ void FerrixDevice::DeliverAll()
 bool FerrixDevice::TakeArrivals()
 {
     next = 0;
+    run = 0;
     return inbox->Take(arrivals);
 }
 
@@ -200,12 +202,18 @@ void FerrixDevice::HandOn(std::size_t end)
 {
     // The list keeps its room from one call to the next.
     frames.clear();
-    for (; next < end; ++next) {
-        const ChannelInbox::Arrival &arrival = arrivals[next];
-        QCanBusFrame frame = platform::ToQtFrame(protocol::FromRecord(arrival.record.data()));
-        frame.setTimeStamp(Stamp(arrival.receivedNs));
-        if (filter.Accepts(frame))
-            frames.append(std::move(frame));
+    while (next < end) {
+        const ChannelInbox::Arrivals::Run &arrival = arrivals.runs[run];
+        // One time stamp for all records of a datagram.
+        const QCanBusFrame::TimeStamp stamp = Stamp(arrival.receivedNs);
+        for (const std::size_t stop = std::min(end, arrival.end); next < stop; ++next) {
+            QCanBusFrame frame = platform::ToQtFrame(protocol::FromRecord(arrivals.Record(next)));
+            frame.setTimeStamp(stamp);
+            if (filter.Accepts(frame))
+                frames.append(std::move(frame));
+        }
+        if (next == arrival.end)
+            ++run;
     }
     enqueueReceivedFrames(frames);
 }

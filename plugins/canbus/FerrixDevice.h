@@ -55,8 +55,9 @@ private:
     FrameFilter filter;
     std::shared_ptr<HostLink> link;
     std::shared_ptr<ChannelInbox> inbox;
-    std::vector<ChannelInbox::Arrival> arrivals;
-    std::size_t next = 0; // the first of arrivals not handed on
+    ChannelInbox::Arrivals arrivals;
+    std::size_t next = 0; // the first record of arrivals not handed on
+    std::size_t run = 0;  // the run that record belongs to
     QList<QCanBusFrame> frames;
     // Room reused by WriteFrames: the records to send and their frames.
     std::vector<protocol::TCanFrame> outgoing;

@@ -88,7 +88,8 @@ void TestFerrixDevices::devicesComeAndGoUnderAFlood()
 }
 
 // Numbered frames in datagrams of ten records, several lists' worth, come
-// out of readAllFrames in the order they were sent; with local echo, a
+// out of readAllFrames in the order they were sent, each with its
+// datagram's arrival time; with local echo, a
 // frame written after they arrived comes after all of them.
 void TestFerrixDevices::recordsArriveInOrder_data()
 {
@@ -105,7 +106,11 @@ void TestFerrixDevices::recordsArriveInOrder()
     Reader reader(gateway.Port(), 1, hostPort, echo);
     QVERIFY(reader.Connected());
     constexpr int Frames = 3000;
+    constexpr int Pause = Frames / 2;
+    constexpr qint64 PauseUs = 30000;
     for (int first = 0; first < Frames; first += 10) {
+        if (first == Pause)
+            QThread::usleep(PauseUs);
         QByteArray datagram;
         for (int id = first; id < first + 10; ++id)
             datagram += gatewaytest::Record(1, 0, quint32(id), QByteArray::number(id % 100));
@@ -125,6 +130,19 @@ void TestFerrixDevices::recordsArriveInOrder()
         QCOMPARE(reader.frames[id].frameId(), quint32(id));
         QCOMPARE(reader.frames[id].payload(), QByteArray::number(id % 100));
     }
+    // Each frame carries its datagram's arrival time, across the lists the
+    // device hands on: the same within a datagram, never earlier than the
+    // datagram before, and the pause between two datagrams shows.
+    const auto microseconds = [&reader](int id) {
+        const QCanBusFrame::TimeStamp stamp = reader.frames[id].timeStamp();
+        return stamp.seconds() * 1000000 + stamp.microSeconds();
+    };
+    for (int id = 1; id < Frames; ++id) {
+        if (id % 10 != 0)
+            QCOMPARE(microseconds(id), microseconds(id - 1));
+        QVERIFY(microseconds(id) >= microseconds(id - 1));
+    }
+    QVERIFY(microseconds(Pause) - microseconds(Pause - 1) >= PauseUs * 2 / 3);
     // Once the burst is over the device rests; a lone frame wakes it.
     QTest::qWait(20);
     QVERIFY(gateway.Send(gatewaytest::Record(1, 0, Frames, "last"), hostPort, 1));
@@ -140,17 +158,18 @@ void TestFerrixDevices::inboxWakesOnlyADeviceAtRest()
     canbus::ChannelInbox inbox([&wakes] { ++wakes; });
     const QByteArray record = gatewaytest::Record(0, 0, 0x123, "ab");
     const auto push = [&] { inbox.Push(reinterpret_cast<const std::uint8_t *>(record.constData()), 1, 7); };
-    std::vector<canbus::ChannelInbox::Arrival> taken;
+    canbus::ChannelInbox::Arrivals taken;
     push();
     push();
     QCOMPARE(wakes, 1);
     QVERIFY(inbox.Take(taken));
-    QCOMPARE(taken.size(), std::size_t(2));
-    QCOMPARE(taken[1].receivedNs, 7);
+    QCOMPARE(taken.Count(), std::size_t(2));
+    QCOMPARE(taken.runs.back().end, std::size_t(2));
+    QCOMPARE(taken.runs.back().receivedNs, 7);
     push();
     QCOMPARE(wakes, 1);
     QVERIFY(inbox.Take(taken));
-    QCOMPARE(taken.size(), std::size_t(1));
+    QCOMPARE(taken.Count(), std::size_t(1));
     QVERIFY(!inbox.Take(taken));
     QVERIFY(taken.empty());
     push();
