@@ -247,12 +247,16 @@ std::size_t FerrixDevice::WriteFrames(const QCanBusFrame *frames, std::size_t co
     for (std::size_t next = 0; next < outgoing.size();) {
         QString error;
         const std::size_t sent = link->Send(channel.channel, outgoing.data() + next, outgoing.size() - next, &error);
-        for (std::size_t i = next; echo && i < next + sent; ++i) {
-            QCanBusFrame copy = *accepted[i];
-            copy.setLocalEcho(true);
-            copy.setTimeStamp(Stamp(NowNs()));
-            if (filter.Accepts(copy))
-                echoes.append(std::move(copy));
+        if (echo && sent > 0) {
+            // The frames of one call went out together.
+            const QCanBusFrame::TimeStamp sentAt = Stamp(NowNs());
+            for (std::size_t i = next; i < next + sent; ++i) {
+                QCanBusFrame copy = *accepted[i];
+                copy.setLocalEcho(true);
+                copy.setTimeStamp(sentAt);
+                if (filter.Accepts(copy))
+                    echoes.append(std::move(copy));
+            }
         }
         written += sent;
         next += sent;
