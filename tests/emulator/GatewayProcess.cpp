@@ -20,10 +20,14 @@ protocol::TGatewayConfig RecordSendingTo(quint16 hostPort)
 }
 
 GatewayProcess::GatewayProcess(protocol::TGatewayConfig record)
-    : record(record), configPort(testsupport::FreeUdpPort())
+    : record(record)
 {
     if (this->record.DevUdpPort == protocol::DefaultConfig().DevUdpPort)
         this->record.DevUdpPort = testsupport::FreePortPair();
+    // Both were free when picked, so nothing held one apart from the other.
+    do
+        configPort = testsupport::FreeUdpPort();
+    while (configPort == this->record.DevUdpPort || configPort == this->record.DevUdpPort + 1);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setReadChannel(QProcess::StandardError);
     QObject::connect(&process, &QProcess::readyReadStandardError,
@@ -59,8 +63,10 @@ bool GatewayProcess::Start(const QStringList &arguments)
     // may act on the gateway the moment it says it listens.
     const QDeadlineTimer deadline(10000);
     while (!ErrorOutput().contains(QLatin1String("listening on")))
-        if (!process.waitForReadyRead(int(deadline.remainingTime())))
+        if (!process.waitForReadyRead(int(deadline.remainingTime()))) {
+            qWarning("the gateway did not start: %s", qPrintable(ErrorOutput()));
             return false;
+        }
     return process.state() == QProcess::Running;
 }
 

@@ -37,7 +37,7 @@ public:
 
 private:
     QTemporaryDir dir;
-    quint16 configPort;
+    quint16 configPort = 0;
     QProcess process;
     QByteArray errors;
 };

@@ -2,6 +2,7 @@
 on 127.0.0.1 (CAN0 wired to CAN1), free ports, a UDP peer playing a gateway."""
 
 import os
+import random
 import signal
 import socket
 import struct
@@ -23,11 +24,36 @@ def frame(message: can.Message) -> tuple:
             bytes(message.data))
 
 
-def free_port() -> int:
-    """A UDP port free on every local address right now."""
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
-        probe.bind(("0.0.0.0", 0))
-        return probe.getsockname()[1]
+def _ephemeral_range() -> tuple:
+    """The ports the system gives to sockets that send unbound."""
+    try:
+        low, high = Path("/proc/sys/net/ipv4/ip_local_port_range").read_text().split()
+        return int(low), int(high)
+    except (OSError, ValueError):
+        return 32768, 60999
+
+
+def free_port(count: int = 1) -> int:
+    """The first of count consecutive UDP ports free on every local address
+    right now, for a program that the test starts to bind: never one the
+    system could meanwhile give to a parallel test's unbound socket."""
+    low, high = _ephemeral_range()
+    choices = list(range(10000, low)) + list(range(high + 1, 65537 - count))
+    for _ in range(1000):
+        first = random.choice(choices)
+        probes = []
+        try:
+            for port in range(first, first + count):
+                probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+                probes.append(probe)
+                probe.bind(("0.0.0.0", port))
+            return first
+        except OSError:
+            pass
+        finally:
+            for probe in probes:
+                probe.close()
+    raise RuntimeError("no free UDP port")
 
 
 def bound_pair(address: str = LOOPBACK):
@@ -63,17 +89,17 @@ class Gateway:
 
     def __init__(self, directory: Path) -> None:
         self.host_port = free_port()
-        first, second = bound_pair()
-        self.device_port = first.getsockname()[1]
-        first.close()
-        second.close()
+        self.device_port = free_port(2)
+        config_port = free_port()
+        while config_port in (self.device_port, self.device_port + 1):
+            config_port = free_port()
         state = directory / "gateway.state"
         state.write_bytes(state_record(self.host_port, self.device_port))
         self.errors = []
         self.buses = []
         listening = threading.Event()
         self.process = subprocess.Popen(
-            [GATEWAY, "--state", str(state), "--config-port", str(free_port())],
+            [GATEWAY, "--state", str(state), "--config-port", str(config_port)],
             stdin=subprocess.DEVNULL,
             stderr=subprocess.PIPE,
             text=True,

@@ -1,19 +1,58 @@
 #include "Ports.h"
 
-#include "UdpPeer.h"
-
 #include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QUdpSocket>
+#include <memory>
+#include <vector>
 
 namespace testsupport {
 
-quint16 FreeUdpPort()
+namespace {
+
+// The ports the system hands to sockets that send unbound. A port chosen
+// here is bound later by another program; inside this range any parallel
+// test's unbound socket could be given it meanwhile.
+std::pair<int, int> EphemeralRange()
 {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    return probe.localPort();
+    QFile file(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (file.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> bounds = file.readAll().simplified().split(' ');
+        if (bounds.size() == 2)
+            return {bounds[0].toInt(), bounds[1].toInt()};
+    }
+    return {32768, 60999};
 }
 
-quint16 FreePortPair() { return UdpPeer(2).Port(); }
+// count consecutive ports, free on every local address right now and outside
+// the ephemeral range, picked at random so that parallel tests rarely meet.
+quint16 FreePorts(int count)
+{
+    const auto [low, high] = EphemeralRange();
+    const int below = std::max(0, low - 10000);      // 10000 .. low - 1
+    const int above = std::max(0, 65536 - count - high); // high + 1 .. 65536 - count
+    Q_ASSERT(below + above > 0);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const int pick = int(QRandomGenerator::global()->bounded(below + above));
+        const int first = pick < below ? 10000 + pick : high + 1 + (pick - below);
+        std::vector<std::unique_ptr<QUdpSocket>> probes;
+        for (int port = first; port < first + count; ++port) {
+            probes.push_back(std::make_unique<QUdpSocket>());
+            if (!probes.back()->bind(QHostAddress::AnyIPv4, quint16(port), QAbstractSocket::DontShareAddress))
+                break;
+        }
+        if (int(probes.size()) == count && probes.back()->state() == QAbstractSocket::BoundState)
+            return quint16(first);
+    }
+    return 0;
+}
+
+} // namespace
+
+quint16 FreeUdpPort() { return FreePorts(1); }
+
+quint16 FreePortPair() { return FreePorts(2); }
 
 int OpenDescriptorCount()
 {

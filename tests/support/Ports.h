@@ -4,10 +4,11 @@
 
 namespace testsupport {
 
-// A UDP port that is free on every local address right now.
+// A UDP port that is free on every local address right now, for a program
+// that a test starts to bind; never one the system gives to unbound sockets.
 quint16 FreeUdpPort();
 
-// A free pair of UDP ports P, P + 1 on 127.0.0.1 right now: a gateway's
+// A free pair of UDP ports P, P + 1 as FreeUdpPort gives one: a gateway's
 // CAN0 and CAN1 ports.
 quint16 FreePortPair();
 
