@@ -156,9 +156,9 @@ std::vector<Figure> PluginReceiveRate(const Settings &settings)
     const Highest tester = HighestLossless(TesterTrial, 1, 1, step);
     // A datagram per frame costs the blaster more than either receiver, so
     // neither may lose below its top rate. In the gateway's batches of 50
-    // records the blaster outruns both, and the rung where each starts to
-    // lose is its own.
-    constexpr double Scale = 20;
+    // records the blaster may outrun both, and the rung where each starts to
+    // lose is its own; the ladder reaches 320,000 datagrams/s.
+    constexpr double Scale = 40;
     const Highest pluginBatched = HighestLossless(PluginTrial, GatewayBatch, Scale, step);
     const Highest testerBatched = HighestLossless(TesterTrial, GatewayBatch, Scale, step);
     const milliseconds soak(settings.Seconds(60, 5) * 1000);

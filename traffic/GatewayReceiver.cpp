@@ -4,6 +4,7 @@
 #include "DatagramSlots.h"
 #include "ThreadPriority.h"
 
+#include <chrono>
 #include <pthread.h>
 #include <vector>
 
@@ -12,6 +13,13 @@ namespace {
 
 // Datagrams taken off the socket in one call, at most.
 constexpr std::size_t DatagramsPerReceive = 64;
+
+// How long the thread lets datagrams gather after a receive that did not
+// fill its room. Under a stream it then takes dozens a wake instead of being
+// woken for each one, which would preempt the thread that uses them each
+// time. A datagram after a quiet spell is still taken at once, and one in a
+// stream at most this much later.
+constexpr std::chrono::microseconds Gather(200);
 
 } // namespace
 
@@ -64,6 +72,8 @@ void GatewayReceiver::Run(platform::UdpSocket &socket, std::uint32_t gatewayIp,
         }
         if (!accepted.empty())
             sink(accepted.data(), accepted.size());
+        if (got.length < room.Count())
+            std::this_thread::sleep_for(Gather);
     }
 }
 
