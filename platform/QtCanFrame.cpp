@@ -2,16 +2,35 @@
 
 namespace platform {
 
-QCanBusFrame ToQtFrame(const protocol::BusFrame &frame)
+namespace {
+
+// The payload's length: the data's, or the length a remote frame asks for.
+int PayloadLength(const protocol::BusFrame &frame)
 {
-    const int length = frame.dlc > 8 ? 8 : frame.dlc;
-    QCanBusFrame qt(frame.id, frame.remote ? QByteArray(length, '\0')
-                                           : QByteArray(reinterpret_cast<const char *>(frame.data.data()),
-                                                        frame.DataBytes()));
+    return frame.remote ? (frame.dlc > 8 ? 8 : frame.dlc) : frame.DataBytes();
+}
+
+QCanBusFrame Assembled(const protocol::BusFrame &frame, const QByteArray &payload)
+{
+    QCanBusFrame qt(frame.id, payload);
     qt.setExtendedFrameFormat(frame.extended);
     if (frame.remote)
         qt.setFrameType(QCanBusFrame::RemoteRequestFrame);
     return qt;
+}
+
+} // namespace
+
+QCanBusFrame ToQtFrame(const protocol::BusFrame &frame)
+{
+    return Assembled(frame, frame.remote ? QByteArray(PayloadLength(frame), '\0')
+                                         : QByteArray(reinterpret_cast<const char *>(frame.data.data()),
+                                                      PayloadLength(frame)));
+}
+
+QCanBusFrame ToQtFrame(const protocol::BusFrame &frame, PayloadBlock &payloads)
+{
+    return Assembled(frame, payloads.Cut(frame.remote ? nullptr : frame.data.data(), PayloadLength(frame)));
 }
 
 protocol::BusFrame FromQtFrame(const QCanBusFrame &qt)

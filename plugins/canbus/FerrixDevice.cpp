@@ -207,7 +207,7 @@ void FerrixDevice::HandOn(std::size_t end)
         // One time stamp for all records of a datagram.
         const QCanBusFrame::TimeStamp stamp = Stamp(arrival.receivedNs);
         for (const std::size_t stop = std::min(end, arrival.end); next < stop; ++next) {
-            QCanBusFrame frame = platform::ToQtFrame(protocol::FromRecord(arrivals.Record(next)));
+            QCanBusFrame frame = platform::ToQtFrame(protocol::FromRecord(arrivals.Record(next)), payloads);
             frame.setTimeStamp(stamp);
             if (filter.Accepts(frame))
                 frames.append(std::move(frame));

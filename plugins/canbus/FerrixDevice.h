@@ -3,6 +3,7 @@
 #include "ChannelInbox.h"
 #include "FrameFilter.h"
 #include "GatewayChannel.h"
+#include "PayloadBlock.h"
 
 #include <QCanBusDevice>
 #include <QTimer>
@@ -59,6 +60,7 @@ private:
     std::size_t next = 0; // the first record of arrivals not handed on
     std::size_t run = 0;  // the run that record belongs to
     QList<QCanBusFrame> frames;
+    platform::PayloadBlock payloads;
     // Room reused by WriteFrames: the records to send and their frames.
     std::vector<protocol::TCanFrame> outgoing;
     std::vector<const QCanBusFrame *> accepted;
