@@ -4,11 +4,11 @@
 
 namespace platform {
 
-QByteArray PayloadBlock::Cut(const std::uint8_t *data, int length)
+PayloadBlock::Lent PayloadBlock::Cut(const std::uint8_t *data, int length)
 {
     Q_ASSERT(length >= 0 && length + 1 <= Room);
     if (block.isNull() || used + length + 1 > block.size()) {
-        // The old block lives on in the payloads cut from it.
+        // The old block lives on in the copies of payloads cut from it.
         block = QByteArray(PerBlock * Room, Qt::Uninitialized);
         used = 0;
     }
@@ -20,12 +20,9 @@ QByteArray PayloadBlock::Cut(const std::uint8_t *data, int length)
         std::memset(at, 0, std::size_t(length));
     at[length] = '\0';
     used += length + 1;
-    // A copy of the block's handle takes a reference to it; narrowed to the
-    // payload's bytes, it is that payload.
-    QByteArray::DataPointer payload = block.data_ptr();
-    payload.setBegin(at);
-    payload.size = length;
-    return QByteArray(std::move(payload));
+    // The block's header without a reference of its own: copies of the
+    // payload take theirs as any QByteArray's copies do.
+    return Lent(QByteArray::DataPointer(block.data_ptr().d_ptr(), at, length));
 }
 
 } // namespace platform

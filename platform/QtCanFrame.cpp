@@ -30,7 +30,8 @@ QCanBusFrame ToQtFrame(const protocol::BusFrame &frame)
 
 QCanBusFrame ToQtFrame(const protocol::BusFrame &frame, PayloadBlock &payloads)
 {
-    return Assembled(frame, payloads.Cut(frame.remote ? nullptr : frame.data.data(), PayloadLength(frame)));
+    const PayloadBlock::Lent payload = payloads.Cut(frame.remote ? nullptr : frame.data.data(), PayloadLength(frame));
+    return Assembled(frame, payload.Payload());
 }
 
 protocol::BusFrame FromQtFrame(const QCanBusFrame &qt)

@@ -15,6 +15,7 @@ private slots:
     void aWriteTouchesOnlyItsOwnPayload_data();
     void aWriteTouchesOnlyItsOwnPayload();
     void payloadsOutliveTheirCutter();
+    void aLentPayloadHoldsNoReference();
 };
 
 namespace {
@@ -29,7 +30,7 @@ std::vector<QByteArray> Cuts(platform::PayloadBlock &payloads, int count, std::v
         std::uint8_t bytes[8];
         for (int b = 0; b < length; ++b)
             bytes[b] = std::uint8_t(i * 8 + b);
-        cut.push_back(payloads.Cut(bytes, length));
+        cut.push_back(payloads.Cut(bytes, length).Payload());
         expected->push_back(QByteArray(reinterpret_cast<const char *>(bytes), length));
     }
     return cut;
@@ -46,7 +47,7 @@ void TestPayloadBlock::payloadsHoldTheirBytes()
         QCOMPARE(cut[i], expected[i]);
         QCOMPARE(cut[i].constData()[cut[i].size()], '\0');
     }
-    const QByteArray zeros = payloads.Cut(nullptr, 8);
+    const QByteArray zeros = payloads.Cut(nullptr, 8).Payload();
     QCOMPARE(zeros, QByteArray(8, '\0'));
 }
 
@@ -75,7 +76,7 @@ void TestPayloadBlock::aWriteTouchesOnlyItsOwnPayload()
     written[0] = 'x';
     written.append(tail);
     const std::uint8_t next[] = {1, 2, 3};
-    QCOMPARE(payloads.Cut(next, 3), QByteArray("\x01\x02\x03"));
+    QCOMPARE(payloads.Cut(next, 3).Payload(), QByteArray("\x01\x02\x03"));
     QCOMPARE(written, "x" + expected[4].mid(1) + tail);
     if (shared)
         QCOMPARE(copy, expected[4]);
@@ -91,6 +92,21 @@ void TestPayloadBlock::payloadsOutliveTheirCutter()
     payloads.reset();
     for (std::size_t i = 0; i < cut.size(); ++i)
         QCOMPARE(cut[i], expected[i]);
+}
+
+void TestPayloadBlock::aLentPayloadHoldsNoReference()
+{
+    platform::PayloadBlock payloads;
+    const std::uint8_t bytes[] = {7, 8};
+    const QByteArray kept = payloads.Cut(bytes, 2).Payload();
+    QVERIFY(!kept.isDetached()); // the cutter still holds the block
+    // Lent payloads made and let go without a copy, until the cutter moves on:
+    // then the copy is the block's only holder.
+    const std::uint8_t eight[8] = {};
+    for (int i = 0; i < platform::PayloadBlock::PerBlock; ++i)
+        payloads.Cut(eight, 8);
+    QVERIFY(kept.isDetached());
+    QCOMPARE(kept, QByteArray("\x07\x08"));
 }
 
 QTEST_GUILESS_MAIN(TestPayloadBlock)
