@@ -34,27 +34,38 @@ cd "$root"
 flock "$lock" cmake --preset fuzz >/dev/null
 flock "$lock" cmake --build --preset fuzz
 
-failed=()
-for target in "${targets[@]}"; do
-  work=$build/corpus/$target
-  findings=$build/findings/$target
+# One target runs for the whole time on each core at once; each prints its
+# outcome when it ends and leaves a mark when it found something.
+fuzz_one() {
+  local target=$1
+  local work=$build/corpus/$target findings=$build/findings/$target log=$build/$target.log
   mkdir -p "$work" "$findings"
-  log=$build/$target.log
-  echo "== $target: $seconds s"
+  rm -f "$build/$target.found"
   # New inputs go to the working corpus in the build folder; the one in the
   # repository stays as it is.
   if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -print_final_stats=1 -artifact_prefix="$findings/" \
        "$work" "$root/fuzz/corpus/$target" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-    echo "   $runs executions, no finding"
+    echo "== $target: $seconds s, $runs executions, no finding"
   else
-    tail -n 40 "$log"
-    echo "   FINDING: see $findings and $log"
-    failed+=("$target")
+    { echo "== $target: $seconds s"; tail -n 40 "$log"; echo "   FINDING: see $findings and $log"; }
+    touch "$build/$target.found"
   fi
-done
+}
 
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do
+    wait -n || true
+  done
+  fuzz_one "$target" &
+done
+wait
+
+failed=()
+for target in "${targets[@]}"; do
+  [ -e "$build/$target.found" ] && failed+=("$target")
+done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzzing found faults in: ${failed[*]}" >&2
   exit 1
