@@ -7,7 +7,7 @@ namespace platform {
 PayloadBlock::Lent PayloadBlock::Cut(const std::uint8_t *data, int length)
 {
     Q_ASSERT(length >= 0 && length + 1 <= Room);
-    if (block.isNull() || used + length + 1 > block.size()) {
+    if (used + length + 1 > block.size()) {
         // The old block lives on in the copies of payloads cut from it.
         block = QByteArray(PerBlock * Room, Qt::Uninitialized);
         used = 0;

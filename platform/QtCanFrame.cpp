@@ -23,9 +23,9 @@ QCanBusFrame Assembled(const protocol::BusFrame &frame, const QByteArray &payloa
 
 QCanBusFrame ToQtFrame(const protocol::BusFrame &frame)
 {
-    return Assembled(frame, frame.remote ? QByteArray(PayloadLength(frame), '\0')
-                                         : QByteArray(reinterpret_cast<const char *>(frame.data.data()),
-                                                      PayloadLength(frame)));
+    const int length = PayloadLength(frame);
+    return Assembled(frame, frame.remote ? QByteArray(length, '\0')
+                                         : QByteArray(reinterpret_cast<const char *>(frame.data.data()), length));
 }
 
 QCanBusFrame ToQtFrame(const protocol::BusFrame &frame, PayloadBlock &payloads)

@@ -38,7 +38,7 @@ flock "$lock" cmake --build --preset fuzz
 # outcome when it ends and leaves a mark when it found something.
 fuzz_one() {
   local target=$1
-  local work=$build/corpus/$target findings=$build/findings/$target log=$build/$target.log
+  local work=$build/corpus/$target findings=$build/findings/$target log=$build/$target.log runs
   mkdir -p "$work" "$findings"
   rm -f "$build/$target.found"
   # New inputs go to the working corpus in the build folder; the one in the

@@ -37,12 +37,12 @@ quint16 FreePorts(int count)
         const int pick = int(QRandomGenerator::global()->bounded(below + above));
         const int first = pick < below ? 10000 + pick : high + 1 + (pick - below);
         std::vector<std::unique_ptr<QUdpSocket>> probes;
-        for (int port = first; port < first + count; ++port) {
+        bool free = true;
+        for (int port = first; free && port < first + count; ++port) {
             probes.push_back(std::make_unique<QUdpSocket>());
-            if (!probes.back()->bind(QHostAddress::AnyIPv4, quint16(port), QAbstractSocket::DontShareAddress))
-                break;
+            free = probes.back()->bind(QHostAddress::AnyIPv4, quint16(port), QAbstractSocket::DontShareAddress);
         }
-        if (int(probes.size()) == count && probes.back()->state() == QAbstractSocket::BoundState)
+        if (free)
             return quint16(first);
     }
     return 0;
