@@ -6,10 +6,7 @@ void ChannelInbox::Push(const std::uint8_t *records, std::size_t count, std::int
 {
     if (count == 0)
         return;
-    handoff.Give([=](Arrivals &pending) {
-        pending.bytes.insert(pending.bytes.end(), records, records + count * protocol::FrameSize);
-        pending.runs.push_back({pending.Count(), receivedNs});
-    });
+    handoff.Give([=](Arrivals &pending) { pending.Append(records, count, receivedNs); });
 }
 
 } // namespace canbus

@@ -8,6 +8,7 @@
 
 #include <QCanBusDeviceInfo>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 
 namespace canbus {
@@ -167,53 +168,66 @@ void FerrixDevice::close()
     inbox.reset();
     again.stop();
     arrivals.clear();
-    next = 0;
-    run = 0;
+    Rewind();
     setState(UnconnectedState);
 }
 
 void FerrixDevice::Deliver()
 {
-    if (!inbox || (next == arrivals.Count() && !TakeArrivals()))
+    if (!inbox || (AllHandedOn() && !TakeArrivals()))
         return;
-    HandOn(std::min(arrivals.Count(), next + AtOnce));
-    again.start(next < arrivals.Count() ? std::chrono::milliseconds(0) : LookAgain);
+    HandOn(AtOnce);
+    again.start(AllHandedOn() ? LookAgain : std::chrono::milliseconds(0));
 }
 
 void FerrixDevice::DeliverAll()
 {
     if (!inbox)
         return;
-    HandOn(arrivals.Count());
+    constexpr std::size_t Everything = SIZE_MAX;
+    HandOn(Everything);
     if (TakeArrivals()) {
-        HandOn(arrivals.Count());
+        HandOn(Everything);
         again.start(LookAgain);
     }
 }
 
 bool FerrixDevice::TakeArrivals()
 {
-    next = 0;
-    run = 0;
+    Rewind();
     return inbox->Take(arrivals);
 }
 
-void FerrixDevice::HandOn(std::size_t end)
+void FerrixDevice::Rewind()
+{
+    cursor = {};
+    current = {};
+    handed = 0;
+}
+
+bool FerrixDevice::AllHandedOn() const { return handed == current.count && arrivals.AtEnd(cursor); }
+
+void FerrixDevice::HandOn(std::size_t most)
 {
     // The list keeps its room from one call to the next.
     frames.clear();
-    while (next < end) {
-        const ChannelInbox::Arrivals::Run &arrival = arrivals.runs[run];
+    for (std::size_t looked = 0; looked < most;) {
+        if (handed == current.count) {
+            if (!arrivals.Next(cursor, current))
+                break;
+            handed = 0;
+        }
         // One time stamp for all records of a datagram.
-        const QCanBusFrame::TimeStamp stamp = Stamp(arrival.receivedNs);
-        for (const std::size_t stop = std::min(end, arrival.end); next < stop; ++next) {
-            QCanBusFrame frame = platform::ToQtFrame(protocol::FromRecord(arrivals.Record(next)), payloads);
+        const QCanBusFrame::TimeStamp stamp = Stamp(current.receivedNs);
+        const std::size_t stop = handed + std::min(current.count - handed, most - looked);
+        looked += stop - handed;
+        for (; handed < stop; ++handed) {
+            QCanBusFrame frame = platform::ToQtFrame(
+                protocol::FromRecord(current.records + handed * protocol::FrameSize), payloads);
             frame.setTimeStamp(stamp);
             if (filter.Accepts(frame))
                 frames.append(std::move(frame));
         }
-        if (next == arrival.end)
-            ++run;
     }
     enqueueReceivedFrames(frames);
 }

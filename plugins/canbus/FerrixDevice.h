@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CanFrame.h"
 #include "ChannelInbox.h"
 #include "FrameFilter.h"
 #include "GatewayChannel.h"
@@ -46,8 +47,13 @@ private:
     void DeliverAll();
     // The inbox's frames into arrivals; false when it had none.
     bool TakeArrivals();
-    // Arrivals up to end into the device's queue, through the filter.
-    void HandOn(std::size_t end);
+    // Back to the first record of arrivals.
+    void Rewind();
+    // True when every record of arrivals was handed on.
+    bool AllHandedOn() const;
+    // The next records of arrivals, most of them, into the device's queue,
+    // through the filter.
+    void HandOn(std::size_t most);
     // Writes the bit rate into the gateway, the exchange listening at
     // listenPort (0: any); false with the error set.
     bool ApplyBitRate(const QVariant &value, std::uint16_t listenPort);
@@ -56,9 +62,10 @@ private:
     FrameFilter filter;
     std::shared_ptr<HostLink> link;
     std::shared_ptr<ChannelInbox> inbox;
-    ChannelInbox::Arrivals arrivals;
-    std::size_t next = 0; // the first record of arrivals not handed on
-    std::size_t run = 0;  // the run that record belongs to
+    Arrivals arrivals;
+    Arrivals::Cursor cursor;   // the next datagram of arrivals after current
+    Arrivals::Datagram current; // the datagram being handed on
+    std::size_t handed = 0;    // its records handed on so far
     QList<QCanBusFrame> frames;
     platform::PayloadBlock payloads;
     // Room reused by WriteFrames: the records to send and their frames.

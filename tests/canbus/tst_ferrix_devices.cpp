@@ -158,26 +158,32 @@ void TestFerrixDevices::inboxWakesOnlyADeviceAtRest()
     canbus::ChannelInbox inbox([&wakes] { ++wakes; });
     const QByteArray record = gatewaytest::Record(0, 0, 0x123, "ab");
     const auto push = [&] { inbox.Push(reinterpret_cast<const std::uint8_t *>(record.constData()), 1, 7); };
-    canbus::ChannelInbox::Arrivals taken;
+    canbus::Arrivals taken;
+    // The datagrams taken, with the time of the last.
+    const auto datagrams = [&taken](std::int64_t *lastNs) {
+        canbus::Arrivals::Cursor cursor;
+        canbus::Arrivals::Datagram datagram;
+        int count = 0;
+        for (; taken.Next(cursor, datagram); ++count)
+            *lastNs = datagram.receivedNs;
+        return count;
+    };
+    std::int64_t lastNs = 0;
     push();
     push();
     QCOMPARE(wakes, 1);
     QVERIFY(inbox.Take(taken));
-    QCOMPARE(taken.Count(), std::size_t(2));
-    QCOMPARE(taken.runs.back().end, std::size_t(2));
-    QCOMPARE(taken.runs.back().receivedNs, 7);
+    QCOMPARE(datagrams(&lastNs), 2);
+    QCOMPARE(lastNs, 7);
     push();
     QCOMPARE(wakes, 1);
     QVERIFY(inbox.Take(taken));
-    QCOMPARE(taken.Count(), std::size_t(1));
+    QCOMPARE(datagrams(&lastNs), 1);
     QVERIFY(!inbox.Take(taken));
     QVERIFY(taken.empty());
     push();
     QCOMPARE(wakes, 2);
 }
-
-QTEST_GUILESS_MAIN(TestFerrixDevices)
-#include "tst_ferrix_devices.moc"
 
 // A hundred frames written at once go out in a few system calls, in order,
 // one datagram each; a frame the gateway cannot carry, and frames the system
@@ -241,3 +247,6 @@ void TestFerrixDevices::writeFramesSkipsWhatIsRefused()
         QCOMPARE(gatewaytest::Record(0, 0, reader.frames[i].frameId(), reader.frames[i].payload()), expected[i]);
     }
 }
+
+QTEST_GUILESS_MAIN(TestFerrixDevices)
+#include "tst_ferrix_devices.moc"
