@@ -22,6 +22,7 @@ import subprocess
 import sys
 import threading
 import time
+from typing import Tuple
 
 import can
 
@@ -114,23 +115,31 @@ def bare_socket(host_port: int) -> socket.socket:
     return sock
 
 
-def backlog_rate(open_reader, tries: int) -> float:
+def backlog_rate(open_reader) -> float:
     """Messages a second taken by the reader that open_reader(host port,
-    device port) gives from BACKLOG waiting datagrams; the best of tries."""
-    best = 0.0
-    for _ in range(tries):
-        host_port = free_port()
-        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as gateway:
-            gateway.bind(("127.0.0.1", 0))
-            take, close = open_reader(host_port, gateway.getsockname()[1])
-            for _ in range(BACKLOG):
-                gateway.sendto(RECORD, ("127.0.0.1", host_port))
-        start = time.perf_counter()
+    device port) gives from BACKLOG waiting datagrams."""
+    host_port = free_port()
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as gateway:
+        gateway.bind(("127.0.0.1", 0))
+        take, close = open_reader(host_port, gateway.getsockname()[1])
         for _ in range(BACKLOG):
-            take()
-        best = max(best, BACKLOG / (time.perf_counter() - start))
-        close()
-    return best
+            gateway.sendto(RECORD, ("127.0.0.1", host_port))
+    start = time.perf_counter()
+    for _ in range(BACKLOG):
+        take()
+    rate = BACKLOG / (time.perf_counter() - start)
+    close()
+    return rate
+
+
+def best_backlog_rates(tries: int) -> Tuple[float, float]:
+    """The best backlog rates of the bus and of the bare loop, measured by
+    turns, so that a busy spell of the shared machine falls on both alike."""
+    bus = bare = 0.0
+    for _ in range(tries):
+        bus = max(bus, backlog_rate(bus_reader))
+        bare = max(bare, backlog_rate(bare_reader))
+    return bus, bare
 
 
 def bare_reader(host_port: int, _device_port: int):
@@ -245,8 +254,8 @@ def main() -> None:
     print(f"{'figure':<46} {'corvane':>14} {'baseline':>14} {'ratio':>8}  {'unit':<10} {'goal':<14}", flush=True)
 
     tries = 2 if quick else 5
-    line("p1. Bus.recv from a backlog, 1 record/datagram", backlog_rate(bus_reader, tries),
-         backlog_rate(bare_reader, tries), "msgs/s", "ratio >= 0.5", note=f"best of {tries} x {BACKLOG}")
+    line("p1. Bus.recv from a backlog, 1 record/datagram", *best_backlog_rates(tries), "msgs/s", "ratio >= 0.5",
+         note=f"best of {tries} x {BACKLOG}, by turns")
 
     step = 0.5 if quick else 3.0
     bus_best, bus_lossy = highest_lossless(bus_trial, step)

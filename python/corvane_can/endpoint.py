@@ -13,22 +13,18 @@ import collections
 import contextlib
 import select
 import socket
-import struct
 import threading
 import time
 from typing import Deque, Dict, List, Optional, Tuple
 
 import can
 
-from . import records
+from . import records, turns
 
 Source = Tuple[str, int]  # the gateway's address and one of its channel ports
 
-# Linux's option numbers, which the socket module does not name.
+# Linux's option number, which the socket module does not name.
 _SO_RCVBUFFORCE = 33
-_SO_TIMESTAMPNS = 35
-_TIMESPEC = struct.Struct("@ll")
-_ANCILLARY = socket.CMSG_SPACE(_TIMESPEC.size)
 # A burst waits in the kernel while the buses' threads are descheduled.
 _RECEIVE_BUFFER = 8 * 1024 * 1024
 # Datagrams taken off the socket in one turn, at most.
@@ -39,7 +35,7 @@ class Inbox:
     """The messages that arrived for one bus and are not taken yet."""
 
     def __init__(self, source: Source, channel: str) -> None:
-        self.source = source
+        self.key = turns.source_key(*source)
         self.channel = channel
         self.messages: Deque[can.Message] = collections.deque()
         self.closed = False
@@ -62,6 +58,7 @@ class Endpoint:
         _enlarge_receive_buffer(sock)
         _ask_for_receive_time(sock)
         self._socket = sock
+        self._read_turn = turns.reader(sock, _TURN, records.MAX_DATAGRAM + 1)
         # Written when an inbox closes, so that a reader waiting for its own
         # frames hears of it.
         self._wake_in, self._wake_out = socket.socketpair()
@@ -72,22 +69,22 @@ class Endpoint:
         self._poll.register(self._wake_in, select.POLLIN)
         self._condition = threading.Condition()
         self._reading = False
-        self._inboxes: Dict[Source, List[Inbox]] = {}
+        self._inboxes: Dict[bytes, List[Inbox]] = {}  # by source key
 
     def open_inbox(self, source: Source, channel: str) -> Inbox:
         inbox = Inbox(source, channel)
         with self._condition:
-            self._inboxes.setdefault(source, []).append(inbox)
+            self._inboxes.setdefault(inbox.key, []).append(inbox)
         return inbox
 
     def close_inbox(self, inbox: Inbox) -> bool:
         """Closes inbox; when it was the last, waits for the reader to leave,
         closes the socket and gives True."""
         with self._condition:
-            fed = self._inboxes[inbox.source]
+            fed = self._inboxes[inbox.key]
             fed.remove(inbox)
             if not fed:
-                del self._inboxes[inbox.source]
+                del self._inboxes[inbox.key]
             inbox.closed = True
             if self._reading:
                 # A full pair already holds a wake-up.
@@ -142,16 +139,10 @@ class Endpoint:
                 have_read = True
                 self._file(datagrams)
 
-    def _read(self, timeout: Optional[float]) -> list:
+    def _read(self, timeout: Optional[float]) -> List[turns.Datagram]:
         """The datagrams that have arrived within timeout, up to a turn's
         worth; nothing after a timeout or a wake-up."""
-        got: list = []
-        if not self._wait(timeout):
-            return got
-        with contextlib.suppress(BlockingIOError):
-            while len(got) < _TURN:
-                got.append(self._socket.recvmsg(records.MAX_DATAGRAM + 1, _ANCILLARY, socket.MSG_DONTWAIT))
-        return got
+        return self._read_turn() if self._wait(timeout) else []
 
     def _wait(self, timeout: Optional[float]) -> bool:
         """True when the socket has a datagram within timeout; False after a
@@ -164,24 +155,15 @@ class Endpoint:
             return False
         return bool(events)
 
-    def _file(self, datagrams: list) -> None:
+    def _file(self, datagrams: List[turns.Datagram]) -> None:
         """Puts the messages of every whole run of records from a known
         source into the inboxes of that source; drops everything else."""
-        for payload, ancillary, _, source in datagrams:
+        for payload, timestamp, source in datagrams:
             inboxes = self._inboxes.get(source)
             if not inboxes or not records.record_count(len(payload)):
                 continue
-            timestamp = _receive_time(ancillary)
             for inbox in inboxes:
                 inbox.messages.extend(records.messages(payload, timestamp, inbox.channel))
-
-
-def _receive_time(ancillary: list) -> float:
-    for level, kind, data in ancillary:
-        if level == socket.SOL_SOCKET and kind == _SO_TIMESTAMPNS:
-            seconds, nanoseconds = _TIMESPEC.unpack(data)
-            return seconds + nanoseconds * 1e-9
-    return time.time()
 
 
 def _enlarge_receive_buffer(sock: socket.socket) -> None:
@@ -195,7 +177,7 @@ def _enlarge_receive_buffer(sock: socket.socket) -> None:
 def _ask_for_receive_time(sock: socket.socket) -> None:
     # Without it every datagram takes the time it is read at.
     with contextlib.suppress(OSError):
-        sock.setsockopt(socket.SOL_SOCKET, _SO_TIMESTAMPNS, 1)
+        sock.setsockopt(socket.SOL_SOCKET, turns.SO_TIMESTAMPNS, 1)
 
 
 _registry = threading.Lock()

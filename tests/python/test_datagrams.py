@@ -1,11 +1,13 @@
 """What a bus takes from the host port: whole runs of 1 to 1000 records from
 its gateway's address and channel port, nothing else; and what it sends."""
 
+import time
+
 import can
 import pytest
 
 from conftest import Peer, free_port
-from corvane_can import records
+from corvane_can import records, turns
 from corvane_can.records import Record
 
 MARKER = records.encode(Record(False, False, 0x7EE, b"end"))
@@ -15,9 +17,15 @@ def record(frame_id):
     return records.encode(Record(False, False, frame_id, bytes([frame_id & 0xFF])))
 
 
-@pytest.fixture
-def host(opened, peer):
-    """Both channels of the peer's gateway on a fresh host port."""
+@pytest.fixture(params=["recvmmsg", "recvmsg"])
+def host(request, monkeypatch, opened, peer):
+    """Both channels of the peer's gateway on a fresh host port, read a turn
+    in one system call and, as where the C library lacks recvmmsg, a datagram
+    a call."""
+    if request.param == "recvmsg":
+        monkeypatch.setattr(turns, "_recvmmsg", None)
+    else:
+        assert turns._recvmmsg is not None
     port = free_port()
     channel = f"127.0.0.1:{peer.device_port}/can"
     return port, [opened(channel=channel + "0", host_port=port), opened(channel=channel + "1", host_port=port)]
@@ -52,10 +60,29 @@ def test_datagram_of_no_whole_run_is_dropped_whole(host, peer, payload):
 
 def test_run_of_1000_records_arrives_in_order_with_one_time(host, peer):
     port, buses = host
+    sent_at = time.time()
     peer.send(1, b"".join(record(i) for i in range(1000)), port)
+    time.sleep(0.3)
     got = [buses[1].recv(10) for _ in range(1000)]
     assert [message.arbitration_id for message in got] == list(range(1000))
     assert len({message.timestamp for message in got}) == 1
+    # The kernel's time of arrival, not the time the bus was read.
+    assert sent_at <= got[0].timestamp < sent_at + 0.2
+
+
+def test_many_turns_of_datagrams_arrive_in_order_with_their_times(host, peer):
+    port, buses = host
+    for i in range(300):
+        peer.send(i % 2, record(i), port)
+        if i == 150:
+            time.sleep(0.05)
+    got = [buses[0].recv(10) for _ in range(150)] + [buses[1].recv(10) for _ in range(150)]
+    assert [message.arbitration_id for message in got] == list(range(0, 300, 2)) + list(range(1, 300, 2))
+    assert [message.data for message in got] == [bytes([message.arbitration_id & 0xFF]) for message in got]
+    times = [message.timestamp for message in got]
+    assert times[:150] == sorted(times[:150]) and times[150:] == sorted(times[150:])
+    # The pause after the frame of id 150 shows between it and the next of CAN0.
+    assert times[76] - times[75] >= 0.04
 
 
 def test_only_the_gateways_address_and_channel_ports_count(host, peer):
