@@ -96,15 +96,18 @@ class _SockAddrIn(ctypes.Structure):
     ]
 
 
-_LENGTH = struct.Struct("@I")
-_LENGTH_AT = _MMsgHdr.length.offset
 _HEADER_SIZE = ctypes.sizeof(_MMsgHdr)
+# The length the kernel wrote into a slot's header, and the rest skipped.
+_SLOT_LENGTH = struct.Struct(
+    f"={_MMsgHdr.length.offset}xI{_HEADER_SIZE - _MMsgHdr.length.offset - ctypes.sizeof(ctypes.c_uint)}x"
+)
 _NAME_SIZE = ctypes.sizeof(_SockAddrIn)
 
 
 def _load_recvmmsg():
-    # Time stamps are read where the head of a control message ends.
-    if socket.CMSG_LEN(0) != struct.calcsize("@Nii"):
+    # Time stamps are read where the head of a control message ends, one
+    # control buffer a slot.
+    if socket.CMSG_LEN(0) != struct.calcsize("@Nii") or _STAMP.size != _ANCILLARY:
         return None
     with contextlib.suppress(OSError, AttributeError):
         function = ctypes.CDLL(None, use_errno=True).recvmmsg
@@ -157,17 +160,14 @@ class BatchReader:
             if error in (errno.EAGAIN, errno.EWOULDBLOCK, errno.EINTR):
                 return []
             raise OSError(error, os.strerror(error))
+        payloads, names, size = self._payload_view, self._name_view, self._size
         got: List[Datagram] = []
-        payloads, names, controls, headers, size = (
-            self._payload_view,
-            self._name_view,
-            self._control_view,
-            self._header_view,
-            self._size,
-        )
-        for slot in range(count):
-            (length,) = _LENGTH.unpack_from(headers, slot * _HEADER_SIZE + _LENGTH_AT)
-            _, level, kind, seconds, nanoseconds = _STAMP.unpack_from(controls, slot * _ANCILLARY)
+        for slot, ((length,), (_, level, kind, seconds, nanoseconds)) in enumerate(
+            zip(
+                _SLOT_LENGTH.iter_unpack(self._header_view[: count * _HEADER_SIZE]),
+                _STAMP.iter_unpack(self._control_view[: count * _ANCILLARY]),
+            )
+        ):
             stamped = level == socket.SOL_SOCKET and kind == SO_TIMESTAMPNS
             start = slot * size
             name = slot * _NAME_SIZE
