@@ -57,20 +57,9 @@ std::unique_ptr<QCanBusDevice> OpenDevice(const ChannelPair &pair, QString *erro
 int RunBridge(const QStringList &arguments)
 {
     const ParsedCommandLine command = ParseCommandLine(arguments);
-    switch (command.action) {
-    case ParsedCommandLine::ShowHelp:
-        std::fputs(HelpText().toLocal8Bit().constData(), stdout);
-        return 0;
-    case ParsedCommandLine::ShowVersion:
-        std::puts("corvane-bridge 1.0");
-        return 0;
-    case ParsedCommandLine::Fail:
-        Log(command.error);
-        Log(QStringLiteral("try 'corvane-bridge --help'"));
-        return 2;
-    case ParsedCommandLine::Run:
-        break;
-    }
+    if (const std::optional<int> exitCode =
+            platform::AnswerCommandLine(command, QStringLiteral("corvane-bridge"), HelpText()))
+        return *exitCode;
 
     // The gateway's devices live on a thread of their own, so that sending
     // to the gateway and reading the other devices go on side by side. It

@@ -8,9 +8,7 @@
 namespace bridge {
 namespace {
 
-struct Refusal {
-    QString message;
-};
+using Refusal = platform::CommandLineRefusal;
 
 std::uint16_t Port(const QString &option, const QString &text)
 {
@@ -68,30 +66,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     parser.addOption(QCommandLineOption(QStringLiteral("config-port"), QString(), QStringLiteral("port")));
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("b"), QStringLiteral("bitrate")},
                                         QString(), QStringLiteral("rate")));
-    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
-    parser.addOption(QCommandLineOption(QStringLiteral("version")));
-
-    ParsedCommandLine result;
-    if (!parser.parse(arguments)) {
-        result.action = ParsedCommandLine::Fail;
-        result.error = parser.errorText();
-        return result;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        result.action = ParsedCommandLine::ShowHelp;
-        return result;
-    }
-    if (parser.isSet(QStringLiteral("version"))) {
-        result.action = ParsedCommandLine::ShowVersion;
-        return result;
-    }
-    try {
-        result.options = Read(parser);
-    } catch (const Refusal &refusal) {
-        result.action = ParsedCommandLine::Fail;
-        result.error = refusal.message;
-    }
-    return result;
+    return platform::ParseProgramCommandLine<BridgeOptions>(parser, arguments, Read);
 }
 
 QString HelpText()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProgramCommandLine.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -25,12 +27,7 @@ struct BridgeOptions {
     std::optional<int> bitRate;
 };
 
-struct ParsedCommandLine {
-    enum Action { Run, ShowHelp, ShowVersion, Fail };
-    Action action = Run;
-    BridgeOptions options;
-    QString error; // Fail
-};
+using ParsedCommandLine = platform::ParsedCommandLine<BridgeOptions>;
 
 // arguments as main receives them, the program's name first.
 ParsedCommandLine ParseCommandLine(const QStringList &arguments);

@@ -8,27 +8,15 @@
 #include "StateFile.h"
 
 #include <QCoreApplication>
-#include <cstdio>
 
 namespace emulator {
 
 int RunGateway(const QStringList &arguments)
 {
     const ParsedCommandLine command = ParseCommandLine(arguments);
-    switch (command.action) {
-    case ParsedCommandLine::ShowHelp:
-        std::fputs(HelpText().toLocal8Bit().constData(), stdout);
-        return 0;
-    case ParsedCommandLine::ShowVersion:
-        std::puts("corvane-gateway 1.0");
-        return 0;
-    case ParsedCommandLine::Fail:
-        Log(command.error);
-        Log(QStringLiteral("try 'corvane-gateway --help'"));
-        return 2;
-    case ParsedCommandLine::Run:
-        break;
-    }
+    if (const std::optional<int> exitCode =
+            platform::AnswerCommandLine(command, QStringLiteral("corvane-gateway"), HelpText()))
+        return *exitCode;
     const GatewayOptions &options = command.options;
 
     // Taken before "listening on" is printed: whoever waits for that line may

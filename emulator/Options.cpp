@@ -7,9 +7,7 @@
 namespace emulator {
 namespace {
 
-struct Refusal {
-    QString message;
-};
+using Refusal = platform::CommandLineRefusal;
 
 long long Number(const QString &option, const QString &text, long long low, long long high)
 {
@@ -85,6 +83,8 @@ GeneratorChoice Generator(const QString &text)
 
 GatewayOptions Read(const QCommandLineParser &parser)
 {
+    if (!parser.positionalArguments().isEmpty())
+        throw Refusal{QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first())};
     GatewayOptions options;
     if (parser.isSet(QStringLiteral("listen"))) {
         options.listen = parser.value(QStringLiteral("listen"));
@@ -137,35 +137,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
     parser.addOption(QCommandLineOption(QStringLiteral("no-pacing")));
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("verbose")}));
-    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
-    parser.addOption(QCommandLineOption(QStringLiteral("version")));
-
-    ParsedCommandLine result;
-    if (!parser.parse(arguments)) {
-        result.action = ParsedCommandLine::Fail;
-        result.error = parser.errorText();
-        return result;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        result.action = ParsedCommandLine::ShowHelp;
-        return result;
-    }
-    if (parser.isSet(QStringLiteral("version"))) {
-        result.action = ParsedCommandLine::ShowVersion;
-        return result;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        result.action = ParsedCommandLine::Fail;
-        result.error = QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
-        return result;
-    }
-    try {
-        result.options = Read(parser);
-    } catch (const Refusal &refusal) {
-        result.action = ParsedCommandLine::Fail;
-        result.error = refusal.message;
-    }
-    return result;
+    return platform::ParseProgramCommandLine<GatewayOptions>(parser, arguments, Read);
 }
 
 QString HelpText()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProgramCommandLine.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -42,12 +44,7 @@ struct GatewayOptions {
 };
 
 // What the command line asks for.
-struct ParsedCommandLine {
-    enum Action { Run, ShowHelp, ShowVersion, Fail };
-    Action action = Run;
-    GatewayOptions options;
-    QString error; // Fail: what is wrong, in one line
-};
+using ParsedCommandLine = platform::ParsedCommandLine<GatewayOptions>;
 
 // arguments as main gets them, the program's name first.
 ParsedCommandLine ParseCommandLine(const QStringList &arguments);
