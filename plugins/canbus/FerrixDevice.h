@@ -63,9 +63,9 @@ private:
     std::shared_ptr<HostLink> link;
     std::shared_ptr<ChannelInbox> inbox;
     Arrivals arrivals;
-    Arrivals::Cursor cursor;   // the next datagram of arrivals after current
+    Arrivals::Cursor cursor;    // the next datagram of arrivals after current
     Arrivals::Datagram current; // the datagram being handed on
-    std::size_t handed = 0;    // its records handed on so far
+    std::size_t handed = 0;     // its records handed on so far
     QList<QCanBusFrame> frames;
     platform::PayloadBlock payloads;
     // Room reused by WriteFrames: the records to send and their frames.
