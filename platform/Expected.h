@@ -12,10 +12,10 @@ struct Failure {
     QString message;
 };
 
-// The value of a call that can fail, or its Failure. The one way code below
-// the programs' entry points reports an error: no exception crosses a thread,
-// Qt's event loop or the plugin interface, and no out-parameter is left to
-// check. `return platform::Failure{text};` fails; `return value;` succeeds.
+// The value of a call that can fail, or its Failure: how the plugin, the
+// gateway and the bridge report errors, since their code runs in threads,
+// under Qt's event loop and behind the plugin interface, where no exception
+// may pass. `return platform::Failure{text};` fails; `return value;` succeeds.
 template <class T>
 class [[nodiscard]] Expected {
 public:
