@@ -10,9 +10,9 @@ packages=(
   libgl-dev fonts-noto-cjk fonts-arphic-uming fonts-wqy-microhei
   xvfb xauth x11-apps imagemagick
   clang libclang-rt-14-dev llvm clang-tidy
-  help2man desktop-file-utils
+  help2man desktop-file-utils lintian
   tshark
-  python3-can python3-pytest python3-venv python3-pip
+  python3-can python3-pytest python3-venv python3-pip python3-setuptools python3-wheel
   can-utils
 )
 

@@ -1,5 +1,7 @@
 -- Wireshark dissector for the FERRIX-I/II gateway's UDP protocol, written
--- for Wireshark 4.0 as Debian 12 ships it:
+-- for Wireshark 4.0 as Debian 12 ships it (Lua 5.2) and for later builds
+-- with Lua 5.4, which lacks bit32: bit operations go through Wireshark's own
+-- `bit` library, whose results are signed 32-bit numbers.
 --   * CAN traffic: runs of 13-byte frame records between the host port and
 --     the gateway's two channel ports (CAN0 at P, CAN1 at P + 1);
 --   * configuration at the gateway's port 3000: the read request (CC DD),
@@ -51,6 +53,7 @@ f.can_id_field = ProtoField.uint32("ferrix.can.id_field", "Identifier field as c
 f.can_data = ProtoField.bytes("ferrix.can.data", "Data", base.SPACE)
 f.can_unused = ProtoField.bytes("ferrix.can.unused", "Unused data bytes", base.SPACE)
 f.can_trailing = ProtoField.bytes("ferrix.can.trailing", "Bytes after the last whole record", base.SPACE)
+f.not_captured = ProtoField.uint32("ferrix.not_captured", "Bytes not captured (snap length)", base.DEC)
 
 f.config_command = ProtoField.uint16("ferrix.config.command", "Command", base.HEX,
     { [READ_MARKER] = "Read request", [WRITE_MARKER] = "Write" })
@@ -134,11 +137,12 @@ end
 -- Adds one record's subtree; returns its summary (std 0x123 [3] 0A 0B 0C).
 local function dissect_record(record, number, channel, pinfo, tree)
     local info = record(0, 1):uint()
-    local ext = bit32.btest(info, 0x80)
-    local remote = bit32.btest(info, 0x40)
-    local length = bit32.band(info, 0x0F)
+    local ext = bit.band(info, 0x80) ~= 0
+    local remote = bit.band(info, 0x40) ~= 0
+    local length = bit.band(info, 0x0F)
     local count = math.min(length, 8)
-    local id = bit32.band(record(1, 4):uint(), ext and 0x1FFFFFFF or 0x7FF)
+    -- The mask clears bit 31, so the signed result is the identifier.
+    local id = bit.band(record(1, 4):uint(), ext and 0x1FFFFFFF or 0x7FF)
 
     local summary = string.format(ext and "ext 0x%08X" or "std 0x%03X", id)
     if remote then
@@ -185,8 +189,9 @@ local function plural(count, word)
     return string.format("%d %s%s", count, word, count == 1 and "" or "s")
 end
 
+-- Returns the Info text of the datagram (CAN0 3 records).
 local function dissect_can(tvb, pinfo, tree)
-    local size = tvb:len()
+    local size = tvb:reported_len()
     local records = math.floor(size / RECORD_SIZE)
     local left_over = size % RECORD_SIZE
     local channel, direction = channel_of(pinfo)
@@ -196,25 +201,27 @@ local function dissect_can(tvb, pinfo, tree)
     tree:add(f.can_count, records):set_generated()
 
     local summary
-    for i = 0, records - 1 do
+    local captured = tvb:len()
+    for i = 0, math.min(records, math.floor(captured / RECORD_SIZE)) - 1 do
         summary = dissect_record(tvb(i * RECORD_SIZE, RECORD_SIZE), i + 1, channel, pinfo, tree)
     end
-    if left_over > 0 then tree:add(f.can_trailing, tvb(records * RECORD_SIZE)) end
+    if left_over > 0 and captured > records * RECORD_SIZE then
+        tree:add(f.can_trailing, tvb(records * RECORD_SIZE))
+    end
     if left_over > 0 or records == 0 or records > MAX_RECORDS then
         tree:add_proto_expert_info(ex_bad_size, string.format(
             "%d bytes: not a whole run of 1 to %d records of %d bytes", size, MAX_RECORDS, RECORD_SIZE))
     end
 
     local text
-    if records == 1 and left_over == 0 then
-        text = summary
-    elseif left_over > 0 then
+    if left_over > 0 then
         text = string.format("%s and %s", plural(records, "record"), plural(left_over, "byte"))
+    elseif records == 1 and summary then
+        text = summary
     else
         text = plural(records, "record")
     end
-    pinfo.cols.protocol = "FERRIX"
-    pinfo.cols.info = channel_name .. " " .. text
+    return channel_name .. " " .. text
 end
 
 ---------------------------------------------------------------------------
@@ -223,8 +230,8 @@ end
 -- 16 MHz crystal: one time quantum is (BRP + 1) × 125 ns, a bit is
 -- 1 + (TSEG1 + 1) + (TSEG2 + 1) quanta.
 local function bit_timing(btr0, btr1)
-    local prescaler = bit32.band(btr0, 0x3F) + 1
-    local quanta = 1 + (bit32.band(btr1, 0x0F) + 1) + (bit32.band(bit32.rshift(btr1, 4), 7) + 1)
+    local prescaler = bit.band(btr0, 0x3F) + 1
+    local quanta = 1 + (bit.band(btr1, 0x0F) + 1) + (bit.band(bit.rshift(btr1, 4), 7) + 1)
     local bit_ns = prescaler * quanta * 125
     return math.floor(1e9 / bit_ns + 0.5), prescaler, quanta
 end
@@ -274,13 +281,14 @@ end
 local function malformed_config(tvb, tree, why)
     if tvb:len() > 0 then tree:add(f.config_payload, tvb()) end
     tree:add_proto_expert_info(ex_config, why)
-    return string.format("Malformed (%s)", plural(tvb:len(), "byte"))
+    return string.format("Malformed (%s)", plural(tvb:reported_len(), "byte"))
 end
 
 -- What the host sends to the configuration port: exactly CC DD, or exactly
 -- AA BB and the record.
 local function dissect_command(tvb, tree)
-    local size = tvb:len()
+    local size = tvb:reported_len()
+    if tvb:len() < math.min(size, 2) then return plural(size, "byte") end
     local marker = size >= 2 and tvb(0, 2):uint()
     if marker == READ_MARKER and size == 2 then
         tree:add(f.config_command, tvb(0, 2))
@@ -288,6 +296,7 @@ local function dissect_command(tvb, tree)
     end
     if marker == WRITE_MARKER and size == 2 + CONFIG_SIZE then
         tree:add(f.config_command, tvb(0, 2))
+        if tvb:len() < size then return "Write" end
         return "Write: " .. dissect_record_config(tvb(2, CONFIG_SIZE), tree)
     end
     return malformed_config(tvb, tree, string.format(
@@ -297,39 +306,50 @@ end
 -- What the gateway answers from the configuration port: the record and its
 -- MAC address; bytes after those are not read.
 local function dissect_reply(tvb, tree)
-    local size = tvb:len()
+    local size = tvb:reported_len()
     if size < CONFIG_SIZE + MAC_SIZE then
         return malformed_config(tvb, tree, string.format(
             "%s: a reply holds the %d-byte record and a MAC address", plural(size, "byte"), CONFIG_SIZE))
     end
+    if tvb:len() < CONFIG_SIZE + MAC_SIZE then return "Reply" end
     local text = dissect_record_config(tvb(0, CONFIG_SIZE), tree)
     local mac = tvb(CONFIG_SIZE, MAC_SIZE)
     tree:add(f.mac, mac)
-    if size > CONFIG_SIZE + MAC_SIZE then tree:add(f.config_trailing, tvb(CONFIG_SIZE + MAC_SIZE)) end
+    if tvb:len() > CONFIG_SIZE + MAC_SIZE then tree:add(f.config_trailing, tvb(CONFIG_SIZE + MAC_SIZE)) end
     return string.format("Reply: %s, MAC %s", text, mac:bytes():tohex(true, ":"))
 end
 
+-- Returns the Info text of the datagram (Config Read request).
 local function dissect_config(tvb, pinfo, tree)
-    local text
     if pinfo.dst_port == ferrix.prefs.config_port then
-        text = dissect_command(tvb, tree)
-    else
-        text = dissect_reply(tvb, tree)
+        return "Config " .. dissect_command(tvb, tree)
     end
-    pinfo.cols.protocol = "FERRIX"
-    pinfo.cols.info = "Config " .. text
+    return "Config " .. dissect_reply(tvb, tree)
 end
 
 ---------------------------------------------------------------------------
 -- Registration
 
+-- Sizes are the datagram's own (the reported length): a capture cut by its
+-- snap length holds fewer bytes, which is no fault of the datagram; fields
+-- are shown as far as the capture holds them.
 local function dissect(tvb, pinfo, tree)
     local subtree = tree:add(ferrix, tvb())
+    local not_captured = tvb:reported_len() - tvb:len()
+    if not_captured > 0 then subtree:add(f.not_captured, not_captured):set_generated() end
+    local text
     if pinfo.dst_port == ferrix.prefs.config_port or pinfo.src_port == ferrix.prefs.config_port then
-        dissect_config(tvb, pinfo, subtree)
+        text = dissect_config(tvb, pinfo, subtree)
     else
-        dissect_can(tvb, pinfo, subtree)
+        text = dissect_can(tvb, pinfo, subtree)
     end
+    if not_captured > 0 then text = text .. " [Packet size limited during capture]" end
+    -- A protocol above CAN may have written the Info column and fenced it
+    -- (AUTOSAR NM does): the column names the datagram, so the text is ours
+    -- alone.
+    pinfo.cols.protocol = "FERRIX"
+    pinfo.cols.info:clear_fence()
+    pinfo.cols.info = text
     return tvb:len()
 end
 

@@ -74,11 +74,14 @@ bool WriteCapture(const QString &path, const QList<Datagram> &datagrams)
     quint32 millisecond = 0;
     for (const Datagram &datagram : datagrams) {
         const QByteArray packet = Packet(datagram);
+        const QByteArray kept = datagram.captured < 0
+                                    ? packet
+                                    : packet.left(IpHeaderSize + UdpHeaderSize + datagram.captured);
         AppendLittle(file, millisecond / 1000, 4);
         AppendLittle(file, millisecond % 1000 * 1000, 4);
+        AppendLittle(file, quint32(kept.size()), 4);
         AppendLittle(file, quint32(packet.size()), 4);
-        AppendLittle(file, quint32(packet.size()), 4);
-        file += packet;
+        file += kept;
         ++millisecond;
     }
     QFile out(path);

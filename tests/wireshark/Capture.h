@@ -6,11 +6,14 @@
 
 namespace wiresharktest {
 
-// One UDP datagram between two ports of 127.0.0.1.
+// One UDP datagram between two ports of 127.0.0.1, and how many of its
+// payload bytes the capture keeps: all of them (-1), or as few as a capture
+// with a small snap length keeps (editcap -s).
 struct Datagram {
     quint16 from;
     quint16 to;
     QByteArray payload;
+    qsizetype captured = -1;
 };
 
 // Writes the datagrams as a pcap file of raw IPv4 packets, one a

@@ -21,19 +21,46 @@ Tshark::Tshark(Loading loading) : loading(loading)
 QList<QStringList> Tshark::Fields(const QString &capture, const QStringList &fields,
                                   const QStringList &options)
 {
+    QStringList arguments{QStringLiteral("-n"), QStringLiteral("-r"), capture, QStringLiteral("-T"),
+                          QStringLiteral("fields"), QStringLiteral("-E"), QStringLiteral("separator=/t")};
+    for (const QString &field : fields)
+        arguments << QStringLiteral("-e") << field;
+    QString output = Run(arguments + options);
+    if (!failure.isEmpty())
+        return {};
+    QList<QStringList> rows;
+    if (output.endsWith(QLatin1Char('\n')))
+        output.chop(1);
+    for (const QString &line : output.split(QLatin1Char('\n')))
+        rows << line.split(QLatin1Char('\t'));
+    return rows;
+}
+
+// -G must come first: tshark reads it before its other options.
+QStringList Tshark::RegisteredFields(const QString &protocol)
+{
+    const QString output = Run({QStringLiteral("-G"), QStringLiteral("fields")});
+    QStringList names;
+    // A field's line: F, its title, its name, its type, its protocol, ...
+    for (const QString &line : output.split(QLatin1Char('\n'))) {
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        if (cells.size() > 4 && cells[0] == QLatin1String("F") && cells[4] == protocol)
+            names << cells[2];
+    }
+    return names;
+}
+
+QString Tshark::Run(QStringList arguments)
+{
     failure.clear();
     const QString program = QStandardPaths::findExecutable(QStringLiteral("tshark"));
     if (program.isEmpty()) {
         failure = QStringLiteral("tshark not found: scripts/deps.sh installs it");
         return {};
     }
-    QStringList arguments{QStringLiteral("-n"), QStringLiteral("-r"), capture, QStringLiteral("-T"),
-                          QStringLiteral("fields"), QStringLiteral("-E"), QStringLiteral("separator=/t")};
-    for (const QString &field : fields)
-        arguments << QStringLiteral("-e") << field;
     if (loading == ScriptOption)
-        arguments << QStringLiteral("-X") << QStringLiteral("lua_script:") + DissectorScript();
-    arguments += options;
+        arguments << QStringLiteral("-X") << QStringLiteral("lua_script:") + QStringLiteral(WITHOUT_BIT32)
+                  << QStringLiteral("-X") << QStringLiteral("lua_script:") + DissectorScript();
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
@@ -59,14 +86,7 @@ QList<QStringList> Tshark::Fields(const QString &capture, const QStringList &fie
                       .arg(complaints.join(QLatin1Char('\n')));
         return {};
     }
-
-    QList<QStringList> rows;
-    QString output = QString::fromUtf8(tshark.readAllStandardOutput());
-    if (output.endsWith(QLatin1Char('\n')))
-        output.chop(1);
-    for (const QString &line : output.split(QLatin1Char('\n')))
-        rows << line.split(QLatin1Char('\t'));
-    return rows;
+    return QString::fromUtf8(tshark.readAllStandardOutput());
 }
 
 } // namespace wiresharktest

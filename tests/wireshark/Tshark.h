@@ -12,8 +12,10 @@ namespace wiresharktest {
 // resolution.
 class Tshark {
 public:
-    // How the dissector is loaded: named on the command line, or found in
-    // the personal plugin folder as a user installs it.
+    // How the dissector is loaded: named on the command line (after a
+    // script that takes away the bit32 library, as Wireshark's builds with
+    // Lua 5.4 lack it), or found in the personal plugin folder as a user
+    // installs it.
     enum Loading { ScriptOption, PluginFolder };
 
     explicit Tshark(Loading loading);
@@ -23,9 +25,15 @@ public:
     // when the run fails; Failure() then tells why.
     QList<QStringList> Fields(const QString &capture, const QStringList &fields,
                               const QStringList &options = {});
+    // The names of the fields that the protocol registers (tshark -G fields),
+    // expert information included. Empty when the run fails.
+    QStringList RegisteredFields(const QString &protocol);
     QString Failure() const { return failure; }
 
 private:
+    // tshark's standard output; empty with Failure() set when it fails.
+    QString Run(QStringList arguments);
+
     Loading loading;
     QTemporaryDir home;
     QString failure;
