@@ -26,8 +26,6 @@ QString AddressText(std::uint32_t ip)
         .arg(host & 0xFF);
 }
 
-ConfigError::ConfigError(const QString &message) : std::runtime_error(message.toStdString()) {}
-
 ConfigClient::ConfigClient(const ConfigClientOptions &options)
     : options(options), socket(platform::UdpSocket::Open()), buffer(MaxDatagram)
 {
