@@ -55,7 +55,7 @@ QString Usage()
 
 int Fail(const QString &who, const QString &message, int status)
 {
-    Tell(who, message);
+    PrintDiagnostic(who, message);
     return status;
 }
 

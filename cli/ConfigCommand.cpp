@@ -103,13 +103,13 @@ void ChangeSettings(traffic::ConfigClient &client, const ConfigEdit &edit, const
 {
     const protocol::TConfigReply before = client.Read();
     if (edit.Mac() && *edit.Mac() != before.Mac) {
-        Tell(Who, QStringLiteral("%1 holds the settings of %2; writing them to %3")
+        PrintDiagnostic(Who, QStringLiteral("%1 holds the settings of %2; writing them to %3")
                       .arg(source, MacText(*edit.Mac()), MacText(before.Mac)));
     }
     protocol::TGatewayConfig wanted = before.Config;
     edit.ApplyTo(wanted);
     if (wanted.ToBytes() == before.Config.ToBytes()) {
-        Tell(Who, QStringLiteral("nothing to change; the gateway at %1 holds these settings already")
+        PrintDiagnostic(Who, QStringLiteral("nothing to change; the gateway at %1 holds these settings already")
                       .arg(client.GatewayText()));
         return;
     }

@@ -34,7 +34,7 @@ public:
     }
 
     // Everything given since the last call, in order, into items (whose old
-    // content goes and whose room is reused). False when there was nothing:
+    // content goes and whose buffer is reused). False when there was nothing:
     // the taker is at rest then, and the next gift wakes it.
     bool Take(Items &items)
     {

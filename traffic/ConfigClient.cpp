@@ -10,7 +10,7 @@
 namespace traffic {
 namespace {
 
-// Room for any datagram, so that a reply longer than its 50 bytes is still
+// A buffer for any datagram, so that a reply longer than its 50 bytes is still
 // taken: what follows the MAC address is not read.
 constexpr std::size_t MaxDatagram = 65536;
 
