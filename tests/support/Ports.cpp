@@ -54,6 +54,12 @@ quint16 FreeUdpPort() { return FreePorts(1); }
 
 quint16 FreePortPair() { return FreePorts(2); }
 
+bool PortIsFree(quint16 port)
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
+}
+
 bool PortBound(quint16 port)
 {
     QFile table(QStringLiteral("/proc/net/udp"));
