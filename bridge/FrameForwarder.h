@@ -34,8 +34,8 @@ public:
 private:
     // In from's thread.
     void Read();
-    // In to's thread: writes one take, then lets other events in before
-    // looking again.
+    // In to's thread: writes the batch that waited, then lets other events
+    // in before looking again.
     void Write();
     void WriteLater();
 

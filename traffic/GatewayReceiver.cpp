@@ -15,9 +15,9 @@ namespace {
 constexpr std::size_t DatagramsPerReceive = 64;
 
 // How long the thread lets datagrams gather after a receive that did not
-// fill its batch. Under a stream it then takes dozens a wake instead of being
-// woken for each one, which would preempt the thread that uses them each
-// time. A datagram after a quiet spell is still taken at once, and one in a
+// fill its batch. Under a stream it then takes dozens each time it wakes
+// instead of being woken for each one, which would preempt the thread that
+// uses them each time. A datagram after a quiet spell is still taken at once, and one in a
 // stream at most this much later.
 constexpr std::chrono::microseconds Gather(200);
 
