@@ -22,8 +22,8 @@ public:
     // cannot keep up, and new frames are dropped rather than memory spent.
     static constexpr std::size_t MostWaiting = std::size_t(1) << 18;
 
-    // Both devices must outlive the forwarder's connections: the owner lets go of
-    // them first.
+    // Both devices must outlive the forwarder's connections: the owner lets
+    // go of them first.
     FrameForwarder(QCanBusDevice &from, QCanBusDevice &to);
     FrameForwarder(const FrameForwarder &) = delete;
     FrameForwarder &operator=(const FrameForwarder &) = delete;

@@ -86,7 +86,7 @@ int Main(const QStringList &arguments)
     } catch (const UsageError &error) {
         return Fail(who, error.Message, 2);
     } catch (const platform::Exception &error) {
-        // A RunError, or what platform/ or traffic/ threw while running.
+        // A RunError, or what protocol/, platform/ or traffic/ threw while running.
         return Fail(who, error.Message, 1);
     } catch (const std::exception &error) {
         return Fail(who, QString::fromLocal8Bit(error.what()), 1);

@@ -6,7 +6,8 @@ namespace cli {
 
 // Each command takes the arguments that follow its name and returns the exit
 // status; a refusal or failure is thrown as UsageError or RunError, or as
-// the platform::Exception of platform/ or traffic/, a failure while running.
+// the platform::Exception of protocol/, platform/ or traffic/, a failure
+// while running.
 int RunConfig(const QStringList &arguments);
 int RunDump(const QStringList &arguments);
 int RunFilter(const QStringList &arguments);

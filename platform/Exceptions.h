@@ -5,10 +5,11 @@
 
 namespace platform {
 
-// Base of the errors platform/ and traffic/ throw, each naming what failed.
-// Their callers catch them at their own boundary: the windows' handler guard
-// shows Message in the application's error box, corvane-cli's runner prints
-// it, and the gateway, the bridge and the plugin turn it into a Failure.
+// Base of the errors protocol/, platform/ and traffic/ throw, each naming
+// what failed. Their callers catch them at their own boundary: the windows'
+// handler guard shows Message in the application's error box, corvane-cli's
+// runner prints it, and the gateway, the bridge and the plugin turn it into a
+// Failure.
 class Exception : public std::exception {
 public:
     explicit Exception(QString message) : Message(std::move(message)), utf8(Message.toUtf8()) {}

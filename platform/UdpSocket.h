@@ -36,7 +36,8 @@ struct Received {
 // shuts it down, which wakes a receive waiting on it at once and makes every
 // later send and receive fail; the descriptor itself is closed when the last
 // owner lets go, so a late thread can never touch a descriptor number that a
-// later connection has been given.
+// later connection has been given. Its calls fail as the system's do (null,
+// false or a short count, with errno), as they serve hot paths and the plugin.
 class UdpSocket {
 public:
     // A new unbound socket, or null when the system refuses one.
