@@ -22,15 +22,15 @@ BareReceiver::BareReceiver(Take take) : socket(platform::UdpSocket::Open())
         };
         static thread_local std::uint8_t buffer[protocol::DatagramBufferSize];
         platform::SocketAddress from;
-        platform::DatagramSlots room(take == Take::Batched ? 64 : 1, protocol::DatagramBufferSize);
+        platform::DatagramSlots batch(take == Take::Batched ? 64 : 1, protocol::DatagramBufferSize);
         for (;;) {
             if (take == Take::Batched) {
-                const platform::Received got = socket->ReceiveMany(room);
+                const platform::Received got = socket->ReceiveMany(batch);
                 if (got.status == platform::Received::Released)
                     return;
                 for (std::size_t i = 0; got.status == platform::Received::Datagram && i < got.length; ++i) {
-                    if (!room.At(i).oversize)
-                        count(room.At(i).length);
+                    if (!batch.At(i).oversize)
+                        count(batch.At(i).length);
                 }
             } else {
                 const platform::Received got = socket->ReceiveFrom(buffer, sizeof buffer, from);

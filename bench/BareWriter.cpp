@@ -52,7 +52,7 @@ BareWriter::BareWriter(const QString &path)
                 continue;
             timespec now{};
             ::clock_gettime(CLOCK_REALTIME, &now);
-            char stamp[protocol::candump::TimeRoom];
+            char stamp[protocol::candump::MaxTimeChars];
             const std::size_t stampLength = protocol::candump::WriteTime(
                 stamp, std::uint64_t(now.tv_sec), std::uint32_t(now.tv_nsec / 1000), 10);
             for (std::size_t at = 0; at < got.length; at += protocol::FrameSize) {

@@ -1,10 +1,10 @@
 #include "BridgeHarness.h"
 
 #include "ConnectCanDevice.h"
+#include "Exceptions.h"
 #include "PluginHarness.h"
 #include "TesterHarness.h"
 
-#include <QCanBus>
 #include <QElapsedTimer>
 #include <csignal>
 #include <stdexcept>
@@ -13,11 +13,12 @@ namespace bench {
 
 std::unique_ptr<QCanBusDevice> VirtualNode(int channel)
 {
-    QString error;
-    std::unique_ptr<QCanBusDevice> node(
-        QCanBus::instance()->createDevice(QStringLiteral("virtualcan"), QStringLiteral("can%1").arg(channel), &error));
-    if (!node || !platform::ConnectCanDevice(*node, &error))
-        throw std::runtime_error("virtual CAN bus: " + error.toStdString());
+    std::unique_ptr<QCanBusDevice> node;
+    try {
+        node = platform::OpenCanDevice(QStringLiteral("virtualcan"), QStringLiteral("can%1").arg(channel));
+    } catch (const platform::CanDeviceError &error) {
+        throw std::runtime_error("virtual CAN bus: " + error.Message.toStdString());
+    }
     // A node counts as connected before the bus has heard which channel it
     // takes; until then frames on that channel pass it by.
     RunEvents(200);

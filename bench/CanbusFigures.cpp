@@ -66,7 +66,7 @@ Forwarded UntilDelivered(std::uint64_t sent, F value, const QElapsedTimer &clock
 }
 
 // The gateway's two channels offering frames in datagrams of records each at
-// a rate for duration; Harness counts what it hands on: the plugin's
+// a rate for duration; Harness counts what it hands over: the plugin's
 // devices, or the bridge onto the virtual bus.
 template <class Harness>
 Forwarded FromGateway(int records, double offered, milliseconds duration)

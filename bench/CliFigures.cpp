@@ -3,6 +3,7 @@
 #include "DumpFormat.h"
 #include "Figures.h"
 #include "Lossless.h"
+#include "Ports.h"
 #include "Stats.h"
 #include "TesterHarness.h"
 #include "TimedSink.h"
@@ -31,21 +32,6 @@ std::uint16_t FreePort()
     return probe->LocalPort();
 }
 
-// Whether some socket holds the UDP port, from the system's table.
-bool PortBound(std::uint16_t port)
-{
-    QFile table(QStringLiteral("/proc/net/udp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray local = QByteArray(":") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0') + ' ';
-    for (const QByteArray &line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 1 && (fields[1] + ' ').endsWith(local))
-            return true;
-    }
-    return false;
-}
-
 std::uint64_t LinesIn(const QString &path)
 {
     QFile file(path);
@@ -65,7 +51,7 @@ Trial DumpTrial(int records, double datagramsPerSecond, milliseconds duration)
                               QString::number(port), "-f", path});
     QElapsedTimer waited;
     waited.start();
-    while (!PortBound(port) && waited.elapsed() < 10000)
+    while (!testsupport::PortBound(port) && waited.elapsed() < 10000)
         RunEvents(5);
     blaster.Start(port, datagramsPerSecond, duration);
     blaster.Wait();
@@ -100,7 +86,7 @@ double FormattedPerSecond(double seconds)
         records[i] = protocol::ToRecord(frame);
     }
     cli::DumpFormat format(true, cli::DumpTime::Absolute);
-    std::vector<char> out(records.size() * cli::DumpFormat::LineRoom);
+    std::vector<char> out(records.size() * cli::DumpFormat::MaxLineChars);
     std::int64_t arrivedNs = 1702720000000000000;
     std::uint64_t done = 0;
     std::size_t checksum = 0;

@@ -4,10 +4,11 @@
 #include "ChannelBridge.h"
 #include "ConnectCanDevice.h"
 #include "DeviceFactory.h"
+#include "Exceptions.h"
+#include "Expected.h"
 #include "FerrixKeys.h"
 #include "SignalWatcher.h"
 
-#include <QCanBus>
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <QThread>
@@ -24,32 +25,35 @@ void Log(const QString &line)
     std::fflush(stderr);
 }
 
-// The gateway channel of pair with the run's settings, connected; null with
-// the reason in error.
-std::unique_ptr<QCanBusDevice> OpenGateway(const ChannelPair &pair, const BridgeOptions &options,
-                                           QString *error)
+// The gateway channel of pair with the run's settings, connected, or why not.
+platform::Expected<std::unique_ptr<QCanBusDevice>> OpenGateway(const ChannelPair &pair, const BridgeOptions &options)
 {
-    std::unique_ptr<QCanBusDevice> device = canbus::CreateDevice(pair.gateway, error);
+    QString error;
+    std::unique_ptr<QCanBusDevice> device = canbus::CreateDevice(pair.gateway, &error);
     if (!device)
-        return nullptr;
+        return platform::Failure{error};
     if (options.hostPort)
         device->setConfigurationParameter(canbus::HostPortKey, *options.hostPort);
     if (options.configPort)
         device->setConfigurationParameter(canbus::ConfigPortKey, *options.configPort);
     if (options.bitRate)
         device->setConfigurationParameter(QCanBusDevice::BitRateKey, *options.bitRate);
-    if (!platform::ConnectCanDevice(*device, error))
-        return nullptr;
+    try {
+        platform::ConnectCanDevice(*device);
+    } catch (const platform::CanDeviceError &failure) {
+        return platform::Failure{failure.Message};
+    }
     return device;
 }
 
-std::unique_ptr<QCanBusDevice> OpenDevice(const ChannelPair &pair, QString *error)
+// The other device of pair, connected, or why not.
+platform::Expected<std::unique_ptr<QCanBusDevice>> OpenDevice(const ChannelPair &pair)
 {
-    std::unique_ptr<QCanBusDevice> device(
-        QCanBus::instance()->createDevice(pair.plugin, pair.interface, error));
-    if (!device || !platform::ConnectCanDevice(*device, error))
-        return nullptr;
-    return device;
+    try {
+        return platform::OpenCanDevice(pair.plugin, pair.interface);
+    } catch (const platform::CanDeviceError &failure) {
+        return platform::Failure{failure.Message};
+    }
 }
 
 } // namespace
@@ -72,19 +76,18 @@ int RunBridge(const QStringList &arguments)
     });
     std::vector<std::unique_ptr<ChannelBridge>> bridges;
     for (const ChannelPair &pair : command.options.pairs) {
-        QString error;
-        std::unique_ptr<QCanBusDevice> gateway = OpenGateway(pair, command.options, &error);
+        platform::Expected<std::unique_ptr<QCanBusDevice>> gateway = OpenGateway(pair, command.options);
         if (!gateway) {
-            Log(QStringLiteral("%1: %2").arg(pair.gateway, error));
+            Log(QStringLiteral("%1: %2").arg(pair.gateway, gateway.Error()));
             return 1;
         }
-        std::unique_ptr<QCanBusDevice> device = OpenDevice(pair, &error);
+        platform::Expected<std::unique_ptr<QCanBusDevice>> device = OpenDevice(pair);
         if (!device) {
-            Log(QStringLiteral("%1:%2: %3").arg(pair.plugin, pair.interface, error));
+            Log(QStringLiteral("%1:%2: %3").arg(pair.plugin, pair.interface, device.Error()));
             return 1;
         }
-        gateway->moveToThread(&gatewayThread);
-        bridges.push_back(std::make_unique<ChannelBridge>(pair.Name(), std::move(gateway), std::move(device)));
+        (*gateway)->moveToThread(&gatewayThread);
+        bridges.push_back(std::make_unique<ChannelBridge>(pair.Name(), *std::move(gateway), *std::move(device)));
     }
 
     const auto report = [&bridges](const QString &before) {

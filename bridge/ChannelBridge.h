@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameLane.h"
+#include "FrameForwarder.h"
 
 #include <QCanBusDevice>
 #include <QObject>
@@ -35,8 +35,8 @@ private:
     const QString name;
     std::unique_ptr<QCanBusDevice> gateway;
     std::unique_ptr<QCanBusDevice> device;
-    FrameLane toDevice;
-    FrameLane toGateway;
+    FrameForwarder toDevice;
+    FrameForwarder toGateway;
 };
 
 } // namespace bridge

@@ -55,7 +55,7 @@ QString Usage()
 
 int Fail(const QString &who, const QString &message, int status)
 {
-    Tell(who, message);
+    PrintDiagnostic(who, message);
     return status;
 }
 
@@ -84,9 +84,10 @@ int Main(const QStringList &arguments)
     try {
         return command->run(arguments.mid(2));
     } catch (const UsageError &error) {
-        return Fail(who, error.Message(), 2);
-    } catch (const RunError &error) {
-        return Fail(who, error.Message(), 1);
+        return Fail(who, error.Message, 2);
+    } catch (const platform::Exception &error) {
+        // A RunError, or what protocol/, platform/ or traffic/ threw while running.
+        return Fail(who, error.Message, 1);
     } catch (const std::exception &error) {
         return Fail(who, QString::fromLocal8Bit(error.what()), 1);
     }

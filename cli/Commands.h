@@ -5,7 +5,9 @@
 namespace cli {
 
 // Each command takes the arguments that follow its name and returns the exit
-// status; a refusal or failure is thrown as UsageError or RunError.
+// status; a refusal or failure is thrown as UsageError or RunError, or as
+// the platform::Exception of protocol/, platform/ or traffic/, a failure
+// while running.
 int RunConfig(const QStringList &arguments);
 int RunDump(const QStringList &arguments);
 int RunFilter(const QStringList &arguments);

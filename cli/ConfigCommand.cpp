@@ -43,11 +43,8 @@ void Print(const QStringList &lines)
 ConfigEdit EditOf(const QStringList &assignments)
 {
     ConfigEdit edit;
-    for (const QString &assignment : assignments) {
-        QString error;
-        if (!edit.Add(assignment, &error))
-            throw UsageError(error);
-    }
+    for (const QString &assignment : assignments)
+        edit.Add(assignment);
     if (edit.Mac())
         throw UsageError(edit.MacAssignment() + QStringLiteral(": the MAC address is read-only"));
     return edit;
@@ -58,11 +55,7 @@ ConfigEdit EditFromFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw RunError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    QString error;
-    std::optional<ConfigEdit> edit = ParseConfigText(QString::fromUtf8(file.readAll()), path, &error);
-    if (!edit)
-        throw RunError(error);
-    return *edit;
+    return ParseConfigText(QString::fromUtf8(file.readAll()), path);
 }
 
 void Save(const QString &path, const QStringList &lines, const QString &gateway)
@@ -110,13 +103,13 @@ void ChangeSettings(traffic::ConfigClient &client, const ConfigEdit &edit, const
 {
     const protocol::TConfigReply before = client.Read();
     if (edit.Mac() && *edit.Mac() != before.Mac) {
-        Tell(Who, QStringLiteral("%1 holds the settings of %2; writing them to %3")
+        PrintDiagnostic(Who, QStringLiteral("%1 holds the settings of %2; writing them to %3")
                       .arg(source, MacText(*edit.Mac()), MacText(before.Mac)));
     }
     protocol::TGatewayConfig wanted = before.Config;
     edit.ApplyTo(wanted);
     if (wanted.ToBytes() == before.Config.ToBytes()) {
-        Tell(Who, QStringLiteral("nothing to change; the gateway at %1 holds these settings already")
+        PrintDiagnostic(Who, QStringLiteral("nothing to change; the gateway at %1 holds these settings already")
                       .arg(client.GatewayText()));
         return;
     }
@@ -124,7 +117,7 @@ void ChangeSettings(traffic::ConfigClient &client, const ConfigEdit &edit, const
     try {
         kept = client.Write(wanted);
     } catch (const traffic::ConfigError &error) {
-        QString message = QStringLiteral("wrote the settings, then ") + error.Message();
+        QString message = QStringLiteral("wrote the settings, then ") + error.Message;
         if (wanted.DevIP != before.Config.DevIP)
             message += QStringLiteral("; the new device_ip may answer instead");
         throw RunError(message);
@@ -175,19 +168,15 @@ int RunConfig(const QStringList &arguments)
                                           : QStringLiteral("no action '%1'; show, set, save or load").arg(action));
     }
 
-    try {
-        traffic::ConfigClient client(options);
-        if (edit) {
-            ChangeSettings(client, *edit, rest.value(0));
-        } else if (action == QLatin1String("save")) {
-            Save(rest[0], ConfigLines(client.Read()), client.GatewayText());
-        } else if (json) {
-            QTextStream(stdout) << ConfigJson(client.Read());
-        } else {
-            Print(ConfigLines(client.Read()));
-        }
-    } catch (const traffic::ConfigError &error) {
-        throw RunError(error.Message());
+    traffic::ConfigClient client(options);
+    if (edit) {
+        ChangeSettings(client, *edit, rest.value(0));
+    } else if (action == QLatin1String("save")) {
+        Save(rest[0], ConfigLines(client.Read()), client.GatewayText());
+    } else if (json) {
+        QTextStream(stdout) << ConfigJson(client.Read());
+    } else {
+        Print(ConfigLines(client.Read()));
     }
     return 0;
 }

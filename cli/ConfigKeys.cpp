@@ -1,6 +1,7 @@
 #include "ConfigKeys.h"
 
 #include "BitTiming.h"
+#include "Errors.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -209,75 +210,80 @@ bool ClashesWithConfigPort(Value port)
     return port == protocol::GatewayConfigPort || port + 1 == protocol::GatewayConfigPort;
 }
 
-// The value of text, or none with the reason.
-std::optional<Value> Parse(Kind kind, const QString &text, QString *reason)
+// Four octets in decimal joined by dots, first octet most significant; a
+// leading zero would read as octal elsewhere.
+std::optional<Value> Address(const QString &text)
 {
-    std::optional<Value> value;
-    switch (kind) {
-    case Kind::Address: {
-        // Octets in decimal; a leading zero would read as octal elsewhere.
-        *reason = QStringLiteral("not an IPv4 address (four numbers 0 to 255 joined by dots)");
-        QRegularExpressionMatch match;
-        const QString octet = QStringLiteral("(0|[1-9][0-9]{0,2})");
-        if (!Matches(text, QStringList(4, octet).join(QStringLiteral("\\.")), &match))
+    QRegularExpressionMatch match;
+    const QString octet = QStringLiteral("(0|[1-9][0-9]{0,2})");
+    if (!Matches(text, QStringList(4, octet).join(QStringLiteral("\\.")), &match))
+        return std::nullopt;
+    Value address = 0;
+    for (int i = 1; i <= 4; ++i) {
+        const Value number = match.captured(i).toULongLong();
+        if (number > 255)
             return std::nullopt;
-        Value address = 0;
-        for (int i = 1; i <= 4; ++i) {
-            const Value number = match.captured(i).toULongLong();
-            if (number > 255)
-                return std::nullopt;
-            address = address << 8 | number;
-        }
-        return address;
+        address = address << 8 | number;
     }
+    return address;
+}
+
+// The value of text for a key of kind; a refusal names the assignment.
+Value Parse(Kind kind, const QString &text, const QString &assignment)
+{
+    const auto refused = [&assignment](const QString &reason) {
+        return UsageError(QStringLiteral("%1: %2").arg(assignment, reason));
+    };
+    switch (kind) {
+    case Kind::Address:
+        if (const std::optional<Value> address = Address(text))
+            return *address;
+        throw refused(QStringLiteral("not an IPv4 address (four numbers 0 to 255 joined by dots)"));
     case Kind::HostPort:
-        value = Decimal(text);
-        *reason = QStringLiteral("not a port number (1 to 65535)");
-        return value && *value >= 1 && *value <= 65535 ? value : std::nullopt;
-    case Kind::DevicePort:
-        value = Decimal(text);
-        *reason = QStringLiteral("not a port number for CAN0 (1 to 65534; CAN1 takes the next)");
-        if (!value || *value < 1 || *value > 65534)
-            return std::nullopt;
-        if (ClashesWithConfigPort(*value)) {
-            *reason = QStringLiteral("CAN0 or CAN1 would take the configuration port %1")
-                          .arg(protocol::GatewayConfigPort);
-            return std::nullopt;
-        }
-        return value;
+        if (const std::optional<Value> port = Decimal(text); port && *port >= 1 && *port <= 65535)
+            return *port;
+        throw refused(QStringLiteral("not a port number (1 to 65535)"));
+    case Kind::DevicePort: {
+        const std::optional<Value> port = Decimal(text);
+        if (!port || *port < 1 || *port > 65534)
+            throw refused(QStringLiteral("not a port number for CAN0 (1 to 65534; CAN1 takes the next)"));
+        if (ClashesWithConfigPort(*port))
+            throw refused(QStringLiteral("CAN0 or CAN1 would take the configuration port %1")
+                              .arg(protocol::GatewayConfigPort));
+        return *port;
+    }
     case Kind::Hex32:
-        *reason = QStringLiteral("not a 32-bit value (one to eight hexadecimal digits)");
-        return Hexadecimal(text, 8);
+        if (const std::optional<Value> value = Hexadecimal(text, 8))
+            return *value;
+        throw refused(QStringLiteral("not a 32-bit value (one to eight hexadecimal digits)"));
     case Kind::Register:
-        *reason = QStringLiteral("not a register value (one or two hexadecimal digits)");
-        return Hexadecimal(text, 2);
+        if (const std::optional<Value> value = Hexadecimal(text, 2))
+            return *value;
+        throw refused(QStringLiteral("not a register value (one or two hexadecimal digits)"));
     case Kind::FilterMode:
-        *reason = QStringLiteral("not single or dual");
-        return text == QLatin1String("single") ? Value(0) : text == QLatin1String("dual") ? std::optional<Value>(1) : std::nullopt;
+        if (text == QLatin1String("single") || text == QLatin1String("dual"))
+            return text == QLatin1String("dual") ? 1 : 0;
+        throw refused(QStringLiteral("not single or dual"));
     case Kind::Switch:
-        *reason = QStringLiteral("not on or off");
-        return text == QLatin1String("off") ? Value(0) : text == QLatin1String("on") ? std::optional<Value>(1) : std::nullopt;
+        if (text == QLatin1String("off") || text == QLatin1String("on"))
+            return text == QLatin1String("on") ? 1 : 0;
+        throw refused(QStringLiteral("not on or off"));
     case Kind::BitRate: {
-        value = Decimal(text);
-        *reason = QStringLiteral("not a bit rate (1 to 1000000 bit/s, in decimal)");
-        if (!value || *value > 1000000 || *value == 0)
-            return std::nullopt;
-        const std::optional<protocol::BitTiming> timing = protocol::TimingForBitRate(int(*value));
-        if (!timing) {
-            *reason = QStringLiteral("no BTR0/BTR1 setting of a 16 MHz controller makes this rate exactly");
-            return std::nullopt;
-        }
+        const std::optional<Value> rate = Decimal(text);
+        if (!rate || *rate > 1000000 || *rate == 0)
+            throw refused(QStringLiteral("not a bit rate (1 to 1000000 bit/s, in decimal)"));
+        const std::optional<protocol::BitTiming> timing = protocol::TimingForBitRate(int(*rate));
+        if (!timing)
+            throw refused(QStringLiteral("no BTR0/BTR1 setting of a 16 MHz controller makes this rate exactly"));
         return Value(timing->btr0) << 8 | timing->btr1;
     }
-    case Kind::Mac: {
-        QRegularExpressionMatch match;
-        *reason = QStringLiteral("not a MAC address (six hexadecimal bytes joined by colons)");
-        if (!Matches(text, QStringLiteral("[0-9A-Fa-f]{2}(?:[:-][0-9A-Fa-f]{2}){5}")))
-            return std::nullopt;
-        return QString(text).remove(QLatin1Char(':')).remove(QLatin1Char('-')).toULongLong(nullptr, 16);
+    case Kind::Mac:
+        if (Matches(text, QStringLiteral("[0-9A-Fa-f]{2}(?:[:-][0-9A-Fa-f]{2}){5}")))
+            return QString(text).remove(QLatin1Char(':')).remove(QLatin1Char('-')).toULongLong(nullptr, 16);
+        throw refused(QStringLiteral("not a MAC address (six hexadecimal bytes joined by colons)"));
     }
-    }
-    return std::nullopt;
+    Q_UNREACHABLE();
+    return 0;
 }
 
 QString ValueForm(Kind kind)
@@ -377,49 +383,36 @@ QString ConfigKeysHelp()
     return help;
 }
 
-bool ConfigEdit::Add(const QString &assignment, QString *error)
+void ConfigEdit::Add(const QString &assignment)
 {
     const qsizetype equals = assignment.indexOf(QLatin1Char('='));
-    if (equals < 0) {
-        *error = QStringLiteral("%1: not KEY=VALUE").arg(assignment);
-        return false;
-    }
+    if (equals < 0)
+        throw UsageError(QStringLiteral("%1: not KEY=VALUE").arg(assignment));
     const QString text = assignment.trimmed();
     const QString name = assignment.left(equals).trimmed();
     const QString valueText = assignment.mid(equals + 1).trimmed();
     const int key = FindKey(name);
-    if (key < 0) {
-        *error = QStringLiteral("%1: unknown key").arg(text);
-        return false;
-    }
-    QString reason;
+    if (key < 0)
+        throw UsageError(QStringLiteral("%1: unknown key").arg(text));
     const Kind kind = Keys()[std::size_t(key)].kind;
-    const std::optional<Value> value = Parse(kind, valueText, &reason);
-    if (!value) {
-        *error = QStringLiteral("%1: %2").arg(text, reason);
-        return false;
-    }
+    const Value value = Parse(kind, valueText, text);
     if (kind == Kind::Mac) {
-        if (mac) {
-            *error = QStringLiteral("%1: mac is set already by %2").arg(text, macText);
-            return false;
-        }
+        if (mac)
+            throw UsageError(QStringLiteral("%1: mac is set already by %2").arg(text, macText));
         mac.emplace();
         for (int i = 5; i >= 0; --i)
-            (*mac)[std::size_t(i)] = std::uint8_t(*value >> (8 * (5 - i)));
+            (*mac)[std::size_t(i)] = std::uint8_t(value >> (8 * (5 - i)));
         macText = text;
-        return true;
+        return;
     }
     for (const Assignment &earlier : assignments) {
         if (const std::uint32_t both = Keys()[std::size_t(earlier.key)].fields & Keys()[std::size_t(key)].fields) {
             const int first = qCountTrailingZeroBits(both);
-            *error = QStringLiteral("%1: %2 is set already by %3")
-                         .arg(text, Keys()[std::size_t(first)].name, earlier.text);
-            return false;
+            throw UsageError(QStringLiteral("%1: %2 is set already by %3")
+                                 .arg(text, Keys()[std::size_t(first)].name, earlier.text));
         }
     }
-    assignments.push_back({key, *value, text});
-    return true;
+    assignments.push_back({key, value, text});
 }
 
 void ConfigEdit::ApplyTo(TGatewayConfig &record) const
@@ -428,7 +421,7 @@ void ConfigEdit::ApplyTo(TGatewayConfig &record) const
         Keys()[std::size_t(assignment.key)].set(record, assignment.value);
 }
 
-std::optional<ConfigEdit> ParseConfigText(const QString &text, const QString &source, QString *error)
+ConfigEdit ParseConfigText(const QString &text, const QString &source)
 {
     ConfigEdit edit;
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -436,10 +429,10 @@ std::optional<ConfigEdit> ParseConfigText(const QString &text, const QString &so
         const QString line = lines[i].trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        QString reason;
-        if (!edit.Add(line, &reason)) {
-            *error = QStringLiteral("%1:%2: %3").arg(source).arg(i + 1).arg(reason);
-            return std::nullopt;
+        try {
+            edit.Add(line);
+        } catch (const UsageError &refused) {
+            throw RunError(QStringLiteral("%1:%2: %3").arg(source).arg(i + 1).arg(refused.Message));
         }
     }
     return edit;

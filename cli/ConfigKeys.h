@@ -34,10 +34,10 @@ QString ConfigKeysHelp();
 // most once, ready to change a record the gateway reported.
 class ConfigEdit {
 public:
-    // Takes "KEY=VALUE"; false, with "KEY=VALUE: reason" in error, for a key
+    // Takes "KEY=VALUE"; throws UsageError "KEY=VALUE: reason" for a key
     // that does not exist, a value that is malformed or out of range, or a
     // field that an earlier assignment sets already.
-    bool Add(const QString &assignment, QString *error);
+    void Add(const QString &assignment);
 
     bool IsEmpty() const { return assignments.empty(); }
 
@@ -62,8 +62,8 @@ private:
 };
 
 // A file of key=value lines, as ConfigLines writes them; blank lines and
-// lines that start with # are skipped. None, with "source:LINE: reason" in
-// error, when any line is refused.
-std::optional<ConfigEdit> ParseConfigText(const QString &text, const QString &source, QString *error);
+// lines that start with # are skipped. Throws RunError "source:LINE: reason"
+// when any line is refused.
+ConfigEdit ParseConfigText(const QString &text, const QString &source);
 
 } // namespace cli

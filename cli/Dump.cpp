@@ -6,11 +6,11 @@
 #include "GatewayReceiver.h"
 #include "GatewaySocket.h"
 #include "Messages.h"
+#include "SteadyClock.h"
 #include "SystemError.h"
 
 #include <QDateTime>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -100,16 +100,9 @@ Output OpenOutput(const CommandLine &line)
 
 void Report(const DumpWriter &writer, const platform::UdpSocket &socket)
 {
-    Tell(Who, QStringLiteral("%1 frames, %2 datagrams dropped by the system")
+    PrintDiagnostic(Who, QStringLiteral("%1 frames, %2 datagrams dropped by the system")
                   .arg(writer.Written())
                   .arg(socket.Drops()));
-}
-
-std::int64_t SteadyNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 // Waits until a signal ends the dump, the writer is done or, with quietMs,
@@ -117,12 +110,12 @@ std::int64_t SteadyNs()
 void WaitForEnd(int signalFd, int done, long long quietMs, const DumpWriter &writer,
                 const platform::UdpSocket &socket)
 {
-    const std::int64_t start = SteadyNs();
+    const std::int64_t start = platform::SteadyNs();
     for (;;) {
         int timeout = -1;
         if (quietMs > 0) {
             const std::int64_t end = std::max(start, writer.LastFrameNs()) + quietMs * 1000000;
-            const std::int64_t left = end - SteadyNs();
+            const std::int64_t left = end - platform::SteadyNs();
             if (left <= 0)
                 return;
             timeout = int((left + 999999) / 1000000);
@@ -181,7 +174,7 @@ int RunDump(const QStringList &arguments)
     const Output output = OpenOutput(line);
     const Descriptor file(output.file ? output.fd : -1);
     if (output.file)
-        Tell(Who, QStringLiteral("logging to %1").arg(output.name));
+        PrintDiagnostic(Who, QStringLiteral("logging to %1").arg(output.name));
 
     RecordQueue queue(QueueLimitBytes);
     DumpWriter writer(queue, output.fd, DumpFormat(output.file || line.IsSet(QStringLiteral("L")), time),

@@ -22,8 +22,8 @@ public:
     // frame for DumpTime::Zero, as candump -L has it.
     DumpFormat(bool log, DumpTime time);
 
-    // Room one line can take.
-    static constexpr std::size_t LineRoom = 96;
+    // The most chars one line takes.
+    static constexpr std::size_t MaxLineChars = 96;
 
     // Writes the line of a frame of channel that arrived at arrivedNs (ns
     // since the epoch), with its line end; returns the chars written.

@@ -1,9 +1,9 @@
 #include "DumpWriter.h"
 
+#include "SteadyClock.h"
 #include "SystemError.h"
 
 #include <cerrno>
-#include <chrono>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -13,13 +13,6 @@ namespace {
 // What the writer gathers before one write: large enough that the system
 // call costs little per line.
 constexpr std::size_t BlockBytes = 1 << 20;
-
-std::int64_t SteadyNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 } // namespace
 
@@ -63,7 +56,7 @@ void DumpWriter::Run(RecordQueue &queue, int fd, const std::function<void()> &do
 {
     pthread_setname_np(pthread_self(), "writer");
     std::vector<std::uint8_t> taken;
-    std::vector<char> out(BlockBytes + DumpFormat::LineRoom);
+    std::vector<char> out(BlockBytes + DumpFormat::MaxLineChars);
     std::size_t used = 0;
     bool writing = true;
     long long count = 0;
@@ -88,7 +81,7 @@ void DumpWriter::Run(RecordQueue &queue, int fd, const std::function<void()> &do
             }
         });
         if (count != before)
-            lastFrameNs.store(SteadyNs(), std::memory_order_relaxed);
+            lastFrameNs.store(platform::SteadyNs(), std::memory_order_relaxed);
         written.store(count, std::memory_order_relaxed);
         // What was taken together goes out together, so that a quiet bus
         // shows each frame at once.

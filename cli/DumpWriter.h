@@ -32,7 +32,7 @@ public:
     DumpWriter &operator=(const DumpWriter &) = delete;
 
     long long Written() const { return written.load(std::memory_order_relaxed); }
-    // steady_clock time, in ns, when the last selected frame was taken; 0 before the first.
+    // platform::SteadyNs() when the last selected frame was taken; 0 before the first.
     std::int64_t LastFrameNs() const { return lastFrameNs.load(std::memory_order_relaxed); }
     // Why a write failed; empty while none did.
     QString Failure() const;

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "Exceptions.h"
 
 namespace cli {
 
 // What a command throws; the one place that runs commands turns it into a
-// message on standard error and the exit status.
-class Error : public std::runtime_error {
+// message on standard error and the exit status. Errors of platform/ and
+// traffic/ reach that place as they are, as run errors.
+class Error : public platform::Exception {
 public:
-    explicit Error(const QString &message) : std::runtime_error(message.toStdString()) {}
-    QString Message() const { return QString::fromStdString(what()); }
+    using Exception::Exception;
 };
 
 // The command line asks for something that cannot be done: exit status 2.

@@ -74,12 +74,8 @@ void Refuse(const CommandLine &line, const QStringList &names, const QString &re
 
 protocol::AcceptanceFilter GatewaySetting(const traffic::ConfigClientOptions &options, int channel)
 {
-    try {
-        traffic::ConfigClient client(options);
-        return protocol::AcceptanceFilter::Of(client.Read().Config.Can(channel));
-    } catch (const traffic::ConfigError &error) {
-        throw RunError(error.Message());
-    }
+    traffic::ConfigClient client(options);
+    return protocol::AcceptanceFilter::Of(client.Read().Config.Can(channel));
 }
 
 void Explain(const CommandLine &line, const QStringList &words)
@@ -114,9 +110,12 @@ ConfigEdit SettingEdit(int channel, const filter::MadeFilter &made)
          {QStringLiteral("acc_code=%1").arg(made.filter.code, 8, 16, QLatin1Char('0')),
           QStringLiteral("acc_mask=%1").arg(made.filter.mask, 8, 16, QLatin1Char('0')),
           QStringLiteral("filter_mode=%1").arg(made.filter.dual ? QLatin1String("dual") : QLatin1String("single"))}) {
-        QString error;
-        if (!edit.Add(prefix + assignment, &error))
-            throw RunError(error);
+        try {
+            edit.Add(prefix + assignment);
+        } catch (const UsageError &error) {
+            // Made here, not given: a refusal is this program's fault.
+            throw RunError(error.Message);
+        }
     }
     return edit;
 }
@@ -165,12 +164,8 @@ void Make(const CommandLine &line, const QStringList &words)
     if (!options)
         return;
     std::fflush(stdout);
-    try {
-        traffic::ConfigClient client(*options);
-        ChangeSettings(client, SettingEdit(channel, dual ? made.dual : made.single), QStringLiteral("filter make"));
-    } catch (const traffic::ConfigError &error) {
-        throw RunError(error.Message());
-    }
+    traffic::ConfigClient client(*options);
+    ChangeSettings(client, SettingEdit(channel, dual ? made.dual : made.single), QStringLiteral("filter make"));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 namespace cli {
 
-void Tell(const QString &who, const QString &message)
+void PrintDiagnostic(const QString &who, const QString &message)
 {
     // One write per line, so that lines of two threads never mix.
     const QByteArray line = (who + QStringLiteral(": ") + message + QLatin1Char('\n')).toLocal8Bit();

@@ -107,7 +107,7 @@ int RunPlay(const QStringList &arguments)
             PlayUnpaced(*socket, gateway, replay.frames);
     }
     if (replay.skipped > 0)
-        Tell(QStringLiteral("corvane-cli play"),
+        PrintDiagnostic(QStringLiteral("corvane-cli play"),
              QStringLiteral("frames skipped in each pass, of interfaces not played (%1): %2")
                  .arg(replay.skippedInterfaces.join(QStringLiteral(", ")))
                  .arg(replay.skipped));

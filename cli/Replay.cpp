@@ -53,13 +53,15 @@ Replay ReadReplay(const QString &path, const ChannelMap &map)
         if (line.empty() || line[0] != '(')
             continue;
         protocol::candump::LogLine read;
-        protocol::candump::Error error;
-        if (!protocol::candump::ParseLine(line, read, error))
+        try {
+            read = protocol::candump::ParseLine(line);
+        } catch (const protocol::candump::ParseError &error) {
             throw RunError(QStringLiteral("%1:%2: %3 (character %4)")
                                .arg(path)
                                .arg(number)
-                               .arg(QString::fromLatin1(error.reason))
-                               .arg(error.position + 1));
+                               .arg(error.Message)
+                               .arg(error.Position + 1));
+        }
         const int channel = ChannelOfInterface(map, read.interface);
         if (channel < 0) {
             ++replay.skipped;

@@ -17,16 +17,14 @@ namespace {
 protocol::TCanFrame ParseFrameArgument(const QString &text)
 {
     const QByteArray latin = text.toLatin1();
-    protocol::BusFrame frame;
-    protocol::candump::Error error;
-    if (!protocol::candump::ParseFrame({latin.constData(), std::size_t(latin.size())}, frame, error)) {
-        const QString where = error.position < std::size_t(text.size())
-            ? QStringLiteral("character %1, '%2'").arg(error.position + 1).arg(text[qsizetype(error.position)])
-            : QStringLiteral("character %1, the end").arg(error.position + 1);
-        throw UsageError(QStringLiteral("'%1' is no frame: %2 (%3)")
-                             .arg(text, QString::fromLatin1(error.reason), where));
+    try {
+        return protocol::ToRecord(protocol::candump::ParseFrame({latin.constData(), std::size_t(latin.size())}));
+    } catch (const protocol::candump::ParseError &error) {
+        const QString where = error.Position < std::size_t(text.size())
+            ? QStringLiteral("character %1, '%2'").arg(error.Position + 1).arg(text[qsizetype(error.Position)])
+            : QStringLiteral("character %1, the end").arg(error.Position + 1);
+        throw UsageError(QStringLiteral("'%1' is no frame: %2 (%3)").arg(text, error.Message, where));
     }
-    return protocol::ToRecord(frame);
 }
 
 // The frames count times, as fast as the system takes them, many to a call.

@@ -5,7 +5,7 @@
 
 namespace emulator {
 
-std::optional<Buses> OpenBuses(const GatewayOptions &options, QString *error)
+platform::Expected<Buses> OpenBuses(const GatewayOptions &options)
 {
     Buses buses;
     for (int channel = 0; channel < 2; ++channel) {
@@ -20,15 +20,15 @@ std::optional<Buses> OpenBuses(const GatewayOptions &options, QString *error)
         case BusChoice::None:
             bus = std::make_unique<NoBus>();
             break;
-        case BusChoice::Plugin:
-            bus = PluginBus::Open(choice.plugin, choice.interface, error);
-            if (!bus) {
-                *error = QStringLiteral("CAN%1 on %2:%3: %4")
-                             .arg(channel)
-                             .arg(choice.plugin, choice.interface, *error);
-                return std::nullopt;
-            }
+        case BusChoice::Plugin: {
+            platform::Expected<std::unique_ptr<PluginBus>> opened = PluginBus::Open(choice.plugin, choice.interface);
+            if (!opened)
+                return platform::Failure{QStringLiteral("CAN%1 on %2:%3: %4")
+                                             .arg(channel)
+                                             .arg(choice.plugin, choice.interface, opened.Error())};
+            bus = *std::move(opened);
             break;
+        }
         }
     }
     return buses;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "CanBus.h"
+#include "Expected.h"
 #include "LoopBus.h"
 #include "Options.h"
 
 #include <array>
 #include <memory>
-#include <optional>
 
 namespace emulator {
 
@@ -17,7 +17,7 @@ struct Buses {
     std::array<std::unique_ptr<CanBus>, 2> channel;
 };
 
-// The buses the options choose, or none with the reason in error.
-std::optional<Buses> OpenBuses(const GatewayOptions &options, QString *error);
+// The buses the options choose, or which one could not be opened and why.
+platform::Expected<Buses> OpenBuses(const GatewayOptions &options);
 
 } // namespace emulator

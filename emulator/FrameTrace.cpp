@@ -12,10 +12,10 @@ void TraceFrame(int channel, const protocol::BusFrame &frame, const char *event)
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
-    char time[protocol::candump::TimeRoom];
+    char time[protocol::candump::MaxTimeChars];
     const std::size_t timeLength = protocol::candump::WriteTime(
         time, std::uint64_t(micros / 1000000), std::uint32_t(micros % 1000000), 10);
-    char text[protocol::candump::FrameRoom];
+    char text[protocol::candump::MaxFrameChars];
     const std::size_t textLength = protocol::candump::WriteFrame(text, frame);
     std::fprintf(stderr, "%.*scan%d %.*s %s\n", int(timeLength), time, channel, int(textLength),
                  text, event);

@@ -48,48 +48,42 @@ Gateway::Gateway(const GatewayOptions &options, const protocol::TGatewayConfig &
     connect(&configSocket, &QUdpSocket::readyRead, this, &Gateway::ReadConfig);
 }
 
-bool Gateway::Start(QString *error)
+platform::Expected<void> Gateway::Start()
 {
-    if (!UsablePort(record.DevUdpPort, options.configPort)) {
-        *error = QStringLiteral("the stored device port %1 leaves no room for CAN0 and CAN1 beside "
-                                "configuration port %2")
-                     .arg(record.DevUdpPort)
-                     .arg(options.configPort);
-        return false;
-    }
-    if (!configSocket.bind(listen, options.configPort, QAbstractSocket::DontShareAddress)) {
-        *error = QStringLiteral("cannot bind %1:%2: %3")
-                     .arg(options.listen)
-                     .arg(options.configPort)
-                     .arg(configSocket.errorString());
-        return false;
-    }
-    if (!BindChannels(record.DevUdpPort, error))
-        return false;
+    if (!UsablePort(record.DevUdpPort, options.configPort))
+        return platform::Failure{QStringLiteral("the stored device port %1 leaves no room for CAN0 and CAN1 beside "
+                                                "configuration port %2")
+                                     .arg(record.DevUdpPort)
+                                     .arg(options.configPort)};
+    if (!configSocket.bind(listen, options.configPort, QAbstractSocket::DontShareAddress))
+        return platform::Failure{QStringLiteral("cannot bind %1:%2: %3")
+                                     .arg(options.listen)
+                                     .arg(options.configPort)
+                                     .arg(configSocket.errorString())};
+    if (platform::Expected<void> bound = BindChannels(record.DevUdpPort); !bound)
+        return bound;
     Log(QStringLiteral("listening on %1: %2").arg(options.listen, Describe()));
-    return true;
+    return {};
 }
 
-bool Gateway::BindChannels(std::uint16_t port, QString *error)
+platform::Expected<void> Gateway::BindChannels(std::uint16_t port)
 {
     std::array<std::unique_ptr<QUdpSocket>, 2> sockets;
     for (int channel = 0; channel < 2; ++channel) {
         auto socket = std::make_unique<QUdpSocket>();
         const std::uint16_t channelPort = protocol::ChannelPort(port, channel);
-        if (!socket->bind(listen, channelPort, QAbstractSocket::DontShareAddress)) {
-            *error = QStringLiteral("cannot bind %1:%2 for CAN%3: %4")
-                         .arg(options.listen)
-                         .arg(channelPort)
-                         .arg(channel)
-                         .arg(socket->errorString());
-            return false;
-        }
+        if (!socket->bind(listen, channelPort, QAbstractSocket::DontShareAddress))
+            return platform::Failure{QStringLiteral("cannot bind %1:%2 for CAN%3: %4")
+                                         .arg(options.listen)
+                                         .arg(channelPort)
+                                         .arg(channel)
+                                         .arg(socket->errorString())};
         connect(socket.get(), &QUdpSocket::readyRead, this, [this, channel] { ReadHost(channel); });
         sockets[std::size_t(channel)] = std::move(socket);
     }
     for (int channel = 0; channel < 2; ++channel)
         channels[std::size_t(channel)].socket = std::move(sockets[std::size_t(channel)]);
-    return true;
+    return {};
 }
 
 void Gateway::ReadHost(int channel)
@@ -213,7 +207,6 @@ void Gateway::Apply(const protocol::TGatewayConfig &written)
     const std::uint16_t oldPort = record.DevUdpPort;
     record = written;
     if (record.DevUdpPort != oldPort) {
-        QString error;
         if (!UsablePort(record.DevUdpPort, options.configPort)) {
             Warn(QStringLiteral("device port %1 is not usable; CAN0 stays at %2")
                      .arg(record.DevUdpPort)
@@ -221,10 +214,10 @@ void Gateway::Apply(const protocol::TGatewayConfig &written)
         } else {
             channels[0].socket.reset();
             channels[1].socket.reset();
-            if (!BindChannels(record.DevUdpPort, &error)) {
-                Warn(error + QStringLiteral("; CAN0 stays at %1").arg(oldPort));
-                if (!BindChannels(oldPort, &error))
-                    Warn(error);
+            if (const platform::Expected<void> moved = BindChannels(record.DevUdpPort); !moved) {
+                Warn(moved.Error() + QStringLiteral("; CAN0 stays at %1").arg(oldPort));
+                if (const platform::Expected<void> back = BindChannels(oldPort); !back)
+                    Warn(back.Error());
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "Buses.h"
 #include "Counters.h"
+#include "Expected.h"
 #include "GatewayConfig.h"
 #include "Options.h"
 
@@ -20,8 +21,8 @@ class Gateway : public QObject {
 public:
     Gateway(const GatewayOptions &options, const protocol::TGatewayConfig &record, Buses buses);
 
-    // Binds the ports; false with the reason in error.
-    bool Start(QString *error);
+    // Binds the ports, or says which one it could not bind and why.
+    platform::Expected<void> Start();
 
     // A frame of the traffic generator, sent on the channel's bus.
     void Generated(int channel, const protocol::BusFrame &frame);
@@ -35,7 +36,9 @@ private:
         QTimer flushTimer;
     };
 
-    bool BindChannels(std::uint16_t port, QString *error);
+    // Binds the pair port, port + 1 for CAN0 and CAN1; on a failure the
+    // channels keep the sockets they had.
+    platform::Expected<void> BindChannels(std::uint16_t port);
     void ReadHost(int channel);
     void ReadConfig();
     void Apply(const protocol::TGatewayConfig &written);

@@ -27,14 +27,18 @@ int RunGateway(const QStringList &arguments)
     std::optional<protocol::TGatewayConfig> record = protocol::DefaultConfig();
     if (!options.stateFile.isEmpty())
         record = LoadState(options.stateFile, &error);
-    std::optional<Buses> buses = record ? OpenBuses(options, &error) : std::nullopt;
-    if (!buses) {
+    if (!record) {
         Log(error);
         return 1;
     }
-    Gateway gateway(options, *record, std::move(*buses));
-    if (!gateway.Start(&error)) {
-        Log(error);
+    platform::Expected<Buses> buses = OpenBuses(options);
+    if (!buses) {
+        Log(buses.Error());
+        return 1;
+    }
+    Gateway gateway(options, *record, *std::move(buses));
+    if (const platform::Expected<void> started = gateway.Start(); !started) {
+        Log(started.Error());
         return 1;
     }
 

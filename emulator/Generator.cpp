@@ -1,6 +1,6 @@
 #include "Generator.h"
 
-#include "MonotonicClock.h"
+#include "SteadyClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,14 +45,14 @@ Generator::Generator(const GeneratorChoice &choice) : source(choice)
 
 void Generator::Start()
 {
-    startNs = NowNs();
+    startNs = platform::SteadyNs();
     timer.start();
     Tick();
 }
 
 void Generator::Tick()
 {
-    const std::uint64_t due = source.DueBy(NowNs() - startNs);
+    const std::uint64_t due = source.DueBy(platform::SteadyNs() - startNs);
     while (source.Made() < due)
         emit Frame(source.Next());
     if (source.Exhausted()) {

@@ -1,6 +1,6 @@
 #include "LoopBus.h"
 
-#include "MonotonicClock.h"
+#include "SteadyClock.h"
 
 namespace emulator {
 
@@ -21,7 +21,7 @@ std::unique_ptr<CanBus> LoopWire::End(int channel)
 bool LoopWire::Offer(int from, int to, const protocol::BusFrame &frame, const protocol::BitTiming &timing)
 {
     const std::int64_t wireNs = paced ? protocol::WireTimeNs(frame, timing) : 0;
-    if (!wire.Offer({from, to, frame, NowNs(), wireNs}))
+    if (!wire.Offer({from, to, frame, platform::SteadyNs(), wireNs}))
         return false;
     Pump();
     return true;
@@ -29,7 +29,7 @@ bool LoopWire::Offer(int from, int to, const protocol::BusFrame &frame, const pr
 
 void LoopWire::Pump()
 {
-    for (const Wire::Transmission &done : wire.Complete(NowNs())) {
+    for (const Wire::Transmission &done : wire.Complete(platform::SteadyNs())) {
         if (LoopBus *receiver = ends[std::size_t(done.to)])
             emit receiver->Received(done.frame);
         if (done.from != GeneratorNode)
@@ -37,7 +37,7 @@ void LoopWire::Pump()
                 emit sender->Transmitted(done.frame);
     }
     if (const auto next = wire.NextCompletion()) {
-        const std::int64_t waitNs = *next - NowNs();
+        const std::int64_t waitNs = *next - platform::SteadyNs();
         timer.start(int(waitNs <= 0 ? 0 : (waitNs + 999999) / 1000000));
     }
 }

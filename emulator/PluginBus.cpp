@@ -1,27 +1,25 @@
 #include "PluginBus.h"
 
 #include "ConnectCanDevice.h"
+#include "Exceptions.h"
 #include "Log.h"
 #include "QtCanFrame.h"
 
-#include <QCanBus>
 #include <QCanBusFrame>
 #include <QVariant>
 
 namespace emulator {
 
-std::unique_ptr<PluginBus> PluginBus::Open(const QString &plugin, const QString &interface,
-                                           QString *error)
+platform::Expected<std::unique_ptr<PluginBus>> PluginBus::Open(const QString &plugin, const QString &interface)
 {
-    std::unique_ptr<QCanBusDevice> device(
-        QCanBus::instance()->createDevice(plugin, interface, error));
-    if (!device)
-        return nullptr;
-    // The gateway reports itself ready only once its buses are, or a frame
-    // sent at once would find no bus.
-    if (!platform::ConnectCanDevice(*device, error))
-        return nullptr;
-    return std::unique_ptr<PluginBus>(new PluginBus(std::move(device), plugin + ':' + interface));
+    try {
+        // Connected here: the gateway reports itself ready only once its
+        // buses are, or a frame sent at once would find no bus.
+        std::unique_ptr<QCanBusDevice> device = platform::OpenCanDevice(plugin, interface);
+        return std::unique_ptr<PluginBus>(new PluginBus(std::move(device), plugin + ':' + interface));
+    } catch (const platform::CanDeviceError &error) {
+        return platform::Failure{error.Message};
+    }
 }
 
 PluginBus::PluginBus(std::unique_ptr<QCanBusDevice> device, QString name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CanBus.h"
+#include "Expected.h"
 
 #include <QCanBusDevice>
 #include <memory>
@@ -11,9 +12,8 @@ namespace emulator {
 // "can0"...): the real bus paces the frames.
 class PluginBus : public CanBus {
 public:
-    // A connected device, or null with the reason in error.
-    static std::unique_ptr<PluginBus> Open(const QString &plugin, const QString &interface,
-                                           QString *error);
+    // A connected device, or the plugin's or the device's reason.
+    static platform::Expected<std::unique_ptr<PluginBus>> Open(const QString &plugin, const QString &interface);
 
     bool Transmit(const protocol::BusFrame &frame) override;
     bool Inject(const protocol::BusFrame &frame) override;

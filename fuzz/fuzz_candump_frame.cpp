@@ -13,10 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
     protocol::BusFrame frame;
-    protocol::candump::Error error;
-    if (!protocol::candump::ParseFrame(text, frame, error)) {
-        FUZZ_CHECK(error.position <= size);
-        FUZZ_CHECK(error.reason[0] != '\0');
+    try {
+        frame = protocol::candump::ParseFrame(text);
+    } catch (const protocol::candump::ParseError &error) {
+        FUZZ_CHECK(error.Position <= size);
+        FUZZ_CHECK(error.Reason[0] != '\0');
         return 0;
     }
     FUZZ_CHECK(frame.id <= (frame.extended ? 0x1FFFFFFFu : 0x7FFu));
@@ -26,13 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The record it becomes carries the same frame.
     const protocol::TCanFrame record = protocol::ToRecord(frame);
     FUZZ_CHECK(protocol::FromRecord(record.data()) == frame);
-    char written[protocol::candump::FrameRoom];
+    char written[protocol::candump::MaxFrameChars];
     const std::size_t length = protocol::candump::WriteFrame(written, frame);
     FUZZ_CHECK(length <= size);
-    protocol::BusFrame read;
-    FUZZ_CHECK(protocol::candump::ParseFrame({written, length}, read, error));
-    FUZZ_CHECK(read == frame);
-    char screen[protocol::candump::FrameRoom];
+    FUZZ_CHECK(protocol::candump::ParseFrame({written, length}) == frame);
+    char screen[protocol::candump::MaxFrameChars];
     FUZZ_CHECK(protocol::candump::WriteScreen(screen, frame, true) <= sizeof screen);
     return 0;
 }

@@ -14,23 +14,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
     protocol::candump::LogLine line;
-    protocol::candump::Error error;
-    if (!protocol::candump::ParseLine(text, line, error)) {
-        FUZZ_CHECK(error.position <= size);
-        FUZZ_CHECK(error.reason[0] != '\0');
+    try {
+        line = protocol::candump::ParseLine(text);
+    } catch (const protocol::candump::ParseError &error) {
+        FUZZ_CHECK(error.Position <= size);
+        FUZZ_CHECK(error.Reason[0] != '\0');
         return 0;
     }
     FUZZ_CHECK(line.nanos < 1000000000);
     FUZZ_CHECK(!line.interface.empty());
     FUZZ_CHECK(line.interface.data() >= text.data() && line.interface.data() + line.interface.size() <= text.data() + size);
     // The same line as a dump writes it, to the microsecond.
-    char time[protocol::candump::TimeRoom];
-    char frame[protocol::candump::FrameRoom];
+    char time[protocol::candump::MaxTimeChars];
+    char frame[protocol::candump::MaxFrameChars];
     std::string rewritten(time, protocol::candump::WriteTime(time, line.seconds, line.nanos / 1000, 10));
     rewritten += std::string(line.interface) + ' ';
     rewritten.append(frame, protocol::candump::WriteFrame(frame, line.frame));
-    protocol::candump::LogLine again;
-    FUZZ_CHECK(protocol::candump::ParseLine(rewritten, again, error));
+    const protocol::candump::LogLine again = protocol::candump::ParseLine(rewritten);
     FUZZ_CHECK(again.seconds == line.seconds);
     FUZZ_CHECK(again.nanos == line.nanos / 1000 * 1000);
     FUZZ_CHECK(again.interface == line.interface);

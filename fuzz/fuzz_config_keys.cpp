@@ -5,6 +5,7 @@
 
 #include "Check.h"
 #include "ConfigKeys.h"
+#include "Errors.h"
 
 #include <QString>
 #include <algorithm>
@@ -17,23 +18,24 @@ namespace {
 // A record the settings are applied to, then shown and loaded again.
 void CheckReloads(const protocol::TConfigReply &reply)
 {
-    QString error;
     const QStringList lines = cli::ConfigLines(reply);
-    const std::optional<cli::ConfigEdit> edit = cli::ParseConfigText(lines.join(QLatin1Char('\n')), QStringLiteral("shown"), &error);
     const protocol::TGatewayConfig &record = reply.Config;
-    if (!edit) {
+    cli::ConfigEdit edit;
+    try {
+        edit = cli::ParseConfigText(lines.join(QLatin1Char('\n')), QStringLiteral("shown"));
+    } catch (const cli::RunError &error) {
         // Only a value no command could set stops it.
         const bool meaningless = record.HostUdpPort == 0 || record.DevUdpPort == 0 || record.DevUdpPort == 65535
             || record.DevUdpPort == 2999 || record.DevUdpPort == 3000 || record.Can0.FilterMode > 1
             || record.Can1.FilterMode > 1 || record.Can0.SelfTxRx > 1 || record.Can1.SelfTxRx > 1;
         FUZZ_CHECK(meaningless);
-        FUZZ_CHECK(error.startsWith(QStringLiteral("shown:")));
+        FUZZ_CHECK(error.Message.startsWith(QStringLiteral("shown:")));
         return;
     }
     protocol::TGatewayConfig loaded;
-    edit->ApplyTo(loaded);
+    edit.ApplyTo(loaded);
     FUZZ_CHECK(loaded.ToBytes() == record.ToBytes());
-    FUZZ_CHECK(edit->Mac() && *edit->Mac() == reply.Mac);
+    FUZZ_CHECK(edit.Mac() && *edit.Mac() == reply.Mac);
 }
 
 } // namespace
@@ -41,16 +43,15 @@ void CheckReloads(const protocol::TConfigReply &reply)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    QString error;
-    const std::optional<cli::ConfigEdit> edit = cli::ParseConfigText(text, QStringLiteral("input"), &error);
-    if (edit) {
+    try {
+        const cli::ConfigEdit edit = cli::ParseConfigText(text, QStringLiteral("input"));
         protocol::TConfigReply reply{protocol::DefaultConfig(), {}};
-        edit->ApplyTo(reply.Config);
-        if (edit->Mac())
-            reply.Mac = *edit->Mac();
+        edit.ApplyTo(reply.Config);
+        if (edit.Mac())
+            reply.Mac = *edit.Mac();
         CheckReloads(reply);
-    } else {
-        FUZZ_CHECK(error.startsWith(QStringLiteral("input:")));
+    } catch (const cli::RunError &error) {
+        FUZZ_CHECK(error.Message.startsWith(QStringLiteral("input:")));
     }
 
     // The same bytes as a gateway's reply.

@@ -30,11 +30,9 @@ void CheckFrame(const std::uint8_t *record, const protocol::BusFrame &frame)
     const protocol::TCanFrame back = protocol::ToRecord(frame);
     FUZZ_CHECK(protocol::FromRecord(back.data()) == frame);
     // Its trace line reads back as the same frame.
-    char text[protocol::candump::FrameRoom];
+    char text[protocol::candump::MaxFrameChars];
     const std::size_t length = protocol::candump::WriteFrame(text, frame);
-    protocol::BusFrame read;
-    protocol::candump::Error error;
-    FUZZ_CHECK(protocol::candump::ParseFrame({text, length}, read, error) && read == frame);
+    FUZZ_CHECK(protocol::candump::ParseFrame({text, length}) == frame);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "ConnectCanDevice.h"
 
+#include "Exceptions.h"
+
+#include <QCanBus>
 #include <QEventLoop>
 #include <QTimer>
 
 namespace platform {
 
-bool ConnectCanDevice(QCanBusDevice &device, QString *error)
+void ConnectCanDevice(QCanBusDevice &device)
 {
     constexpr int ConnectTimeoutMs = 10000;
     if (device.connectDevice() && device.state() == QCanBusDevice::ConnectingState) {
@@ -17,10 +20,18 @@ bool ConnectCanDevice(QCanBusDevice &device, QString *error)
         QTimer::singleShot(ConnectTimeoutMs, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    if (device.state() == QCanBusDevice::ConnectedState)
-        return true;
-    *error = device.errorString().isEmpty() ? QStringLiteral("not connected") : device.errorString();
-    return false;
+    if (device.state() != QCanBusDevice::ConnectedState)
+        throw CanDeviceError(device.errorString().isEmpty() ? QStringLiteral("not connected") : device.errorString());
+}
+
+std::unique_ptr<QCanBusDevice> OpenCanDevice(const QString &plugin, const QString &interface)
+{
+    QString error;
+    std::unique_ptr<QCanBusDevice> device(QCanBus::instance()->createDevice(plugin, interface, &error));
+    if (!device)
+        throw CanDeviceError(error);
+    ConnectCanDevice(*device);
+    return device;
 }
 
 } // namespace platform

@@ -12,7 +12,7 @@ DatagramSlots::DatagramSlots(std::size_t count, std::size_t slotSize)
     : count(count), slotSize(slotSize), storage(count * slotSize), headers(count),
       vectors(count), sources(count), controls(count * ControlSize)
 {
-    static_assert(ControlSize >= CMSG_SPACE(sizeof(timespec)) + CMSG_SPACE(sizeof(std::uint32_t)));
+    static_assert(ControlSize >= CMSG_SPACE(sizeof(timespec)));
     for (std::size_t i = 0; i < count; ++i) {
         vectors[i] = {storage.data() + i * slotSize, slotSize};
         headers[i] = {};
@@ -33,17 +33,12 @@ DatagramSlots::Datagram DatagramSlots::At(std::size_t i) const
                       oversize ? 0 : std::size_t(headers[i].msg_len),
                       {sources[i].sin_addr.s_addr, ntohs(sources[i].sin_port)},
                       oversize,
-                      0,
                       0};
     for (cmsghdr *item = CMSG_FIRSTHDR(&header); item; item = CMSG_NXTHDR(&header, item)) {
-        if (item->cmsg_level != SOL_SOCKET)
-            continue;
-        if (item->cmsg_type == SCM_TIMESTAMPNS) {
+        if (item->cmsg_level == SOL_SOCKET && item->cmsg_type == SCM_TIMESTAMPNS) {
             timespec time{};
             std::memcpy(&time, CMSG_DATA(item), sizeof time);
             datagram.arrivedNs = std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
-        } else if (item->cmsg_type == SO_RXQ_OVFL) {
-            std::memcpy(&datagram.dropped, CMSG_DATA(item), sizeof datagram.dropped);
         }
     }
     return datagram;

@@ -12,7 +12,7 @@ struct sockaddr_in;
 
 namespace platform {
 
-// Room for several datagrams of up to slotSize bytes each, filled by one
+// Buffers for several datagrams of up to slotSize bytes each, filled by one
 // UdpSocket::ReceiveMany: a receiver under a flood then pays one system call
 // for all the datagrams already waiting, not one each.
 class DatagramSlots {
@@ -22,11 +22,9 @@ public:
         std::size_t length;
         SocketAddress from;
         bool oversize; // longer than a slot; data holds nothing of it
-        // With UdpSocket::EnableArrivalDetails: the system's time of arrival
-        // (nanoseconds since the epoch, 0 when not told) and the datagrams the
-        // socket had dropped by then, a count that only grows.
+        // With UdpSocket::EnableArrivalTimes: the system's time of arrival
+        // (nanoseconds since the epoch, 0 when not told).
         std::int64_t arrivedNs;
-        std::uint32_t dropped;
     };
 
     DatagramSlots(std::size_t count, std::size_t slotSize);
@@ -42,7 +40,7 @@ public:
 private:
     friend class UdpSocket;
 
-    // Room for the arrival details of one datagram.
+    // Buffer for the arrival time of one datagram.
     static constexpr std::size_t ControlSize = 64;
 
     const std::size_t count;

@@ -5,8 +5,11 @@
 
 namespace platform {
 
-// Base of the errors that end a click handler; the handler guard shows
-// Message in the application's error box.
+// Base of the errors protocol/, platform/ and traffic/ throw, each naming
+// what failed. Their callers catch them at their own boundary: the windows'
+// handler guard shows Message in the application's error box, corvane-cli's
+// runner prints it, and the gateway, the bridge and the plugin turn it into a
+// Failure.
 class Exception : public std::exception {
 public:
     explicit Exception(QString message) : Message(std::move(message)), utf8(Message.toUtf8()) {}
@@ -27,6 +30,12 @@ public:
 // A failure of the event-driven UDP endpoint: no socket, or no address to
 // send to.
 class UDPSockError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A Qt Serial Bus device that could not be created or connected.
+class CanDeviceError : public Exception {
 public:
     using Exception::Exception;
 };

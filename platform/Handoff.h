@@ -34,8 +34,8 @@ public:
     }
 
     // Everything given since the last call, in order, into items (whose old
-    // content goes and whose room is reused). False when there was nothing:
-    // the taker is at rest then, and the next gift wakes it.
+    // content goes and whose buffer is reused). False when there was nothing:
+    // the taker is at rest then, and the next Give wakes it.
     bool Take(Items &items)
     {
         items.clear();

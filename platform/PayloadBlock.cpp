@@ -6,10 +6,10 @@ namespace platform {
 
 PayloadBlock::Lent PayloadBlock::Cut(const std::uint8_t *data, int length)
 {
-    Q_ASSERT(length >= 0 && length + 1 <= Room);
+    Q_ASSERT(length >= 0 && length + 1 <= SlotSize);
     if (used + length + 1 > block.size()) {
         // The old block lives on in the copies of payloads cut from it.
-        block = QByteArray(PerBlock * Room, Qt::Uninitialized);
+        block = QByteArray(PerBlock * SlotSize, Qt::Uninitialized);
         used = 0;
     }
     // The block's own pointer: data() would copy a block that payloads share.

@@ -40,7 +40,7 @@ public:
     Lent Cut(const std::uint8_t *data, int length);
 
 private:
-    static constexpr int Room = 9; // a payload and the zero that ends it
+    static constexpr int SlotSize = 9; // a payload and the zero that ends it
 
     QByteArray block;
     int used = 0;

@@ -63,11 +63,10 @@ void UdpSocket::SetReceiveBuffer(int bytes)
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 }
 
-void UdpSocket::EnableArrivalDetails()
+void UdpSocket::EnableArrivalTimes()
 {
     const int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
-    ::setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
 }
 
 bool UdpSocket::SendTo(const void *data, std::size_t size, const SocketAddress &to)
@@ -140,16 +139,16 @@ Received UdpSocket::ReceiveFrom(void *buffer, std::size_t size, SocketAddress &f
     }
 }
 
-Received UdpSocket::ReceiveMany(DatagramSlots &room)
+Received UdpSocket::ReceiveMany(DatagramSlots &batch)
 {
     for (;;) {
-        for (std::size_t i = 0; i < room.count; ++i) {
-            msghdr &header = room.headers[i].msg_hdr;
+        for (std::size_t i = 0; i < batch.count; ++i) {
+            msghdr &header = batch.headers[i].msg_hdr;
             header.msg_namelen = sizeof(sockaddr_in);
             header.msg_flags = 0;
             header.msg_controllen = DatagramSlots::ControlSize;
         }
-        const int got = ::recvmmsg(fd, room.headers.data(), unsigned(room.count),
+        const int got = ::recvmmsg(fd, batch.headers.data(), unsigned(batch.count),
                                    MSG_WAITFORONE, nullptr);
         if (released.load())
             return {Received::Released, 0};

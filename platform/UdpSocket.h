@@ -36,7 +36,8 @@ struct Received {
 // shuts it down, which wakes a receive waiting on it at once and makes every
 // later send and receive fail; the descriptor itself is closed when the last
 // owner lets go, so a late thread can never touch a descriptor number that a
-// later connection has been given.
+// later connection has been given. Its calls fail as the system's do (null,
+// false or a short count, with errno), as they serve hot paths and the plugin.
 class UdpSocket {
 public:
     // A new unbound socket, or null when the system refuses one.
@@ -54,9 +55,9 @@ public:
 
     // Asks the system for a receive buffer of at least bytes.
     void SetReceiveBuffer(int bytes);
-    // Asks the system to tell, with every datagram ReceiveMany takes, when it
-    // arrived and how many datagrams the socket has dropped so far.
-    void EnableArrivalDetails();
+    // Asks the system to stamp every datagram ReceiveMany takes with the time
+    // it arrived.
+    void EnableArrivalTimes();
 
     // Sends one datagram; false when the system refuses it.
     bool SendTo(const void *data, std::size_t size, const SocketAddress &to);
@@ -79,12 +80,13 @@ public:
     // as one: it is consumed and reported as Oversize.
     Received ReceiveFrom(void *buffer, std::size_t size, SocketAddress &from);
     // Waits for one datagram, then takes as many more as are already waiting
-    // and fit in room, without waiting again. Datagram's length is the number
+    // and fit in batch, without waiting again. Datagram's length is the number
     // of slots filled.
-    Received ReceiveMany(DatagramSlots &room);
+    Received ReceiveMany(DatagramSlots &batch);
 
-    // Datagrams the system has dropped on this socket so far, most for want
-    // of room in its receive buffer.
+    // Datagrams the system has dropped on this socket so far, most because
+    // its receive buffer was full: the one reading of the drop count, good at
+    // any moment, also while nothing arrives.
     std::uint32_t Drops() const;
 
     void Release();

@@ -50,11 +50,7 @@ int Nibble(char c)
     return -1;
 }
 
-bool Fail(Error &error, std::size_t position, const char *reason)
-{
-    error = {position, reason};
-    return false;
-}
+[[noreturn]] void Fail(std::size_t position, const char *reason) { throw ParseError(position, reason); }
 
 // Why c cannot start or end a data byte.
 const char *BadData(char c)
@@ -67,36 +63,35 @@ const char *BadData(char c)
 }
 
 // The optional "_X" after 8 data bytes or R8, from position at, to the end.
-bool ParseLengthCode(std::string_view text, std::size_t at, BusFrame &frame, Error &error)
+void ParseLengthCode(std::string_view text, std::size_t at, BusFrame &frame)
 {
     if (at == text.size())
-        return true;
+        return;
     if (text[at] != '_')
-        return Fail(error, at, frame.remote ? "nothing follows the length of a remote frame but a length code after '_'"
-                                            : "a frame carries at most 8 data bytes");
+        Fail(at, frame.remote ? "nothing follows the length of a remote frame but a length code after '_'"
+                              : "a frame carries at most 8 data bytes");
     const int code = at + 1 < text.size() ? Nibble(text[at + 1]) : -1;
     if (code < 9)
-        return Fail(error, at + 1, "after '_' comes a length code from 9 to F");
+        Fail(at + 1, "after '_' comes a length code from 9 to F");
     if (at + 2 != text.size())
-        return Fail(error, at + 2, "nothing follows the length code");
+        Fail(at + 2, "nothing follows the length code");
     frame.dlc = std::uint8_t(code);
-    return true;
 }
 
-bool ParseRemote(std::string_view text, std::size_t at, BusFrame &frame, Error &error)
+void ParseRemote(std::string_view text, std::size_t at, BusFrame &frame)
 {
     frame.remote = true;
     if (at == text.size())
-        return true;
+        return;
     if (text[at] < '0' || text[at] > '8')
-        return Fail(error, at, "the length of a remote frame is one digit from 0 to 8");
+        Fail(at, "the length of a remote frame is one digit from 0 to 8");
     frame.dlc = std::uint8_t(text[at] - '0');
     if (frame.dlc != 8 && at + 1 != text.size())
-        return Fail(error, at + 1, "nothing follows the length of a remote frame");
-    return ParseLengthCode(text, at + 1, frame, error);
+        Fail(at + 1, "nothing follows the length of a remote frame");
+    ParseLengthCode(text, at + 1, frame);
 }
 
-bool ParseData(std::string_view text, std::size_t at, BusFrame &frame, Error &error)
+void ParseData(std::string_view text, std::size_t at, BusFrame &frame)
 {
     int count = 0;
     bool afterDot = false;
@@ -108,20 +103,20 @@ bool ParseData(std::string_view text, std::size_t at, BusFrame &frame, Error &er
         }
         const int high = Nibble(text[at]);
         if (high < 0)
-            return Fail(error, at, BadData(text[at]));
+            Fail(at, BadData(text[at]));
         const int low = at + 1 < text.size() ? Nibble(text[at + 1]) : -1;
         if (low < 0)
-            return Fail(error, at + 1, at + 1 < text.size() ? BadData(text[at + 1]) : BadData(0));
+            Fail(at + 1, at + 1 < text.size() ? BadData(text[at + 1]) : BadData(0));
         frame.data[std::size_t(count++)] = std::uint8_t(high << 4 | low);
         afterDot = false;
         at += 2;
     }
     if (afterDot)
-        return Fail(error, at - 1, BadData('.'));
+        Fail(at - 1, BadData('.'));
     frame.dlc = std::uint8_t(count);
     if (count < 8)
-        return true;
-    return ParseLengthCode(text, at, frame, error);
+        return;
+    ParseLengthCode(text, at, frame);
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -206,9 +201,9 @@ std::size_t WriteTime(char *out, std::uint64_t seconds, std::uint32_t micros, in
     return std::size_t(end - out);
 }
 
-bool ParseFrame(std::string_view text, BusFrame &frame, Error &error)
+BusFrame ParseFrame(std::string_view text)
 {
-    frame = {};
+    BusFrame frame;
     std::size_t digits = 0;
     std::uint64_t id = 0;
     while (digits < text.size() && Nibble(text[digits]) >= 0) {
@@ -217,70 +212,71 @@ bool ParseFrame(std::string_view text, BusFrame &frame, Error &error)
         ++digits;
     }
     if ((digits != 3 && digits != 8) || digits == text.size() || text[digits] != '#')
-        return Fail(error, digits > 8 ? 8 : digits,
-                    "an identifier is 3 hex digits (standard) or 8 (extended), then '#'");
+        Fail(digits > 8 ? 8 : digits, "an identifier is 3 hex digits (standard) or 8 (extended), then '#'");
     frame.extended = digits == 8;
     if (frame.extended ? id > 0x1FFFFFFF : id > 0x7FF)
-        return Fail(error, 0, frame.extended ? "an extended identifier goes up to 1FFFFFFF"
-                                             : "a standard identifier goes up to 7FF");
+        Fail(0, frame.extended ? "an extended identifier goes up to 1FFFFFFF" : "a standard identifier goes up to 7FF");
     frame.id = std::uint32_t(id);
     const std::size_t at = digits + 1;
     if (at < text.size() && (text[at] == 'R' || text[at] == 'r'))
-        return ParseRemote(text, at + 1, frame, error);
-    return ParseData(text, at, frame, error);
+        ParseRemote(text, at + 1, frame);
+    else
+        ParseData(text, at, frame);
+    return frame;
 }
 
-bool ParseLine(std::string_view line, LogLine &out, Error &error)
+LogLine ParseLine(std::string_view line)
 {
-    out = {};
+    LogLine out;
     // A line end of the other systems.
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
     if (line.empty() || line[0] != '(')
-        return Fail(error, 0, "a log line starts with '(' and a time stamp");
+        Fail(0, "a log line starts with '(' and a time stamp");
     std::size_t at = 1;
     const std::size_t secondsStart = at;
     while (at < line.size() && line[at] >= '0' && line[at] <= '9') {
         if (at - secondsStart >= 19)
-            return Fail(error, at, "the time stamp's seconds have at most 19 digits");
+            Fail(at, "the time stamp's seconds have at most 19 digits");
         out.seconds = out.seconds * 10 + std::uint64_t(line[at] - '0');
         ++at;
     }
     if (at == secondsStart || at == line.size() || line[at] != '.')
-        return Fail(error, at, "a time stamp is seconds, '.' and a fraction");
+        Fail(at, "a time stamp is seconds, '.' and a fraction");
     const std::size_t fractionStart = ++at;
     std::uint32_t fraction = 0;
     while (at < line.size() && line[at] >= '0' && line[at] <= '9') {
         if (at - fractionStart >= 9)
-            return Fail(error, at, "the time stamp's fraction has at most 9 digits");
+            Fail(at, "the time stamp's fraction has at most 9 digits");
         fraction = fraction * 10 + std::uint32_t(line[at] - '0');
         ++at;
     }
     if (at == fractionStart)
-        return Fail(error, at, "a time stamp is seconds, '.' and a fraction");
+        Fail(at, "a time stamp is seconds, '.' and a fraction");
     for (std::size_t digits = at - fractionStart; digits < 9; ++digits)
         fraction *= 10;
     out.nanos = fraction;
     if (at == line.size() || line[at] != ')')
-        return Fail(error, at, "')' closes the time stamp");
+        Fail(at, "')' closes the time stamp");
     at = SkipBlanks(line, at + 1);
     out.interface = Word(line, at);
     if (out.interface.empty())
-        return Fail(error, at, "an interface name follows the time stamp");
+        Fail(at, "an interface name follows the time stamp");
     at = SkipBlanks(line, at + out.interface.size());
     const std::string_view frameText = Word(line, at);
     if (frameText.empty())
-        return Fail(error, at, "a frame follows the interface name");
-    if (!ParseFrame(frameText, out.frame, error)) {
-        error.position += at;
-        return false;
+        Fail(at, "a frame follows the interface name");
+    try {
+        out.frame = ParseFrame(frameText);
+    } catch (const ParseError &error) {
+        throw ParseError(at + error.Position, error.Reason);
     }
     at = SkipBlanks(line, at + frameText.size());
     // candump -x marks each frame R or T after it.
     at = SkipBlanks(line, at + Word(line, at).size());
     if (at != line.size())
-        return Fail(error, at, "one word at most follows the frame");
-    return true;
+        Fail(at, "one word at most follows the frame");
+    return out;
 }
 
 } // namespace protocol::candump

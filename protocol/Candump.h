@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BusFrame.h"
+#include "Exceptions.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +14,9 @@
 // can-utils and python-can write.
 namespace protocol::candump {
 
-// Room for any frame in either notation, and for a time stamp.
-constexpr std::size_t FrameRoom = 48;
-constexpr std::size_t TimeRoom = 32;
+// The most chars a frame takes in either notation, and a time stamp.
+constexpr std::size_t MaxFrameChars = 48;
+constexpr std::size_t MaxTimeChars = 32;
 
 // "123#0A0B0C", "12345678#", "123#R", "123#R3": an extended identifier has 8
 // hex digits, a standard one 3; upper-case data without separators. A length
@@ -33,18 +34,25 @@ std::size_t WriteScreen(char *out, const BusFrame &frame, bool indent);
 // 10 for absolute time, 3 for a delta), then the microseconds.
 std::size_t WriteTime(char *out, std::uint64_t seconds, std::uint32_t micros, int width);
 
-// Where a text stops being a frame or a log line, and why.
-struct Error {
-    std::size_t position = 0;
-    const char *reason = "";
+// Where a text stops being a frame or a log line, and why; Message is the
+// reason.
+class ParseError : public platform::Exception {
+public:
+    ParseError(std::size_t position, const char *reason)
+        : Exception(QString::fromLatin1(reason)), Position(position), Reason(reason)
+    {
+    }
+
+    const std::size_t Position; // of the first character that cannot belong
+    const char *const Reason;
 };
 
 // Reads the notation cansend takes: 3 hex digits for a standard identifier
 // (up to 7FF), 8 for an extended one (up to 1FFFFFFF), '#', then 0 to 8 data
 // bytes as pairs of hex digits with a '.' allowed between two bytes, or R
 // with an optional length 0 to 8; after 8 bytes or R8, an optional length
-// code 9 to F after '_'. Hex digits in either case.
-bool ParseFrame(std::string_view text, BusFrame &frame, Error &error);
+// code 9 to F after '_'. Hex digits in either case. Throws ParseError.
+BusFrame ParseFrame(std::string_view text);
 
 // One line of a candump log.
 struct LogLine {
@@ -56,7 +64,7 @@ struct LogLine {
 
 // Reads "(1702720000.123456) can0 123#0A0B0C" without its line end: the
 // fraction of the time stamp has 1 to 9 digits, and a word after the frame
-// (candump -x writes R or T) is allowed.
-bool ParseLine(std::string_view line, LogLine &out, Error &error);
+// (candump -x writes R or T) is allowed. Throws ParseError.
+LogLine ParseLine(std::string_view line);
 
 } // namespace protocol::candump

@@ -10,7 +10,7 @@
 namespace traffic {
 namespace {
 
-// Room for any datagram, so that a reply longer than its 50 bytes is still
+// A buffer for any datagram, so that a reply longer than its 50 bytes is still
 // taken: what follows the MAC address is not read.
 constexpr std::size_t MaxDatagram = 65536;
 
@@ -25,8 +25,6 @@ QString AddressText(std::uint32_t ip)
         .arg(host >> 8 & 0xFF)
         .arg(host & 0xFF);
 }
-
-ConfigError::ConfigError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
 ConfigClient::ConfigClient(const ConfigClientOptions &options)
     : options(options), socket(platform::UdpSocket::Open()), buffer(MaxDatagram)

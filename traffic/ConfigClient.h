@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ConfigDatagrams.h"
+#include "Exceptions.h"
 #include "UdpSocket.h"
 
 #include <QString>
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace traffic {
@@ -29,10 +29,9 @@ struct ConfigClientOptions {
 
 // A failed exchange; the message names what failed and where: "no reply
 // from 127.0.0.1:3000 within 1000 ms".
-class ConfigError : public std::runtime_error {
+class ConfigError : public platform::Exception {
 public:
-    explicit ConfigError(const QString &message);
-    QString Message() const { return QString::fromUtf8(what()); }
+    using Exception::Exception;
 };
 
 // A synchronous client of the gateway's configuration service: one call

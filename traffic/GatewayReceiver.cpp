@@ -15,9 +15,9 @@ namespace {
 constexpr std::size_t DatagramsPerReceive = 64;
 
 // How long the thread lets datagrams gather after a receive that did not
-// fill its room. Under a stream it then takes dozens a wake instead of being
-// woken for each one, which would preempt the thread that uses them each
-// time. A datagram after a quiet spell is still taken at once, and one in a
+// fill its batch. Under a stream it then takes dozens each time it wakes
+// instead of being woken for each one, which would preempt the thread that
+// uses them each time. A datagram after a quiet spell is still taken at once, and one in a
 // stream at most this much later.
 constexpr std::chrono::microseconds Gather(200);
 
@@ -28,7 +28,7 @@ GatewayReceiver::GatewayReceiver(std::shared_ptr<platform::UdpSocket> socket,
     : devicePort(gateway.port)
 {
     socket->SetReceiveBuffer(ReceiveBufferBytes);
-    socket->EnableArrivalDetails();
+    socket->EnableArrivalTimes();
     thread = std::thread([this, socket = std::move(socket), ip = gateway.ip, sink = std::move(sink)] {
         Run(*socket, ip, sink);
     });
@@ -46,13 +46,13 @@ void GatewayReceiver::Run(platform::UdpSocket &socket, std::uint32_t gatewayIp,
 {
     pthread_setname_np(pthread_self(), "receiver");
     platform::RaiseThreadPriority();
-    // The same room takes every receive, so the kernel writes into memory
+    // The same buffers take every receive, so the kernel writes into memory
     // that is already mapped and warm however long a flood lasts.
-    platform::DatagramSlots room(DatagramsPerReceive, protocol::DatagramBufferSize);
+    platform::DatagramSlots batch(DatagramsPerReceive, protocol::DatagramBufferSize);
     std::vector<RecordRun> accepted;
-    accepted.reserve(room.Count());
+    accepted.reserve(batch.Count());
     for (;;) {
-        const platform::Received got = socket.ReceiveMany(room);
+        const platform::Received got = socket.ReceiveMany(batch);
         if (got.status == platform::Received::Released)
             return;
         if (got.status != platform::Received::Datagram)
@@ -60,9 +60,7 @@ void GatewayReceiver::Run(platform::UdpSocket &socket, std::uint32_t gatewayIp,
         const std::uint16_t port = devicePort.load(std::memory_order_relaxed);
         accepted.clear();
         for (std::size_t i = 0; i < got.length; ++i) {
-            const platform::DatagramSlots::Datagram datagram = room.At(i);
-            if (datagram.dropped > drops.load(std::memory_order_relaxed))
-                drops.store(datagram.dropped, std::memory_order_relaxed);
+            const platform::DatagramSlots::Datagram datagram = batch.At(i);
             const protocol::FrameRun records = protocol::SplitDatagram(datagram.data, datagram.length);
             if (datagram.oversize || records.count == 0 || datagram.from.ip != gatewayIp)
                 continue;
@@ -72,7 +70,7 @@ void GatewayReceiver::Run(platform::UdpSocket &socket, std::uint32_t gatewayIp,
         }
         if (!accepted.empty())
             sink(accepted.data(), accepted.size());
-        if (got.length < room.Count())
+        if (got.length < batch.Count())
             std::this_thread::sleep_for(Gather);
     }
 }

@@ -30,7 +30,8 @@ public:
     using Sink = std::function<void(const RecordRun *runs, std::size_t count)>;
 
     // gateway: its address and CAN0 port. Raises the socket's receive buffer
-    // and asks for arrival times and drop counts.
+    // and asks for arrival times. The socket's Drops() tells what the system
+    // dropped.
     GatewayReceiver(std::shared_ptr<platform::UdpSocket> socket, platform::SocketAddress gateway,
                     Sink sink);
     // Waits for the thread, which ends at once once the socket is released.
@@ -41,15 +42,11 @@ public:
 
     // Datagrams taken from here on are told apart by this CAN0 port.
     void ClassifyBy(std::uint16_t devicePort);
-    // Datagrams the system dropped on this socket because its buffer was full,
-    // as far as the datagrams received so far tell.
-    std::uint32_t KernelDrops() const { return drops.load(std::memory_order_relaxed); }
 
 private:
     void Run(platform::UdpSocket &socket, std::uint32_t gatewayIp, const Sink &sink);
 
     std::atomic<std::uint16_t> devicePort;
-    std::atomic<std::uint32_t> drops{0};
     std::thread thread;
 };
 

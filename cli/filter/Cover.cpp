@@ -8,8 +8,6 @@
 namespace filter {
 namespace {
 
-std::uint32_t AllBits(int bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1; }
-
 // The pattern of a group from the AND and the OR of all its identifiers.
 IdPattern FromBounds(std::uint32_t allAnd, std::uint32_t allOr, int bits)
 {

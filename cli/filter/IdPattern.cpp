@@ -5,8 +5,6 @@
 namespace filter {
 namespace {
 
-std::uint32_t AllBits(int bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1; }
-
 // Every bit at or below the highest one set.
 std::uint32_t Smear(std::uint32_t bits)
 {

@@ -6,6 +6,9 @@
 
 namespace filter {
 
+// The lowest `bits` bits set: every identifier of that width.
+inline std::uint32_t AllBits(int bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1; }
+
 // A run of consecutive identifiers, both ends included.
 struct IdRange {
     std::uint32_t low = 0;

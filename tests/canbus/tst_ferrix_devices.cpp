@@ -131,7 +131,7 @@ void TestFerrixDevices::recordsArriveInOrder()
         QCOMPARE(reader.frames[id].payload(), QByteArray::number(id % 100));
     }
     // Each frame carries its datagram's arrival time, across the lists the
-    // device hands on: the same within a datagram, never earlier than the
+    // device hands over: the same within a datagram, never earlier than the
     // datagram before, and the pause between two datagrams shows.
     const auto microseconds = [&reader](int id) {
         const QCanBusFrame::TimeStamp stamp = reader.frames[id].timeStamp();

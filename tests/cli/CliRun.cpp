@@ -42,7 +42,7 @@ CliProcess::~CliProcess()
 
 bool CliProcess::WaitUntilBound(quint16 port)
 {
-    return QTest::qWaitFor([&] { return PortBound(port) || process.state() == QProcess::NotRunning; }, 10000)
+    return QTest::qWaitFor([&] { return testsupport::PortBound(port) || process.state() == QProcess::NotRunning; }, 10000)
         && process.state() == QProcess::Running;
 }
 
@@ -99,20 +99,31 @@ QStringList CliGateway::Options() const
             QString::number(gateway.DevicePort()), QStringLiteral("-P"), QString::number(hostPort)};
 }
 
-bool PortBound(quint16 port)
+QStringList Args(const char *text)
 {
-    QFile table(QStringLiteral("/proc/net/udp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    // Lines like "  12: 00000000:12C0 00000000:0000 07 ...": the local
-    // address and port in hex.
-    const QByteArray local = QByteArray(":") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0') + ' ';
-    for (const QByteArray &line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 1 && (fields[1] + ' ').endsWith(local))
-            return true;
+    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QStringList Lines(const QByteArray &output)
+{
+    return QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList FramesOf(const QByteArray &output, const QString &channel)
+{
+    QStringList frames;
+    for (const QString &line : Lines(output)) {
+        const QStringList fields = line.split(QLatin1Char(' '));
+        if (fields.size() == 3 && fields[1] == channel)
+            frames << fields[2];
     }
-    return false;
+    return frames;
+}
+
+QByteArray StateBytes(const gatewaytest::GatewayProcess &gateway)
+{
+    QFile state(gateway.StatePath());
+    return state.open(QIODevice::ReadOnly) ? state.readAll() : QByteArray();
 }
 
 } // namespace clitest

@@ -71,7 +71,17 @@ private:
     gatewaytest::GatewayProcess gateway;
 };
 
-// Whether some socket of this machine holds the UDP port.
-bool PortBound(quint16 port);
+// The words of text split at blanks: a command line in a table of cases.
+QStringList Args(const char *text);
+
+// The lines of a program's output, empty ones left out.
+QStringList Lines(const QByteArray &output);
+
+// The frames of one channel in the output of dump -L, without time stamps.
+QStringList FramesOf(const QByteArray &output, const QString &channel);
+
+// The record the gateway keeps in its state file, as bytes; empty when it
+// has none.
+QByteArray StateBytes(const gatewaytest::GatewayProcess &gateway);
 
 } // namespace clitest

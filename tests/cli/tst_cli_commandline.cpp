@@ -47,7 +47,7 @@ void TestCliCommandLine::usageErrors_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("named");
 
-    const auto args = [](const char *text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); };
+    const auto args = clitest::Args;
     QTest::newRow("no command") << QStringList{} << QStringLiteral("a command is needed");
     QTest::newRow("unknown command") << args("dumb") << QStringLiteral("'dumb'");
     QTest::newRow("unknown option") << args("send -Z -a 127.0.0.1 can0 123#") << QStringLiteral("'Z'");

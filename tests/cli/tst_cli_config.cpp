@@ -12,7 +12,9 @@
 #include <QTest>
 
 using clitest::CliResult;
+using clitest::Lines;
 using clitest::RunCli;
+using clitest::StateBytes;
 using gatewaytest::GatewayProcess;
 using protocol::TGatewayConfig;
 
@@ -52,18 +54,6 @@ TGatewayConfig Distinct()
     record.Can0 = {0x12345678, 0x9ABCDEF0, 1, 0x03, 0x1C, 1};
     record.Can1 = {0x80000001, 0x0000000F, 0, 0xBF, 0xFF, 0};
     return record;
-}
-
-// The record the gateway keeps in its state file, as bytes.
-QByteArray StateBytes(const GatewayProcess &gateway)
-{
-    QFile state(gateway.StatePath());
-    return state.open(QIODevice::ReadOnly) ? state.readAll() : QByteArray();
-}
-
-QStringList Lines(const QByteArray &output)
-{
-    return QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 bool Write(const QString &path, const QByteArray &content)

@@ -6,34 +6,11 @@
 #include <QTest>
 #include <csignal>
 
+using clitest::Args;
 using clitest::CliGateway;
 using clitest::CliProcess;
-
-namespace {
-
-QStringList Args(const char *text)
-{
-    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-QStringList Lines(const QByteArray &output)
-{
-    return QString::fromLatin1(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// The frames from a log-format output of one channel, without time stamps.
-QStringList FramesOf(const QByteArray &output, const QString &channel)
-{
-    QStringList frames;
-    for (const QString &line : Lines(output)) {
-        const QStringList fields = line.split(QLatin1Char(' '));
-        if (fields.size() == 3 && fields[1] == channel)
-            frames << fields[2];
-    }
-    return frames;
-}
-
-} // namespace
+using clitest::FramesOf;
+using clitest::Lines;
 
 // corvane-cli dump against a gateway process: frames put on the gateway's
 // loop come back to the dump from the other channel.

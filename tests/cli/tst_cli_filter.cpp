@@ -17,6 +17,7 @@
 
 using clitest::CliResult;
 using clitest::RunCli;
+using clitest::StateBytes;
 using gatewaytest::GatewayProcess;
 using gatewaytest::Record;
 
@@ -42,12 +43,6 @@ bool Asked(const std::vector<filter::IdRange> &ranges, quint32 id)
 {
     return std::any_of(ranges.begin(), ranges.end(),
                        [id](const filter::IdRange &r) { return id >= r.low && id <= r.high; });
-}
-
-QByteArray StateBytes(GatewayProcess &gateway)
-{
-    QFile state(gateway.StatePath());
-    return state.open(QIODevice::ReadOnly) ? state.readAll() : QByteArray();
 }
 
 QByteArray Bytes(const protocol::TGatewayConfig &record)

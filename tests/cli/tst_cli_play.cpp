@@ -6,15 +6,11 @@
 #include <QTest>
 #include <csignal>
 
+using clitest::Args;
 using clitest::CliGateway;
 using clitest::CliProcess;
 
 namespace {
-
-QStringList Args(const char *text)
-{
-    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
 
 // The lines of a dump -L: time in seconds, channel, frame.
 struct Logged {

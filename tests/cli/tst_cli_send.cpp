@@ -3,13 +3,12 @@
 
 #include <QTest>
 
+using clitest::Args;
 using clitest::CliGateway;
 using clitest::RunCli;
 using testsupport::UdpPeer;
 
 namespace {
-
-QStringList Args(const char *text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); }
 
 QByteArray Hex(const QList<QByteArray> &records)
 {

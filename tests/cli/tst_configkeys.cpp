@@ -1,6 +1,7 @@
 // The gateway's record as key=value settings: every key shown, every key
 // taken, and every refusal named by key and value.
 #include "ConfigKeys.h"
+#include "Errors.h"
 #include "ConfigRecords.h"
 
 #include <QJsonDocument>
@@ -42,10 +43,23 @@ const QStringList DistinctLines{
 // The error of adding the assignments in order, empty when all are taken.
 QString AddAll(cli::ConfigEdit &edit, const QStringList &assignments)
 {
-    for (const QString &assignment : assignments) {
-        QString error;
-        if (!edit.Add(assignment, &error))
-            return error;
+    try {
+        for (const QString &assignment : assignments)
+            edit.Add(assignment);
+    } catch (const cli::UsageError &error) {
+        return error.Message;
+    }
+    return {};
+}
+
+// The error of loading text as a file named source into edit, empty when
+// it is taken.
+QString Load(cli::ConfigEdit &edit, const QString &text, const QString &source)
+{
+    try {
+        edit = cli::ParseConfigText(text, source);
+    } catch (const cli::RunError &error) {
+        return error.Message;
     }
     return {};
 }
@@ -126,8 +140,7 @@ void TestConfigKeys::assignmentSetsItsBytesOnly()
     QFETCH(int, offset);
     QFETCH(QByteArray, bytes);
     cli::ConfigEdit edit;
-    QString error;
-    QVERIFY2(edit.Add(assignment, &error), qPrintable(error));
+    QCOMPARE(AddAll(edit, {assignment}), QString());
     TGatewayConfig record = protocol::DefaultConfig();
     edit.ApplyTo(record);
     QByteArray expected = testsupport::RecordBytes();
@@ -203,9 +216,7 @@ void TestConfigKeys::refusedAssignment()
     QFETCH(QString, assignment);
     QFETCH(QString, error);
     cli::ConfigEdit edit;
-    QString message;
-    QVERIFY(!edit.Add(assignment, &message));
-    QCOMPARE(message, error);
+    QCOMPARE(AddAll(edit, {assignment}), error);
     QVERIFY(edit.IsEmpty());
 }
 
@@ -242,16 +253,14 @@ void TestConfigKeys::fieldSetOnce()
 void TestConfigKeys::shownSettingsLoadBack()
 {
     const TConfigReply shown = DistinctReply();
-    QString error;
-    const std::optional<cli::ConfigEdit> edit =
-        cli::ParseConfigText(cli::ConfigLines(shown).join(QLatin1Char('\n')), QStringLiteral("backup"), &error);
-    QVERIFY2(edit, qPrintable(error));
+    cli::ConfigEdit edit;
+    QCOMPARE(Load(edit, cli::ConfigLines(shown).join(QLatin1Char('\n')), QStringLiteral("backup")), QString());
     TGatewayConfig record = protocol::DefaultConfig();
-    edit->ApplyTo(record);
+    edit.ApplyTo(record);
     QCOMPARE(testsupport::RecordBytes(record).toHex(' '), testsupport::RecordBytes(shown.Config).toHex(' '));
-    QVERIFY(edit->Mac());
-    QVERIFY(*edit->Mac() == testsupport::GatewayMac);
-    QCOMPARE(edit->MacAssignment(), QStringLiteral("mac=02:1A:2B:3C:4D:5E"));
+    QVERIFY(edit.Mac());
+    QVERIFY(*edit.Mac() == testsupport::GatewayMac);
+    QCOMPARE(edit.MacAssignment(), QStringLiteral("mac=02:1A:2B:3C:4D:5E"));
 }
 
 // A filter mode or switch byte the gateway gives no meaning is shown as the
@@ -264,9 +273,9 @@ void TestConfigKeys::meaninglessBytesShownButRefused()
     const QStringList lines = cli::ConfigLines(reply);
     QCOMPARE(lines[8], QStringLiteral("can0.filter_mode=255"));
     QCOMPARE(lines[17], QStringLiteral("can1.self_rx=2"));
-    QString error;
-    QVERIFY(!cli::ParseConfigText(lines.join(QLatin1Char('\n')), QStringLiteral("backup"), &error));
-    QCOMPARE(error, QStringLiteral("backup:9: can0.filter_mode=255: not single or dual"));
+    cli::ConfigEdit edit;
+    QCOMPARE(Load(edit, lines.join(QLatin1Char('\n')), QStringLiteral("backup")),
+             QStringLiteral("backup:9: can0.filter_mode=255: not single or dual"));
 }
 
 void TestConfigKeys::fileLinesNamed_data()
@@ -288,9 +297,8 @@ void TestConfigKeys::fileLinesNamed()
 {
     QFETCH(QString, text);
     QFETCH(QString, error);
-    QString message;
-    QVERIFY(!cli::ParseConfigText(text, QStringLiteral("gw.conf"), &message));
-    QCOMPARE(message, error);
+    cli::ConfigEdit edit;
+    QCOMPARE(Load(edit, text, QStringLiteral("gw.conf")), error);
 }
 
 void TestConfigKeys::json()

@@ -11,6 +11,7 @@ using testsupport::BoxAnswerer;
 using testsupport::BoxRecorder;
 using testsupport::ConfiguratorWindow;
 using testsupport::InputAnswerer;
+using testsupport::PortIsFree;
 using testsupport::UdpPeer;
 
 namespace {
@@ -18,12 +19,6 @@ namespace {
 // Names that fail at once, without asking any name server.
 const QString BadName = QStringLiteral("gate way");
 const QString OtherBadName = QStringLiteral("no such gateway");
-
-bool PortIsFree(quint16 port)
-{
-    QUdpSocket probe;
-    return probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
-}
 
 } // namespace
 

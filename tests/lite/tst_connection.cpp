@@ -2,6 +2,7 @@
 #include "Boxes.h"
 #include "Connection.h"
 #include "LiteDialog.h"
+#include "Ports.h"
 #include "UdpPeer.h"
 #include "UdpSocket.h"
 
@@ -12,14 +13,13 @@
 #include <arpa/inet.h>
 
 using testsupport::BoxRecorder;
+using testsupport::PortIsFree;
 using testsupport::LiteDialog;
 using testsupport::PacketLine;
 
 namespace {
 
 const std::uint32_t Loopback = htonl(INADDR_LOOPBACK);
-
-bool PortIsFree(quint16 port) { return platform::UdpSocket::Open()->Bind(port); }
 
 } // namespace
 

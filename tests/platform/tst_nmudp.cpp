@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 using platform::TNMUDP;
+using testsupport::PortIsFree;
 
 namespace {
 
@@ -51,12 +52,6 @@ QString SendError(TNMUDP &endpoint, const QByteArray &data)
         return e.Message;
     }
     return {};
-}
-
-bool PortIsFree(quint16 port)
-{
-    QUdpSocket probe;
-    return probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
 }
 
 } // namespace

@@ -233,13 +233,13 @@ void TestUdpSocket::receiveManyTakesWhatIsWaiting()
     for (int i = 0; i < 5; ++i)
         QVERIFY((i % 2 ? second : first)->SendTo(sent[i].constData(), std::size_t(sent[i].size()), to));
 
-    DatagramSlots room(4, 13);
-    const Received got = receiver->ReceiveMany(room);
+    DatagramSlots batch(4, 13);
+    const Received got = receiver->ReceiveMany(batch);
     QCOMPARE(got.status, Received::Datagram);
     QCOMPARE(got.length, std::size_t(4));
     const bool oversize[] = {false, true, false, true};
     for (std::size_t i = 0; i < 4; ++i) {
-        const DatagramSlots::Datagram datagram = room.At(i);
+        const DatagramSlots::Datagram datagram = batch.At(i);
         QCOMPARE(datagram.oversize, oversize[i]);
         if (!oversize[i])
             QCOMPARE(QByteArray(reinterpret_cast<const char *>(datagram.data), int(datagram.length)),
@@ -248,9 +248,9 @@ void TestUdpSocket::receiveManyTakesWhatIsWaiting()
         QCOMPARE(datagram.from.port, (i % 2 ? second : first)->LocalPort());
     }
     // The fifth waits for the next call, which returns it at once.
-    const Received rest = receiver->ReceiveMany(room);
+    const Received rest = receiver->ReceiveMany(batch);
     QCOMPARE(rest.length, std::size_t(1));
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(room.At(0).data), int(room.At(0).length)),
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(batch.At(0).data), int(batch.At(0).length)),
              sent[4]);
 }
 
@@ -260,9 +260,9 @@ void TestUdpSocket::releaseWakesAWaitingReceiveMany()
     std::atomic<int> status{-1};
     std::atomic<pid_t> thread{0};
     std::thread waiter([socket, &status, &thread] {
-        DatagramSlots room(8, 13);
+        DatagramSlots batch(8, 13);
         thread = gettid();
-        status = socket->ReceiveMany(room).status;
+        status = socket->ReceiveMany(batch).status;
     });
     // Blocked in the receive, which has not returned.
     QTRY_VERIFY(thread.load() != 0 && Sleeps(thread.load()));

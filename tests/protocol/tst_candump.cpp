@@ -1,6 +1,7 @@
 #include "Candump.h"
 
 #include <QTest>
+#include <optional>
 
 namespace candump = protocol::candump;
 
@@ -21,6 +22,18 @@ QByteArray RecordHex(const protocol::BusFrame &frame)
 QString Text(const char *buffer, std::size_t length)
 {
     return QString::fromLatin1(buffer, qsizetype(length));
+}
+
+// What a read throws; none when it takes the whole text.
+template <class Read>
+std::optional<candump::ParseError> RefusalOf(Read read)
+{
+    try {
+        read();
+    } catch (const candump::ParseError &error) {
+        return error;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -66,7 +79,7 @@ void TestCandump::writeFrame()
 {
     QFETCH(QByteArray, record);
     QFETCH(QString, text);
-    char buffer[candump::FrameRoom];
+    char buffer[candump::MaxFrameChars];
     QCOMPARE(Text(buffer, candump::WriteFrame(buffer, FromHex(record.constData()))), text);
 }
 
@@ -89,7 +102,7 @@ void TestCandump::writeScreen()
     QFETCH(QByteArray, record);
     QFETCH(bool, indent);
     QFETCH(QString, text);
-    char buffer[candump::FrameRoom];
+    char buffer[candump::MaxFrameChars];
     QCOMPARE(Text(buffer, candump::WriteScreen(buffer, FromHex(record.constData()), indent)), text);
 }
 
@@ -113,7 +126,7 @@ void TestCandump::writeTime()
     QFETCH(quint32, micros);
     QFETCH(int, width);
     QFETCH(QString, text);
-    char buffer[candump::TimeRoom];
+    char buffer[candump::MaxTimeChars];
     QCOMPARE(Text(buffer, candump::WriteTime(buffer, seconds, micros, width)), text);
 }
 
@@ -142,10 +155,7 @@ void TestCandump::parseFrame()
     QFETCH(QString, text);
     QFETCH(QByteArray, record);
     const QByteArray latin = text.toLatin1();
-    protocol::BusFrame frame;
-    candump::Error error;
-    QVERIFY2(candump::ParseFrame({latin.constData(), std::size_t(latin.size())}, frame, error), error.reason);
-    QCOMPARE(RecordHex(frame), record);
+    QCOMPARE(RecordHex(candump::ParseFrame({latin.constData(), std::size_t(latin.size())})), record);
 }
 
 void TestCandump::refuseFrame_data()
@@ -188,11 +198,10 @@ void TestCandump::refuseFrame()
     QFETCH(int, position);
     QFETCH(QString, reason);
     const QByteArray latin = text.toLatin1();
-    protocol::BusFrame frame;
-    candump::Error error;
-    QVERIFY(!candump::ParseFrame({latin.constData(), std::size_t(latin.size())}, frame, error));
-    QCOMPARE(int(error.position), position);
-    QVERIFY2(QString::fromLatin1(error.reason).contains(reason), error.reason);
+    const std::optional<candump::ParseError> refusal = RefusalOf([&latin] { candump::ParseFrame({latin.constData(), std::size_t(latin.size())}); });
+    QVERIFY(refusal);
+    QCOMPARE(int(refusal->Position), position);
+    QVERIFY2(refusal->Message.contains(reason), refusal->Reason);
 }
 
 // Every frame a record can carry: both identifier kinds, data and remote,
@@ -209,12 +218,9 @@ void TestCandump::everyFrameReadsBackAsWritten()
                 frame.id = extended ? 0x1FFFFFFF - dlc : 0x7FF - dlc;
                 for (int i = 0; i < frame.DataBytes(); ++i)
                     frame.data[std::size_t(i)] = std::uint8_t(0xF0 + i * dlc);
-                char text[candump::FrameRoom];
+                char text[candump::MaxFrameChars];
                 const std::size_t length = candump::WriteFrame(text, frame);
-                protocol::BusFrame read;
-                candump::Error error;
-                QVERIFY2(candump::ParseFrame({text, length}, read, error), error.reason);
-                QVERIFY2(read == frame, qPrintable(Text(text, length)));
+                QVERIFY2(candump::ParseFrame({text, length}) == frame, qPrintable(Text(text, length)));
             }
         }
     }
@@ -249,9 +255,7 @@ void TestCandump::parseLine()
     QFETCH(QString, interface);
     QFETCH(QByteArray, record);
     const QByteArray latin = line.toLatin1();
-    candump::LogLine read;
-    candump::Error error;
-    QVERIFY2(candump::ParseLine({latin.constData(), std::size_t(latin.size())}, read, error), error.reason);
+    const candump::LogLine read = candump::ParseLine({latin.constData(), std::size_t(latin.size())});
     QCOMPARE(quint64(read.seconds), seconds);
     QCOMPARE(quint32(read.nanos), nanos);
     QCOMPARE(QString::fromLatin1(read.interface.data(), qsizetype(read.interface.size())), interface);
@@ -284,11 +288,10 @@ void TestCandump::refuseLine()
     QFETCH(int, position);
     QFETCH(QString, reason);
     const QByteArray latin = line.toLatin1();
-    candump::LogLine read;
-    candump::Error error;
-    QVERIFY(!candump::ParseLine({latin.constData(), std::size_t(latin.size())}, read, error));
-    QCOMPARE(int(error.position), position);
-    QVERIFY2(QString::fromLatin1(error.reason).contains(reason), error.reason);
+    const std::optional<candump::ParseError> refusal = RefusalOf([&latin] { candump::ParseLine({latin.constData(), std::size_t(latin.size())}); });
+    QVERIFY(refusal);
+    QCOMPARE(int(refusal->Position), position);
+    QVERIFY2(refusal->Message.contains(reason), refusal->Reason);
 }
 
 QTEST_GUILESS_MAIN(TestCandump)

@@ -54,6 +54,28 @@ quint16 FreeUdpPort() { return FreePorts(1); }
 
 quint16 FreePortPair() { return FreePorts(2); }
 
+bool PortIsFree(quint16 port)
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
+}
+
+bool PortBound(quint16 port)
+{
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    // Lines like "  12: 00000000:12C0 00000000:0000 07 ...": the local
+    // address and port in hex.
+    const QByteArray local = QByteArray(":") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0') + ' ';
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 1 && (fields[1] + ' ').endsWith(local))
+            return true;
+    }
+    return false;
+}
+
 int OpenDescriptorCount()
 {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());

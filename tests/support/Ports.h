@@ -12,6 +12,15 @@ quint16 FreeUdpPort();
 // CAN0 and CAN1 ports.
 quint16 FreePortPair();
 
+// Whether a socket can bind the UDP port on every local address right now,
+// without sharing it: no socket of this machine holds it.
+bool PortIsFree(quint16 port);
+
+// Whether some socket of this machine holds the UDP port, as the system's
+// table tells: asks without binding, so that a program about to bind it is
+// never kept from it.
+bool PortBound(quint16 port);
+
 // Number of descriptors this process holds open.
 int OpenDescriptorCount();
 

@@ -93,7 +93,7 @@ TextFit LineEditFit(QLineEdit *edit, const QString &text)
     const QRect box = edit->style()
                           ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
                           .marginsRemoved(edit->textMargins());
-    // The text and, after it, the cursor's pixel: with less room the edit
+    // The text and, after it, the cursor's pixel: with less space the edit
     // scrolls its text to keep the cursor in sight.
     return {Name(edit, {}, text), Needed(edit->fontMetrics(), text) + QSize(1, 0),
             {box.width() - 2 * LineEditMargin, box.height()}};
@@ -208,8 +208,8 @@ QString TextFit::Figures() const
         .arg(name)
         .arg(needed.width())
         .arg(needed.height())
-        .arg(room.width())
-        .arg(room.height());
+        .arg(space.width())
+        .arg(space.height());
 }
 
 TextFit FitOf(QWidget *control, const QString &text)

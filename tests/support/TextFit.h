@@ -16,11 +16,11 @@ namespace testsupport {
 struct TextFit {
     QString name;
     QSize needed;
-    QSize room;
+    QSize space;
 
     bool Fits() const
     {
-        return needed.width() <= room.width() && needed.height() <= room.height();
+        return needed.width() <= space.width() && needed.height() <= space.height();
     }
     QString Figures() const;
 };

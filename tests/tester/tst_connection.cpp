@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 using testsupport::BoxRecorder;
+using testsupport::PortIsFree;
 using testsupport::TesterWindow;
 
 namespace {
@@ -21,12 +22,6 @@ const std::uint32_t Loopback = htonl(INADDR_LOOPBACK);
 
 // Connecting sends nothing: no gateway needs to listen at the device port.
 constexpr quint16 DevicePort = 4000;
-
-bool PortIsFree(quint16 port)
-{
-    auto probe = platform::UdpSocket::Open();
-    return probe->Bind(port);
-}
 
 } // namespace
 

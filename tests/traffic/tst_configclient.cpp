@@ -193,7 +193,7 @@ void TestConfigClient::lostRequestsSentAgain()
         client.Read();
         QFAIL("a read without an answer returned");
     } catch (const traffic::ConfigError &e) {
-        QCOMPARE(e.Message(), QStringLiteral("no reply from 127.0.0.1:%1 within 1500 ms (3 read requests from port %2)")
+        QCOMPARE(e.Message, QStringLiteral("no reply from 127.0.0.1:%1 within 1500 ms (3 read requests from port %2)")
                                   .arg(gateway.Port())
                                   .arg(hostPort));
     }
@@ -273,7 +273,7 @@ void TestConfigClient::hostPortTaken()
         traffic::ConfigClient client(options);
         QFAIL("bound a port that another socket holds");
     } catch (const traffic::ConfigError &e) {
-        QCOMPARE(e.Message(), QStringLiteral("cannot bind %1:%2: Address already in use").arg(bind).arg(holder->LocalPort()));
+        QCOMPARE(e.Message, QStringLiteral("cannot bind %1:%2: Address already in use").arg(bind).arg(holder->LocalPort()));
     }
     QVERIFY(gateway.Requests().isEmpty());
 }

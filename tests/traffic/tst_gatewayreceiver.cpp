@@ -167,7 +167,7 @@ void TestGatewayReceiver::arrivalTimeIsTheSystems()
 }
 
 // Datagrams sent while nothing reads and the buffer is tiny are dropped by
-// the system; the next datagram that arrives tells how many.
+// the system, and the socket's drop count says how many.
 void TestGatewayReceiver::countsWhatTheSystemDropped()
 {
     testsupport::UdpPeer gateway(2);
@@ -185,7 +185,7 @@ void TestGatewayReceiver::countsWhatTheSystemDropped()
     const QByteArray marker = Records(1, '\x7E');
     QVERIFY(gateway.Send(marker, port, 0));
     const std::vector<Run> kept = collected.UntilMarker(marker);
-    const std::uint32_t dropped = receiver->KernelDrops();
+    const std::uint32_t dropped = socket->Drops();
     socket->Release();
     receiver.reset();
     QVERIFY(kept.size() < std::size_t(sent));

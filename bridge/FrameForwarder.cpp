@@ -1,4 +1,4 @@
-#include "FrameLane.h"
+#include "FrameForwarder.h"
 
 #include "FerrixDevice.h"
 
@@ -13,13 +13,13 @@ bool Forwardable(const QCanBusFrame &frame)
 
 } // namespace
 
-FrameLane::FrameLane(QCanBusDevice &from, QCanBusDevice &to)
+FrameForwarder::FrameForwarder(QCanBusDevice &from, QCanBusDevice &to)
     : from(from), to(to), waiting([this] { WriteLater(); })
 {
     QObject::connect(&from, &QCanBusDevice::framesReceived, &from, [this] { Read(); });
 }
 
-void FrameLane::Read()
+void FrameForwarder::Read()
 {
     QList<QCanBusFrame> frames = from.readAllFrames();
     std::uint64_t refused = 0;
@@ -34,7 +34,7 @@ void FrameLane::Read()
     dropped.fetch_add(refused, std::memory_order_relaxed);
 }
 
-void FrameLane::Write()
+void FrameForwarder::Write()
 {
     if (!waiting.Take(taken))
         return;
@@ -51,7 +51,7 @@ void FrameLane::Write()
     WriteLater();
 }
 
-void FrameLane::WriteLater()
+void FrameForwarder::WriteLater()
 {
     QMetaObject::invokeMethod(&to, [this] { Write(); }, Qt::QueuedConnection);
 }

@@ -16,17 +16,17 @@ namespace bridge {
 // data and remote frames cross, which is all a bus carries from one side to
 // the other; the rest, frames beyond what may wait, and frames the other
 // side refuses are dropped and counted.
-class FrameLane {
+class FrameForwarder {
 public:
     // Many seconds of two saturated buses; more waiting means the far side
     // cannot keep up, and new frames are dropped rather than memory spent.
     static constexpr std::size_t MostWaiting = std::size_t(1) << 18;
 
-    // Both devices must outlive the lane's connections: the owner lets go of
-    // them first.
-    FrameLane(QCanBusDevice &from, QCanBusDevice &to);
-    FrameLane(const FrameLane &) = delete;
-    FrameLane &operator=(const FrameLane &) = delete;
+    // Both devices must outlive the forwarder's connections: the owner lets
+    // go of them first.
+    FrameForwarder(QCanBusDevice &from, QCanBusDevice &to);
+    FrameForwarder(const FrameForwarder &) = delete;
+    FrameForwarder &operator=(const FrameForwarder &) = delete;
 
     std::uint64_t Forwarded() const { return forwarded.load(std::memory_order_relaxed); }
     std::uint64_t Dropped() const { return dropped.load(std::memory_order_relaxed); }
@@ -34,8 +34,8 @@ public:
 private:
     // In from's thread.
     void Read();
-    // In to's thread: writes one take, then lets other events in before
-    // looking again.
+    // In to's thread: writes the batch that waited, then lets other events
+    // in before looking again.
     void Write();
     void WriteLater();
 
