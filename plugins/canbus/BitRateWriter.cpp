@@ -25,7 +25,7 @@ BitRateOutcome WriteBitRate(const GatewayChannel &channel, const QVariant &bitRa
     try {
         client = std::make_unique<traffic::ConfigClient>(options);
     } catch (const traffic::ConfigError &error) {
-        return {QCanBusDevice::ConnectionError, error.Message()};
+        return {QCanBusDevice::ConnectionError, error.Message};
     }
     try {
         protocol::TGatewayConfig record = client->Read().Config;
@@ -39,7 +39,7 @@ BitRateOutcome WriteBitRate(const GatewayChannel &channel, const QVariant &bitRa
                         .arg(channel.channel)};
     } catch (const traffic::ConfigError &error) {
         return {QCanBusDevice::ConfigurationError,
-                QStringLiteral("setting the bit rate of CAN%1: %2").arg(channel.channel).arg(error.Message())};
+                QStringLiteral("setting the bit rate of CAN%1: %2").arg(channel.channel).arg(error.Message)};
     }
     return {};
 }
