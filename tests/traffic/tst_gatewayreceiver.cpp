@@ -1,4 +1,5 @@
 #include "CanFrame.h"
+#include "DatagramSlots.h"
 #include "GatewayReceiver.h"
 #include "UdpPeer.h"
 
@@ -7,6 +8,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 using traffic::GatewayReceiver;
 using traffic::RecordRun;
@@ -36,8 +39,8 @@ public:
     }
 
     // Waits until a run whose first record is marker has arrived, and
-    // returns every run before it.
-    std::vector<Run> UntilMarker(const QByteArray &marker)
+    // returns every run before it; none when the marker never came.
+    std::optional<std::vector<Run>> UntilMarker(const QByteArray &marker)
     {
         std::unique_lock lock(mutex);
         const auto has = [&] {
@@ -51,7 +54,7 @@ public:
                 return before;
             before.push_back(run);
         }
-        return {};
+        return std::nullopt;
     }
 
 private:
@@ -63,6 +66,31 @@ private:
 QByteArray Records(int count, char fill)
 {
     return QByteArray(count * int(protocol::FrameSize), fill);
+}
+
+qint64 NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The system stamps datagrams as they arrive only a moment after the first
+// socket asks it to; until then it stamps each when it is read. Waits until
+// a probe that waited in the socket bears a time before its read.
+bool StampsOnArrival(platform::UdpSocket &socket, testsupport::UdpPeer &from)
+{
+    platform::DatagramSlots room(1, protocol::DatagramBufferSize);
+    for (int probe = 0; probe < 10000; ++probe) {
+        if (!from.Send(Records(1, 0), socket.LocalPort(), 0) || !socket.WaitForDatagram(10000))
+            return false;
+        const qint64 read = NowNs();
+        if (socket.ReceiveMany(room).status == platform::Received::Datagram && room.At(0).arrivedNs != 0
+            && room.At(0).arrivedNs <= read)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 // A socket on a free port with a receiver for the gateway peer's two ports.
@@ -135,35 +163,43 @@ void TestGatewayReceiver::keepsWholeRunsFromTheGateway()
     }
     const QByteArray marker = Records(1, '\x7E');
     QVERIFY(gateway.Send(marker, receiving.Port(), 0));
-    const std::vector<Run> runs = collected.UntilMarker(marker);
+    const std::optional<std::vector<Run>> runs = collected.UntilMarker(marker);
+    QVERIFY2(runs, "the marker sent after it never came");
     if (channel < 0) {
-        QVERIFY(runs.empty());
+        QVERIFY(runs->empty());
         return;
     }
-    QCOMPARE(int(runs.size()), 1);
-    QCOMPARE(runs[0].channel, channel);
-    QCOMPARE(runs[0].records, sent);
+    QCOMPARE(int(runs->size()), 1);
+    QCOMPARE(runs->at(0).channel, channel);
+    QCOMPARE(runs->at(0).records, sent);
 }
 
+// Records that wait in the socket before the receiver starts bear the time
+// they arrived, not the time they were read.
 void TestGatewayReceiver::arrivalTimeIsTheSystems()
 {
     testsupport::UdpPeer gateway(2);
+    auto socket = platform::UdpSocket::Open();
+    QVERIFY(socket->Bind(0));
+    socket->EnableArrivalTimes();
+    QVERIFY(StampsOnArrival(*socket, gateway));
+    const qint64 sent = NowNs();
+    QVERIFY(gateway.Send(Records(2, 1), socket->LocalPort(), 1));
+    QVERIFY(socket->WaitForDatagram(10000));
+    const qint64 started = NowNs();
     Collected collected;
-    Receiving receiving(gateway, collected);
-    const auto now = [] {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    };
-    const qint64 before = now();
-    QVERIFY(gateway.Send(Records(2, 1), receiving.Port(), 1));
+    auto receiver = std::make_unique<GatewayReceiver>(
+        socket, platform::SocketAddress{platform::InetAddr(QStringLiteral("127.0.0.1")), gateway.Port(0)},
+        collected.Sink());
     const QByteArray marker = Records(1, '\x7E');
-    QVERIFY(gateway.Send(marker, receiving.Port(), 0));
-    const std::vector<Run> runs = collected.UntilMarker(marker);
-    const qint64 after = now();
-    QCOMPARE(int(runs.size()), 1);
-    QVERIFY2(runs[0].arrivedNs >= before && runs[0].arrivedNs <= after,
-             qPrintable(QStringLiteral("%1 not in [%2, %3]").arg(runs[0].arrivedNs).arg(before).arg(after)));
+    QVERIFY(gateway.Send(marker, socket->LocalPort(), 0));
+    const std::optional<std::vector<Run>> runs = collected.UntilMarker(marker);
+    socket->Release();
+    receiver.reset();
+    QVERIFY2(runs, "the marker never came");
+    QCOMPARE(int(runs->size()), 1);
+    QVERIFY2(runs->at(0).arrivedNs >= sent && runs->at(0).arrivedNs <= started,
+             qPrintable(QStringLiteral("%1 not in [%2, %3]").arg(runs->at(0).arrivedNs).arg(sent).arg(started)));
 }
 
 // Datagrams sent while nothing reads and the buffer is tiny are dropped by
@@ -184,12 +220,13 @@ void TestGatewayReceiver::countsWhatTheSystemDropped()
         collected.Sink());
     const QByteArray marker = Records(1, '\x7E');
     QVERIFY(gateway.Send(marker, port, 0));
-    const std::vector<Run> kept = collected.UntilMarker(marker);
+    const std::optional<std::vector<Run>> kept = collected.UntilMarker(marker);
     const std::uint32_t dropped = socket->Drops();
     socket->Release();
     receiver.reset();
-    QVERIFY(kept.size() < std::size_t(sent));
-    QCOMPARE(int(dropped), sent - int(kept.size()));
+    QVERIFY2(kept, "the marker never came");
+    QVERIFY(kept->size() < std::size_t(sent));
+    QCOMPARE(int(dropped), sent - int(kept->size()));
 }
 
 QTEST_GUILESS_MAIN(TestGatewayReceiver)
