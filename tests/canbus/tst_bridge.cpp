@@ -238,7 +238,7 @@ void TestBridge::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("stdoutHas");
+    QTest::addColumn<QString>("stdoutHas"); // empty: nothing at all
     QTest::addColumn<QString>("stderrHas");
     QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: corvane-bridge" << "";
     QTest::newRow("--version") << QStringList{"--version"} << 0 << "corvane-bridge 1.0" << "";
@@ -268,9 +268,10 @@ void TestBridge::commandLine()
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), exitCode);
-    QVERIFY(QString::fromLocal8Bit(process.readAllStandardOutput()).contains(stdoutHas));
+    const QString output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QVERIFY2(stdoutHas.isEmpty() ? output.isEmpty() : output.contains(stdoutHas), qPrintable(output));
     const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-    QVERIFY2(errors.contains(stderrHas), qPrintable(errors));
+    QVERIFY2(stderrHas.isEmpty() ? errors.isEmpty() : errors.contains(stderrHas), qPrintable(errors));
 }
 
 QTEST_GUILESS_MAIN(TestBridge)

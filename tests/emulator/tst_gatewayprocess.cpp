@@ -60,7 +60,7 @@ void TestGatewayProcess::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("stdoutHas");
+    QTest::addColumn<QString>("stdoutHas"); // empty: nothing at all
     QTest::addColumn<QString>("stderrHas");
     QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: corvane-gateway" << "";
     QTest::newRow("--version") << QStringList{"--version"} << 0 << "corvane-gateway 1.0" << "";
@@ -79,8 +79,10 @@ void TestGatewayProcess::commandLine()
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), exitCode);
-    QVERIFY(QString::fromLocal8Bit(process.readAllStandardOutput()).contains(stdoutHas));
-    QVERIFY(QString::fromLocal8Bit(process.readAllStandardError()).contains(stderrHas));
+    const QString output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QVERIFY2(stdoutHas.isEmpty() ? output.isEmpty() : output.contains(stdoutHas), qPrintable(output));
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(stderrHas.isEmpty() ? errors.isEmpty() : errors.contains(stderrHas), qPrintable(errors));
 }
 
 void TestGatewayProcess::cannotStart_data()

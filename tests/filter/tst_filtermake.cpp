@@ -6,10 +6,12 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <optional>
 
 using filter::IdRange;
 
 Q_DECLARE_METATYPE(std::vector<IdRange>)
+Q_DECLARE_METATYPE(std::optional<quint64>)
 
 namespace {
 
@@ -168,10 +170,13 @@ void TestFilterMake::passesWhatItSays_data()
 {
     QTest::addColumn<bool>("extended");
     QTest::addColumn<std::vector<IdRange>>("ranges");
-    QTest::addColumn<quint64>("singleExtra");
-    QTest::addColumn<quint64>("dualExtra");
+    // Identifiers passed beyond those asked for; none where the choice is
+    // not the exact best (more items than an exact search takes).
+    QTest::addColumn<std::optional<quint64>>("singleExtra");
+    QTest::addColumn<std::optional<quint64>>("dualExtra");
     const auto row = [](const char *name, bool extended, const char *words, quint64 single, quint64 dual) {
-        QTest::newRow(name) << extended << Ranges(QString::fromLatin1(words), extended) << single << dual;
+        QTest::newRow(name) << extended << Ranges(QString::fromLatin1(words), extended)
+                            << std::optional<quint64>(single) << std::optional<quint64>(dual);
     };
     row("one id", false, "123", 0, 0);
     row("two ids, one bit apart", false, "120 121", 0, 0);
@@ -188,16 +193,17 @@ void TestFilterMake::passesWhatItSays_data()
     row("ext a range", true, "10000000-1000FFFF", 0, 0);
     row("ext a range across a boundary", true, "0FFFE000-10001FFF", 536870912 - 16384, 0);
     QRandomGenerator random(99);
+    const std::optional<quint64> notChecked;
     for (const int items : {20, 40, 200})
-        QTest::addRow("%d random items", items) << false << RandomSet(random, items) << quint64(0) << quint64(0);
+        QTest::addRow("%d random items", items) << false << RandomSet(random, items) << notChecked << notChecked;
 }
 
 void TestFilterMake::passesWhatItSays()
 {
     QFETCH(bool, extended);
     QFETCH(std::vector<IdRange>, ranges);
-    QFETCH(quint64, singleExtra);
-    QFETCH(quint64, dualExtra);
+    QFETCH(std::optional<quint64>, singleExtra);
+    QFETCH(std::optional<quint64>, dualExtra);
     const filter::MadeFilters made = filter::Make(ranges, extended);
     QVERIFY(!made.single.filter.dual);
     QVERIFY(made.dual.filter.dual);
@@ -207,10 +213,10 @@ void TestFilterMake::passesWhatItSays()
     QVERIFY2(dual.isEmpty(), qPrintable(QStringLiteral("dual: ") + dual));
     if (!extended)
         QVERIFY(made.dual.extra <= made.single.extra);
-    if (ranges.size() <= filter::ExactItems) {
-        QCOMPARE(made.single.extra, singleExtra);
-        QCOMPARE(made.dual.extra, dualExtra);
-    }
+    if (singleExtra)
+        QCOMPARE(made.single.extra, *singleExtra);
+    if (dualExtra)
+        QCOMPARE(made.dual.extra, *dualExtra);
 }
 
 void TestFilterMake::bestOfEverySplit_data()
