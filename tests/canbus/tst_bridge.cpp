@@ -153,7 +153,12 @@ void TestBridge::framesCrossBothWays()
     QCOMPARE(got.payload().size(), frame.payload().size());
     if (frame.frameType() == QCanBusFrame::DataFrame)
         QCOMPARE(got.payload(), frame.payload());
-    QCOMPARE(nodes[from].frames.size(), 0);
+    // Nothing came back to the writer: a frame looped back would be due
+    // before one written the other way after it arrived.
+    QVERIFY(nodes[1 - from].device->writeFrame(Frame(0x7EE, "marker")));
+    QTRY_COMPARE(nodes[from].frames.size(), 1);
+    QCOMPARE(nodes[from].frames[0].frameId(), 0x7EEu);
+    QCOMPARE(nodes[from].frames[0].payload(), QByteArray("marker"));
 }
 
 // Frames cross between the bridge's threads on the way out and again on the

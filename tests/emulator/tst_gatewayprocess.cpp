@@ -225,8 +225,13 @@ void TestGatewayProcess::loopCarriesFramesAcross()
     const quint16 otherPort = gateway.DevicePort() + 1 - channel;
     QTRY_COMPARE(host.RecordsFrom(otherPort).size(), 2);
     QCOMPARE(host.RecordsFrom(otherPort)[0].toHex(), arrives.toHex());
-    // Self TX-RX is off: nothing comes back on the sending channel.
-    QVERIFY(host.RecordsFrom(gateway.DevicePort() + channel).isEmpty());
+    // Self TX-RX is off: nothing comes back on the sending channel. An echo
+    // would be due before a frame that crosses to it after them.
+    const QByteArray marker = Std(0x7EE);
+    QVERIFY(host.Send(marker, otherPort));
+    const quint16 sendingPort = gateway.DevicePort() + channel;
+    QTRY_VERIFY(host.RecordsFrom(sendingPort).contains(marker));
+    QCOMPARE(host.RecordsFrom(sendingPort), QList<QByteArray>{marker});
 }
 
 void TestGatewayProcess::receivingFilterDecides()
