@@ -7,6 +7,7 @@
 #include "Flood.h"
 #include "GatewayProcess.h"
 #include "FerrixDevice.h"
+#include "HostLink.h"
 #include "Ports.h"
 #include "SendFaults.h"
 #include "UdpPeer.h"
@@ -14,7 +15,9 @@
 
 #include <QTest>
 #include <QThread>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -47,6 +50,36 @@ struct Reader {
         });
     }
 };
+
+// Waits, without running this thread's event loop, until the receive thread
+// at hostPort has handed on a marker that the gateway sends now from CAN0,
+// and so every datagram the gateway sent before it.
+bool TakenInUpToNow(testsupport::UdpPeer &gateway, quint16 hostPort)
+{
+    QString error;
+    const std::optional<canbus::GatewayChannel> can0 =
+        canbus::ParseGatewayChannel(QStringLiteral("127.0.0.1:%1/can0").arg(gateway.Port()), &error);
+    std::shared_ptr<canbus::HostLink> link = can0 ? canbus::HostLink::Acquire(hostPort, *can0, &error) : nullptr;
+    if (!link)
+        return false;
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool came = false;
+    const auto marks = std::make_shared<canbus::ChannelInbox>([&] {
+        const std::lock_guard lock(mutex);
+        came = true;
+        woken.notify_one();
+    });
+    link->Attach(0, marks);
+    if (gateway.Send(gatewaytest::Record(0, 0, 0x7EE, "marker"), hostPort, 0)) {
+        std::unique_lock lock(mutex);
+        woken.wait_for(lock, std::chrono::seconds(10), [&came] { return came; });
+    }
+    link->Detach(0, marks.get());
+    canbus::HostLink::Release(link);
+    const std::lock_guard lock(mutex);
+    return came;
+}
 
 } // namespace
 
@@ -117,9 +150,9 @@ void TestFerrixDevices::recordsArriveInOrder()
         QVERIFY(gateway.Send(datagram, hostPort, 1));
     }
     if (echo) {
-        // The receive thread takes them in meanwhile; this thread hands
-        // nothing on until the write.
-        QThread::msleep(500);
+        // The receive thread takes them in; this thread hands nothing on
+        // until the write.
+        QVERIFY(TakenInUpToNow(gateway, hostPort));
         QVERIFY(reader.device->writeFrame(QCanBusFrame(0x7FF, "echo")));
         QCOMPARE(reader.frames.size(), Frames + 1);
         QVERIFY(reader.frames.last().hasLocalEcho());

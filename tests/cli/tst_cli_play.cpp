@@ -116,8 +116,10 @@ void TestCliPlay::originalTiming_data()
 }
 
 // Frames 100 ms apart in the log keep their spacing, divided by the speed,
-// where the dump's kernel time stamps see them. The bounds leave room for a
-// busy machine: a late first frame shortens the span, a stall lengthens it.
+// where the dump's kernel time stamps see them. The bounds, in proportion to
+// the span, leave room for a busy machine (a late first frame shortens the
+// span, a stall lengthens it) and none for a speed half or twice the one
+// asked for.
 void TestCliPlay::originalTiming()
 {
     QFETCH(QStringList, options);
@@ -136,7 +138,7 @@ void TestCliPlay::originalTiming()
     QCOMPARE(Frames(lines), (QStringList{"can1 120#11", "can0 121#11", "can1 122#11", "can0 123#11",
                                           "can1 124#11", "can0 125#11"}));
     const double span = lines.last().seconds - lines.first().seconds;
-    QVERIFY2(span >= spanSeconds * 0.8 && span <= spanSeconds + 0.3, qPrintable(QString::number(span)));
+    QVERIFY2(span >= spanSeconds * 0.8 && span <= spanSeconds * 1.6, qPrintable(QString::number(span)));
 }
 
 // -s 0 sends at once, in the order of the log, over both channels; -l

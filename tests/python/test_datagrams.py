@@ -63,11 +63,12 @@ def test_run_of_1000_records_arrives_in_order_with_one_time(host, peer):
     sent_at = time.time()
     peer.send(1, b"".join(record(i) for i in range(1000)), port)
     time.sleep(0.3)
+    read_at = time.time()
     got = [buses[1].recv(10) for _ in range(1000)]
     assert [message.arbitration_id for message in got] == list(range(1000))
     assert len({message.timestamp for message in got}) == 1
     # The kernel's time of arrival, not the time the bus was read.
-    assert sent_at <= got[0].timestamp < sent_at + 0.2
+    assert sent_at <= got[0].timestamp < read_at
 
 
 def test_many_turns_of_datagrams_arrive_in_order_with_their_times(host, peer):
@@ -124,8 +125,10 @@ def test_recv_without_waiting_takes_what_has_arrived(host, peer):
     port, buses = host
     assert buses[0].recv(0) is None
     peer.send(0, record(7) + record(8), port)
+    deadline = time.monotonic() + 10
     first = None
     while first is None:
+        assert time.monotonic() < deadline, "the datagram never came"
         first = buses[0].recv(0)
     assert first.arbitration_id == 7
     assert buses[0].recv(0).arbitration_id == 8

@@ -124,44 +124,45 @@ def test_two_buses_on_one_channel_both_receive(gateway):
 
 
 def receiving(bus):
-    """A thread blocked in bus.recv until the bus is shut down; its ended
-    list holds the error that ended it."""
+    """A thread in bus.recv, with a wait far longer than a test waits for it
+    to end; its ended list holds what recv gave or raised."""
     ended = []
+    calling = threading.Event()
 
     def receive():
+        calling.set()
         try:
-            bus.recv(None)
+            ended.append(bus.recv(6 * WAIT))
         except can.CanOperationError as error:
             ended.append(error)
 
-    thread = threading.Thread(target=receive)
+    thread = threading.Thread(target=receive, daemon=True)
     thread.ended = ended
     thread.start()
+    assert calling.wait(WAIT)
+    # Time to get from the call into its wait; a recv that came later would
+    # meet a bus shut down already, and raise at once all the same.
+    time.sleep(0.2)
     return thread
 
 
-def until(condition):
-    deadline = time.monotonic() + WAIT
-    while not condition():
-        assert time.monotonic() < deadline
-        time.sleep(0.001)
+def ended_by_shutdown(thread):
+    thread.join(WAIT)
+    return len(thread.ended) == 1 and isinstance(thread.ended[0], can.CanOperationError)
 
 
 @pytest.mark.parametrize("behind", [False, True], ids=["as the reader", "behind another bus reading"])
 def test_shutdown_ends_a_waiting_receive(gateway, behind):
+    """Shutting a bus down makes a recv waiting on it raise, long before its
+    wait would end; also one waiting while another bus at the same host port
+    reads."""
     waiting, other = gateway.bus(0), gateway.bus(1)
-    shared = waiting._endpoint
     threads = []
     if behind:
         threads.append(receiving(other))
-        until(lambda: shared._reading)
     threads.append(receiving(waiting))
-    # The thread is in the socket's wait, or in the wait for the reader.
-    until(lambda: shared._reading and len(shared._condition._waiters) == int(behind))
     waiting.shutdown()
-    threads[-1].join(WAIT)
-    assert threads[-1].ended
+    assert ended_by_shutdown(threads[-1]), threads[-1].ended
     other.shutdown()
     for thread in threads:
-        thread.join(WAIT)
-        assert thread.ended
+        assert ended_by_shutdown(thread), thread.ended

@@ -1,6 +1,7 @@
 #include "SendFaults.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -19,10 +20,33 @@ struct Plan {
 
 Plan plan;
 
-} // namespace
+struct Hold {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool active = false;
+    std::size_t untilHeld = 0;
+};
 
-// Defined here, it takes the place of the C library's for the program.
-extern "C" int sendmmsg(int fd, mmsghdr *messages, unsigned count, int flags)
+Hold hold;
+
+// How many of count datagrams may go now, after waiting while the hold is
+// on and none may.
+unsigned Allowed(unsigned count)
+{
+    std::unique_lock lock(hold.mutex);
+    hold.released.wait(lock, [] { return !hold.active || hold.untilHeld > 0; });
+    return hold.active ? unsigned(std::min<std::size_t>(count, hold.untilHeld)) : count;
+}
+
+void Went(int got)
+{
+    std::lock_guard lock(hold.mutex);
+    if (hold.active && got > 0)
+        hold.untilHeld -= std::min(hold.untilHeld, std::size_t(got));
+}
+
+// The C library's sendmmsg, with the faults of a SendFaults.
+int Faulty(int fd, mmsghdr *messages, unsigned count, int flags)
 {
     std::lock_guard lock(plan.mutex);
     if (!plan.active)
@@ -36,6 +60,16 @@ extern "C" int sendmmsg(int fd, mmsghdr *messages, unsigned count, int flags)
     const auto got = int(::syscall(SYS_sendmmsg, fd, messages, taken, flags));
     if (got > 0)
         plan.untilFailure -= std::size_t(got);
+    return got;
+}
+
+} // namespace
+
+// Defined here, it takes the place of the C library's for the program.
+extern "C" int sendmmsg(int fd, mmsghdr *messages, unsigned count, int flags)
+{
+    const int got = Faulty(fd, messages, Allowed(count), flags);
+    Went(got);
     return got;
 }
 
@@ -61,6 +95,24 @@ std::vector<unsigned> SendFaults::Offered() const
 {
     std::lock_guard lock(plan.mutex);
     return plan.offered;
+}
+
+SendHold::SendHold(std::size_t after)
+{
+    std::lock_guard lock(hold.mutex);
+    hold.active = true;
+    hold.untilHeld = after;
+}
+
+SendHold::~SendHold() { Release(); }
+
+void SendHold::Release()
+{
+    {
+        std::lock_guard lock(hold.mutex);
+        hold.active = false;
+    }
+    hold.released.notify_all();
 }
 
 } // namespace testsupport

@@ -25,4 +25,19 @@ public:
     std::vector<unsigned> Offered() const;
 };
 
+// While a SendHold exists, once after datagrams have gone out through
+// sendmmsg, the next call waits until Release: a run stops where the test
+// says, however fast or slow the machine is. It must be released before a
+// thread that may be held is joined.
+class SendHold {
+public:
+    explicit SendHold(std::size_t after);
+    ~SendHold();
+
+    SendHold(const SendHold &) = delete;
+    SendHold &operator=(const SendHold &) = delete;
+
+    void Release();
+};
+
 } // namespace testsupport

@@ -351,9 +351,12 @@ void TestTransmission::sendFailure()
     QVERIFY(tester->form.Connected());
 }
 
+// Cleared between two frames of a run, held there until the clear is done:
+// what was shown goes, what is sent after it counts.
 void TestTransmission::clearDuringARun()
 {
     Connect();
+    testsupport::SendHold hold(2);
     tester->Edit("EditSendTotalFrame")->setText("5");
     tester->Edit("EditInterval")->setText("150");
     tester->Click("ButtonSend");
@@ -361,6 +364,7 @@ void TestTransmission::clearDuringARun()
     tester->Click("ButtonClear");
     QCOMPARE(tester->Panel(0), PanelText(0, 0));
     QCOMPARE(tester->RowCount(0), 0);
+    hold.Release();
     QTRY_COMPARE(tester->Button("ButtonSend")->text(), QStringLiteral("发送"));
     QCOMPARE(gateway->Received(0).size(), 5);
     QCOMPARE(tester->Panel(0), PanelText(0, 3));
