@@ -21,7 +21,7 @@ void TestCliCommandLine::helpAndVersion_data()
     QTest::newRow("help") << QStringList{QStringLiteral("--help")} << QStringLiteral("Commands:");
     QTest::newRow("short help") << QStringList{QStringLiteral("-h")} << QStringLiteral("--device-port");
     QTest::newRow("version") << QStringList{QStringLiteral("--version")} << QStringLiteral("corvane-cli 1.");
-    for (const char *command : {"dump", "send", "play", "config"})
+    for (const char *command : {"dump", "send", "play", "config", "filter"})
         QTest::newRow(command) << QStringList{QString::fromLatin1(command), QStringLiteral("--help")}
                                << QStringLiteral("Usage: corvane-cli %1").arg(QLatin1String(command));
     QTest::newRow("help after other options")

@@ -1,7 +1,6 @@
 // corvane-cli config against a real corvane-gateway on loopback, and against
 // a recording peer where nothing may be sent or nothing answers.
 #include "CliRun.h"
-#include "ConfigKeys.h"
 #include "ConfigRecords.h"
 #include "GatewayProcess.h"
 #include "Ports.h"
@@ -83,17 +82,60 @@ void TestCliConfig::showPrintsTheGatewaysRecord()
 {
     GatewayProcess gateway(Distinct());
     QVERIFY(gateway.Start({"--mac", "02:1A:2B:3C:4D:5E"}));
-    const protocol::TConfigReply reply{gateway.record, testsupport::GatewayMac};
+    const QString port = QString::number(gateway.DevicePort());
 
     const CliResult lines = RunCli(Config(gateway.ConfigPort(), {"show"}));
     QCOMPARE(lines.errors, QString());
     QCOMPARE(lines.exitCode, 0);
-    QCOMPARE(Lines(lines.output), cli::ConfigLines(reply));
-    QVERIFY(lines.output.contains("device_port=" + QByteArray::number(gateway.DevicePort()) + '\n'));
+    QCOMPARE(QString::fromUtf8(lines.output), QStringLiteral("host_ip=127.0.0.1\n"
+                                                             "host_port=4800\n"
+                                                             "device_ip=192.168.0.101\n"
+                                                             "subnet_mask=255.255.0.0\n"
+                                                             "router_ip=192.168.0.1\n"
+                                                             "device_port=%1\n"
+                                                             "can0.acc_code=0x12345678\n"
+                                                             "can0.acc_mask=0x9ABCDEF0\n"
+                                                             "can0.filter_mode=dual\n"
+                                                             "can0.btr0=0x03\n"
+                                                             "can0.btr1=0x1C\n"
+                                                             "can0.self_rx=on\n"
+                                                             "can1.acc_code=0x80000001\n"
+                                                             "can1.acc_mask=0x0000000F\n"
+                                                             "can1.filter_mode=single\n"
+                                                             "can1.btr0=0xBF\n"
+                                                             "can1.btr1=0xFF\n"
+                                                             "can1.self_rx=off\n"
+                                                             "mac=02:1A:2B:3C:4D:5E\n")
+                                                  .arg(port));
 
     const CliResult json = RunCli(Config(gateway.ConfigPort(), {"show", "--json"}));
     QCOMPARE(json.exitCode, 0);
-    QCOMPARE(json.output, cli::ConfigJson(reply));
+    QCOMPARE(QString::fromUtf8(json.output), QStringLiteral("{\n"
+                                                            "    \"can0\": {\n"
+                                                            "        \"acc_code\": 305419896,\n"
+                                                            "        \"acc_mask\": 2596069104,\n"
+                                                            "        \"btr0\": 3,\n"
+                                                            "        \"btr1\": 28,\n"
+                                                            "        \"filter_mode\": \"dual\",\n"
+                                                            "        \"self_rx\": true\n"
+                                                            "    },\n"
+                                                            "    \"can1\": {\n"
+                                                            "        \"acc_code\": 2147483649,\n"
+                                                            "        \"acc_mask\": 15,\n"
+                                                            "        \"btr0\": 191,\n"
+                                                            "        \"btr1\": 255,\n"
+                                                            "        \"filter_mode\": \"single\",\n"
+                                                            "        \"self_rx\": false\n"
+                                                            "    },\n"
+                                                            "    \"device_ip\": \"192.168.0.101\",\n"
+                                                            "    \"device_port\": %1,\n"
+                                                            "    \"host_ip\": \"127.0.0.1\",\n"
+                                                            "    \"host_port\": 4800,\n"
+                                                            "    \"mac\": \"02:1A:2B:3C:4D:5E\",\n"
+                                                            "    \"router_ip\": \"192.168.0.1\",\n"
+                                                            "    \"subnet_mask\": \"255.255.0.0\"\n"
+                                                            "}\n")
+                                                 .arg(port));
 }
 
 // The gateway's own record, bytes the window would never write back

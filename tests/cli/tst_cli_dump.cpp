@@ -244,24 +244,42 @@ void TestCliDump::userSignalReportsAndGoesOn()
 }
 
 // Datagrams that find the socket's buffer full while the dump is stopped
-// are dropped by the system, and the dump says how many.
+// are dropped by the system, and the dump says how many: once a marker shows
+// that it has taken all that came before, every datagram sent is one of its
+// frames or one of its drops. A peer in the gateway's place sends them.
 void TestCliDump::systemDropsAreCounted()
 {
-    const std::unique_ptr<CliProcess> dump = StartDump({});
-    QVERIFY(dump);
-    QVERIFY(dump->Signal(SIGSTOP));
-    QUdpSocket flood;
+    testsupport::UdpPeer peer(2);
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    CliProcess dump({QStringLiteral("dump"), QStringLiteral("-L"), QStringLiteral("-a"), QStringLiteral("127.0.0.1"),
+                     QStringLiteral("-p"), QString::number(peer.Port()), QStringLiteral("-P"),
+                     QString::number(hostPort)});
+    QVERIFY(dump.WaitUntilBound(hostPort));
+    QVERIFY(dump.Signal(SIGSTOP));
     const QByteArray record = QByteArray::fromHex("01000001231100000000000000");
+    qint64 sent = 0;
     // Far more than the largest receive buffer holds.
     for (int i = 0; i < 40000; ++i)
-        flood.writeDatagram(record, QHostAddress::LocalHost, gateway->HostPort());
-    QVERIFY(dump->Signal(SIGCONT));
-    const clitest::CliResult result = dump->Finish(SIGTERM);
+        sent += peer.Send(record, hostPort) ? 1 : 0;
+    QVERIFY(dump.Signal(SIGCONT));
+    // A marker that still finds the buffer full is dropped too.
+    const QByteArray marker = QByteArray::fromHex("01000007EE1100000000000000");
+    bool drained = false;
+    for (int tries = 0; tries < 20 && !drained; ++tries) {
+        sent += peer.Send(marker, hostPort) ? 1 : 0;
+        drained = QTest::qWaitFor([&dump] { return dump.Output().contains("can0 7EE#11\n"); }, 1000);
+    }
+    QVERIFY(drained);
+    const clitest::CliResult result = dump.Finish(SIGTERM);
     QCOMPARE(result.exitCode, 0);
     const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("(\\d+) datagrams dropped by the system")).match(result.errors);
+        QRegularExpression(QStringLiteral("(\\d+) frames, (\\d+) datagrams dropped by the system")).match(result.errors);
     QVERIFY2(match.hasMatch(), qPrintable(result.errors));
-    QVERIFY2(match.captured(1).toLongLong() > 0, qPrintable(result.errors));
+    const qint64 frames = match.captured(1).toLongLong();
+    const qint64 drops = match.captured(2).toLongLong();
+    QVERIFY2(drops > 0, qPrintable(result.errors));
+    QCOMPARE(frames, qint64(Lines(result.output).size()));
+    QCOMPARE(frames + drops, sent);
 }
 
 // -l logs to corvane-YYYY-MM-DD_HHMMSS.log in the working folder.

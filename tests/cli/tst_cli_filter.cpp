@@ -3,9 +3,7 @@
 // explain reads what a channel holds, and a refused command line sends
 // nothing.
 #include "CliRun.h"
-#include "Explanation.h"
 #include "GatewayProcess.h"
-#include "Make.h"
 #include "ParseIds.h"
 #include "Ports.h"
 #include "UdpPeer.h"
@@ -70,12 +68,50 @@ void TestCliFilter::appliedFilterPassesWhatWasAsked_data()
     QTest::addColumn<bool>("extended");
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("channel");
+    QTest::addColumn<quint32>("code");
+    QTest::addColumn<quint32>("mask");
+    QTest::addColumn<QString>("printed");
+    const QString patterns = QStringLiteral(
+        "(in a pattern x is any hex digit, and a digit in brackets is written bit by bit, x any bit)\n");
     // Sets that the mode passes without an identifier more, so that every
     // other one must stay out.
-    QTest::newRow("dual, a block and an id, can1") << QStringList{"120-12F", "345"} << false << "dual" << 1;
-    QTest::newRow("dual, two ids far apart, can0") << QStringList{"000", "7FF"} << false << "dual" << 0;
-    QTest::newRow("single, a block, can1") << QStringList{"7F0-7FF"} << false << "single" << 1;
-    QTest::newRow("single, extended block, can1") << QStringList{"18DAF1F0-18DAF1FF"} << true << "single" << 1;
+    QTest::newRow("dual, a block and an id, can1")
+        << QStringList{"120-12F", "345"} << false << "dual" << 1 << 0x240068A0u << 0x01FF001Fu
+        << "single mode: code 20000000, mask 4DFFFFFF\n"
+           "  passes pattern [0x1][0xx0]x (128 ids); 111 other identifiers pass; data bytes are left free\n"
+           "dual mode: code 240068A0, mask 01FF001F\n"
+           "  filter 1 passes 0x120-0x12F (16 ids), filter 2 0x345; no other identifier passes\n"
+               + patterns
+               + "can1.acc_code: 0x00000000 -> 0x240068A0\n"
+                 "can1.acc_mask: 0xFFFFFFFF -> 0x01FF001F\n"
+                 "can1.filter_mode: single -> dual\n";
+    QTest::newRow("dual, two ids far apart, can0")
+        << QStringList{"000", "7FF"} << false << "dual" << 0 << 0x0000FFE0u << 0x001F001Fu
+        << "single mode: code 00000000, mask FFFFFFFF\n"
+           "  passes all 2048; 2046 other identifiers pass; data bytes are left free\n"
+           "dual mode: code 0000FFE0, mask 001F001F\n"
+           "  filter 1 passes 0x000, filter 2 0x7FF; no other identifier passes\n"
+           "can0.acc_code: 0x00000000 -> 0x0000FFE0\n"
+           "can0.acc_mask: 0xFFFFFFFF -> 0x001F001F\n"
+           "can0.filter_mode: single -> dual\n";
+    QTest::newRow("single, a block, can1")
+        << QStringList{"7F0-7FF"} << false << "single" << 1 << 0xFE000000u << 0x01FFFFFFu
+        << "single mode: code FE000000, mask 01FFFFFF\n"
+           "  passes 0x7F0-0x7FF (16 ids); no other identifier passes; data bytes are left free\n"
+           "dual mode: code FE00FE00, mask 01FF01FF\n"
+           "  both filters pass 0x7F0-0x7FF (16 ids); no other identifier passes\n"
+           "can1.acc_code: 0x00000000 -> 0xFE000000\n"
+           "can1.acc_mask: 0xFFFFFFFF -> 0x01FFFFFF\n";
+    QTest::newRow("single, extended block, can1")
+        << QStringList{"18DAF1F0-18DAF1FF"} << true << "single" << 1 << 0xC6D78F80u << 0x0000007Fu
+        << "single mode: code C6D78F80, mask 0000007F\n"
+           "  passes pattern 18DAF1Fx (16 ids: 0x18DAF1F0-0x18DAF1FF); no other identifier passes\n"
+           "dual mode: code C6D7C6D7, mask 00000000 (best effort)\n"
+           "  both filters pass pattern 18DA[111x]xxx (8192 ids: 0x18DAE000-0x18DAFFFF); 8176 other "
+           "identifiers pass\n"
+               + patterns
+               + "can1.acc_code: 0x00000000 -> 0xC6D78F80\n"
+                 "can1.acc_mask: 0xFFFFFFFF -> 0x0000007F\n";
 }
 
 // A made setting written to one channel: every frame of the identifiers
@@ -87,6 +123,9 @@ void TestCliFilter::appliedFilterPassesWhatWasAsked()
     QFETCH(bool, extended);
     QFETCH(QString, mode);
     QFETCH(int, channel);
+    QFETCH(quint32, code);
+    QFETCH(quint32, mask);
+    QFETCH(QString, printed);
     testsupport::UdpPeer host;
     GatewayProcess gateway(gatewaytest::RecordSendingTo(host.Port()));
     QVERIFY(gateway.Start({QStringLiteral("--no-pacing")}));
@@ -102,16 +141,13 @@ void TestCliFilter::appliedFilterPassesWhatWasAsked()
 
     // The printed setting of that mode is the one written, and only the
     // channel's code, mask and mode changed.
-    const std::vector<filter::IdRange> ranges = Ranges(words, extended);
-    const filter::MadeFilters made = filter::Make(ranges, extended);
-    const filter::MadeFilter &chosen = mode == QLatin1String("dual") ? made.dual : made.single;
-    QCOMPARE(chosen.extra, quint64(0));
-    QVERIFY(result.output.startsWith(filter::MadeText(made).toUtf8()));
+    QCOMPARE(QString::fromUtf8(result.output), printed);
     protocol::TGatewayConfig expected = gateway.record;
-    expected.Can(channel).AccCode = chosen.filter.code;
-    expected.Can(channel).AccMask = chosen.filter.mask;
-    expected.Can(channel).FilterMode = chosen.filter.dual ? 1 : 0;
+    expected.Can(channel).AccCode = code;
+    expected.Can(channel).AccMask = mask;
+    expected.Can(channel).FilterMode = mode == QLatin1String("dual") ? 1 : 0;
     QCOMPARE(StateBytes(gateway).toHex(), Bytes(expected).toHex());
+    const std::vector<filter::IdRange> ranges = Ranges(words, extended);
 
     // Every identifier asked for, at lengths 0 to 8 and as remote frames,
     // then others: next to each range and at random.
@@ -152,9 +188,57 @@ void TestCliFilter::explainReadsTheChannelsSetting_data()
 {
     QTest::addColumn<int>("channel");
     QTest::addColumn<QStringList>("format");
-    QTest::newRow("can0, text") << 0 << QStringList();
-    QTest::newRow("can1, text") << 1 << QStringList();
-    QTest::newRow("can1, JSON") << 1 << QStringList{QStringLiteral("--json")};
+    QTest::addColumn<QByteArray>("explained"); // JSON: as its compact form
+    const QByteArray patterns(
+        "(in a pattern x is any hex digit, and a digit in brackets is written bit by bit, x any bit)\n");
+    QTest::newRow("can0, text")
+        << 0 << QStringList()
+        << "mode single, code 24601122, mask 000F0000\n"
+           "standard: 0x123; data frames only, whose first byte is 0x11 and second byte is 0x22 (with 1 data "
+           "byte only the first is checked, with none neither)\n"
+           "extended: pattern 048[110x][xxx0]224 (16 ids); data frames only\n"
+               + patterns;
+    QTest::newRow("can1, text")
+        << 1 << QStringList()
+        << "mode dual, code 24656425, mask 00000000\n"
+           "filter 1:\n"
+           "  standard: 0x123; data frames only, whose first byte is 0x55 (a frame without data bytes passes "
+           "unchecked)\n"
+           "  extended: pattern 048C[101x]xxx (8192 ids: 0x048CA000-0x048CBFFF); data and remote frames\n"
+           "filter 2:\n"
+           "  standard: 0x321; data frames only\n"
+           "  extended: pattern 0C84[101x]xxx (8192 ids: 0x0C84A000-0x0C84BFFF); data and remote frames\n"
+           "together:\n"
+           "  standard: 0x123, 0x321 (2 ids)\n"
+           "    data frames, any data: 0x321\n"
+           "    data frames whose first byte is 0x55, or without data bytes: 0x123\n"
+           "    remote frames: none\n"
+           "  extended: patterns 048C[101x]xxx or 0C84[101x]xxx (16384 ids: 0x048CA000-0x048CBFFF, "
+           "0x0C84A000-0x0C84BFFF); data and remote frames\n"
+               + patterns;
+    QTest::newRow("can1, JSON")
+        << 1 << QStringList{QStringLiteral("--json")}
+        << QByteArray(
+        R"j({"code":"24656425","filters":[{"extended":{"data":true,"ids":{"count":8192,"patterns":[{"free":8191,)j"
+        R"j("pattern":"048C[101x]xxx","value":76324864}],"ranges":[[76324864,76333055]],)j"
+        R"j("text":"pattern 048C[101x]xxx (8192 ids: 0x048CA000-0x048CBFFF)"},"remote":true},)j"
+        R"j("standard":{"data":true,"firstByte":{"free":0,"value":85},"ids":{"count":1,"patterns":[{"free":0,)j"
+        R"j("pattern":"123","value":291}],"ranges":[[291,291]],"text":"0x123"},"remote":false}},)j"
+        R"j({"extended":{"data":true,"ids":{"count":8192,"patterns":[{"free":8191,"pattern":"0C84[101x]xxx",)j"
+        R"j("value":210018304}],"ranges":[[210018304,210026495]],)j"
+        R"j("text":"pattern 0C84[101x]xxx (8192 ids: 0x0C84A000-0x0C84BFFF)"},"remote":true},)j"
+        R"j("standard":{"data":true,"firstByte":null,"ids":{"count":1,"patterns":[{"free":0,"pattern":"321",)j"
+        R"j("value":801}],"ranges":[[801,801]],"text":"0x321"},"remote":false}}],"mask":"00000000",)j"
+        R"j("mode":"dual","together":{"extended":{"ids":{"count":16384,"patterns":[{"free":8191,)j"
+        R"j("pattern":"048C[101x]xxx","value":76324864},{"free":8191,"pattern":"0C84[101x]xxx",)j"
+        R"j("value":210018304}],"ranges":[[76324864,76333055],[210018304,210026495]],)j"
+        R"j("text":"patterns 048C[101x]xxx or 0C84[101x]xxx (16384 ids: 0x048CA000-0x048CBFFF,)j"
+        R"j( 0x0C84A000-0x0C84BFFF)"}},"standard":{"anyData":{"count":1,"patterns":[{"free":0,"pattern":"321",)j"
+        R"j("value":801}],"ranges":[[801,801]],"text":"0x321"},"checkedData":{"count":1,"patterns":[{"free":0,)j"
+        R"j("pattern":"123","value":291}],"ranges":[[291,291]],"text":"0x123"},"ids":{"count":2,)j"
+        R"j("patterns":[{"free":0,"pattern":"123","value":291},{"free":0,"pattern":"321","value":801}],)j"
+        R"j("ranges":[[291,291],[801,801]],"text":"0x123, 0x321 (2 ids)"},"remote":{"count":0,"patterns":[],)j"
+        R"j("ranges":[],"text":"none"}}}})j");
 }
 
 // What a channel holds is explained as its code, mask and mode typed in are.
@@ -162,6 +246,7 @@ void TestCliFilter::explainReadsTheChannelsSetting()
 {
     QFETCH(int, channel);
     QFETCH(QStringList, format);
+    QFETCH(QByteArray, explained);
     protocol::TGatewayConfig record = protocol::DefaultConfig();
     record.Can0 = {0x24601122, 0x000F0000, 0, 0x00, 0x14, 0};
     record.Can1 = {0x24656425, 0x00000000, 1, 0x00, 0x14, 0};
@@ -182,9 +267,8 @@ void TestCliFilter::explainReadsTheChannelsSetting()
                                    + format);
     QCOMPARE(typed.exitCode, 0);
     QCOMPARE(read.output, typed.output);
-    const filter::Explanation explanation = filter::Explain(protocol::AcceptanceFilter::Of(can));
-    QCOMPARE(read.output, format.isEmpty() ? filter::ExplanationText(explanation).toUtf8()
-                                           : QJsonDocument(filter::ExplanationJson(explanation)).toJson());
+    QCOMPARE(format.isEmpty() ? read.output : QJsonDocument::fromJson(read.output).toJson(QJsonDocument::Compact),
+             explained);
 }
 
 void TestCliFilter::refusedBeforeAnythingIsSent_data()
