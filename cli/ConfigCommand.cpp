@@ -4,8 +4,9 @@
 #include "Errors.h"
 #include "Messages.h"
 
+#include "FileSave.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
 
@@ -62,23 +63,20 @@ ConfigEdit EditFromFile(const QString &path)
     std::optional<ConfigEdit> edit = ParseConfigText(QString::fromUtf8(file.readAll()), path, &error);
     if (!edit)
         throw RunError(error);
+    // An empty file, or one of comments only, is no backup: most likely the
+    // wrong file, or one that a full disk cut.
+    if (edit->IsEmpty())
+        throw RunError(QStringLiteral("%1 holds no settings (key=value lines, as config save writes them)").arg(path));
     return *edit;
 }
 
 void Save(const QString &path, const QStringList &lines, const QString &gateway)
 {
+    QString text = QStringLiteral("# settings of the gateway at %1, read by corvane-cli config save\n").arg(gateway);
+    for (const QString &line : lines)
+        text += line + QLatin1Char('\n');
     // A backup is replaced whole or not at all.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        QTextStream out(&file);
-        out << "# settings of the gateway at " << gateway << ", read by corvane-cli config save\n";
-        for (const QString &line : lines)
-            out << line << '\n';
-        out.flush();
-        if (file.commit())
-            return;
-    }
-    throw RunError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    platform::SaveFile(path, text.toUtf8());
 }
 
 } // namespace

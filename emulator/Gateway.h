@@ -2,6 +2,7 @@
 
 #include "Buses.h"
 #include "Counters.h"
+#include "Expected.h"
 #include "GatewayConfig.h"
 #include "Options.h"
 
@@ -20,8 +21,8 @@ class Gateway : public QObject {
 public:
     Gateway(const GatewayOptions &options, const protocol::TGatewayConfig &record, Buses buses);
 
-    // Binds the ports; false with the reason in error.
-    bool Start(QString *error);
+    // Binds the ports; a failure names the one that could not be bound.
+    platform::Expected<void> Start();
 
     // A frame of the traffic generator, sent on the channel's bus.
     void Generated(int channel, const protocol::BusFrame &frame);
@@ -35,10 +36,11 @@ private:
         QTimer flushTimer;
     };
 
-    bool BindChannels(std::uint16_t port, QString *error);
+    platform::Expected<void> BindChannels(std::uint16_t port);
+    platform::Expected<void> MoveChannels(std::uint16_t to, std::uint16_t from);
     void ReadHost(int channel);
     void ReadConfig();
-    void Apply(const protocol::TGatewayConfig &written);
+    platform::Expected<void> Apply(const protocol::TGatewayConfig &written);
     void FromBus(int channel, const protocol::BusFrame &frame);
     void SelfReceive(int channel, const protocol::BusFrame &frame);
     void ToHost(int channel, const protocol::BusFrame &frame);

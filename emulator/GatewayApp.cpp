@@ -23,18 +23,21 @@ int RunGateway(const QStringList &arguments)
     // signal at once, and SIGUSR1's default action would end the gateway.
     // A signal caught before the loop runs waits in the watcher's pipe.
     platform::SignalWatcher watcher;
+    const platform::Expected<protocol::TGatewayConfig> record =
+        options.stateFile.isEmpty() ? protocol::DefaultConfig() : LoadState(options.stateFile);
+    if (!record) {
+        Log(record.Error());
+        return 1;
+    }
     QString error;
-    std::optional<protocol::TGatewayConfig> record = protocol::DefaultConfig();
-    if (!options.stateFile.isEmpty())
-        record = LoadState(options.stateFile, &error);
-    std::optional<Buses> buses = record ? OpenBuses(options, &error) : std::nullopt;
+    std::optional<Buses> buses = OpenBuses(options, &error);
     if (!buses) {
         Log(error);
         return 1;
     }
     Gateway gateway(options, *record, std::move(*buses));
-    if (!gateway.Start(&error)) {
-        Log(error);
+    if (const platform::Expected<void> started = gateway.Start(); !started) {
+        Log(started.Error());
         return 1;
     }
 
