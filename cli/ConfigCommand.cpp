@@ -3,12 +3,11 @@
 #include "ConfigCommand.h"
 #include "Errors.h"
 #include "Messages.h"
+#include "Output.h"
 
 #include "FileSave.h"
 
 #include <QFile>
-#include <QTextStream>
-#include <cstdio>
 
 // config show, set, save and load: the gateway's settings as key=value lines.
 // Everything the command line and a file say is checked before the first
@@ -34,9 +33,10 @@ const QString Description = QStringLiteral(
 
 void Print(const QStringList &lines)
 {
-    QTextStream out(stdout);
+    QString text;
     for (const QString &line : lines)
-        out << line << '\n';
+        text += line + QLatin1Char('\n');
+    PrintResult(text);
 }
 
 // The edit that set's arguments make; a key or value that is not valid is a
@@ -180,7 +180,7 @@ int RunConfig(const QStringList &arguments)
         } else if (action == QLatin1String("save")) {
             Save(rest[0], ConfigLines(client.Read()), client.GatewayText());
         } else if (json) {
-            QTextStream(stdout) << ConfigJson(client.Read());
+            PrintResult(ConfigJson(client.Read()));
         } else {
             Print(ConfigLines(client.Read()));
         }

@@ -5,11 +5,10 @@
 #include "Errors.h"
 #include "Explanation.h"
 #include "Make.h"
+#include "Output.h"
 #include "ParseIds.h"
 
 #include <QJsonDocument>
-#include <QTextStream>
-#include <cstdio>
 
 // filter explain and filter make: what a channel's acceptance filter lets
 // through, and the code and mask that let a set of identifiers through.
@@ -100,9 +99,9 @@ void Explain(const CommandLine &line, const QStringList &words)
     }
     const filter::Explanation explanation = filter::Explain(setting);
     if (line.IsSet(QStringLiteral("json")))
-        QTextStream(stdout) << QJsonDocument(filter::ExplanationJson(explanation)).toJson();
+        PrintResult(QString::fromUtf8(QJsonDocument(filter::ExplanationJson(explanation)).toJson()));
     else
-        QTextStream(stdout) << filter::ExplanationText(explanation);
+        PrintResult(filter::ExplanationText(explanation));
 }
 
 // The assignments config set would take for the made setting of one mode.
@@ -161,10 +160,9 @@ void Make(const CommandLine &line, const QStringList &words)
     }
 
     const filter::MadeFilters made = filter::Make(ranges, extended);
-    QTextStream(stdout) << filter::MadeText(made);
+    PrintResult(filter::MadeText(made));
     if (!options)
         return;
-    std::fflush(stdout);
     try {
         traffic::ConfigClient client(*options);
         ChangeSettings(client, SettingEdit(channel, dual ? made.dual : made.single), QStringLiteral("filter make"));
