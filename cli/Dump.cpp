@@ -160,6 +160,10 @@ int RunDump(const QStringList &arguments)
             "does; SIGINT and SIGTERM end the dump with every frame taken written."));
     line.AddGatewayOptions();
     line.AddFlag({QStringLiteral("L")}, QStringLiteral("candump's log format: (1702720000.123456) can0 123#0A0B0C"));
+    line.AddFlag({QStringLiteral("8")},
+                 QStringLiteral("show length codes 9 to F as candump -8 does: {C} for [8],\n"
+                                "and _C after the data in the log format (which\n"
+                                "python-can's reader refuses)"));
     line.AddValue({QStringLiteral("t")}, QStringLiteral("a|d|z"),
                   QStringLiteral("time stamps, absolute, delta or from zero, of the\nsystem's receive time"));
     line.AddFlag({QStringLiteral("l")},
@@ -184,7 +188,9 @@ int RunDump(const QStringList &arguments)
         Tell(Who, QStringLiteral("logging to %1").arg(output.name));
 
     RecordQueue queue(QueueLimitBytes);
-    DumpWriter writer(queue, output.fd, DumpFormat(output.file || line.IsSet(QStringLiteral("L")), time),
+    const protocol::candump::LengthCode code =
+        line.IsSet(QStringLiteral("8")) ? protocol::candump::LengthCode::Raw : protocol::candump::LengthCode::AsLength;
+    DumpWriter writer(queue, output.fd, DumpFormat(output.file || line.IsSet(QStringLiteral("L")), time, code),
                       std::move(selection), count, [&done] {
                           const std::uint64_t one = 1;
                           [[maybe_unused]] const ssize_t ignored = ::write(done.Get(), &one, sizeof one);

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     char frame[protocol::candump::FrameRoom];
     std::string rewritten(time, protocol::candump::WriteTime(time, line.seconds, line.nanos / 1000, 10));
     rewritten += std::string(line.interface) + ' ';
-    rewritten.append(frame, protocol::candump::WriteFrame(frame, line.frame));
+    rewritten.append(frame, protocol::candump::WriteFrame(frame, line.frame, protocol::candump::LengthCode::Raw));
     protocol::candump::LogLine again;
     FUZZ_CHECK(protocol::candump::ParseLine(rewritten, again, error));
     FUZZ_CHECK(again.seconds == line.seconds);

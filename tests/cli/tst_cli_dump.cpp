@@ -105,12 +105,18 @@ void TestCliDump::formats_data()
     QTest::newRow("log, remote with length, no data")
         << Args("-L -n 2") << QList<QByteArray>{"43000001230000000000000000", "80000000010000000000000000"}
         << QStringList{" can1 123#R3$", " can1 00000001#$"};
-    QTest::newRow("log, length codes above 8")
+    QTest::newRow("log, length codes above 8 as SocketCAN shows them")
         << Args("-L -n 2") << QList<QByteArray>{"09000001230102030405060708", "CF000001230000000000000000"}
+        << QStringList{" can1 123#0102030405060708$", " can1 00000123#R8$"};
+    QTest::newRow("log, raw length codes above 8")
+        << Args("-L -8 -n 2") << QList<QByteArray>{"09000001230102030405060708", "CF000001230000000000000000"}
         << QStringList{" can1 123#0102030405060708_9$", " can1 00000123#R8_F$"};
     QTest::newRow("screen, length code above 8")
         << Args("-n 1") << QList<QByteArray>{"0C000001230102030405060708"}
         << QStringList{"^  can1  123   \\[8\\]  01 02 03 04 05 06 07 08$"};
+    QTest::newRow("screen, raw length code above 8")
+        << Args("-8 -n 1") << QList<QByteArray>{"0C000001230102030405060708"}
+        << QStringList{"^  can1  123   \\{C\\}  01 02 03 04 05 06 07 08$"};
     QTest::newRow("screen, absolute time")
         << Args("-t a -n 1") << QList<QByteArray>{"00000001230000000000000000"}
         << QStringList{"^ \\(\\d{10}\\.\\d{6}\\)  can1  123   \\[0\\] $"};
