@@ -45,10 +45,10 @@ int RunGateway(const QStringList &arguments)
     QObject::connect(&watcher, &platform::SignalWatcher::Report, &gateway,
                      [&gateway] { Log(FormatCounters(gateway.Counters())); });
 
-    std::unique_ptr<Generator> generator;
-    if (options.generator) {
-        const int channel = options.generator->channel;
-        generator = std::make_unique<Generator>(*options.generator);
+    std::vector<std::unique_ptr<Generator>> generators;
+    for (const GeneratorChoice &choice : options.generators) {
+        const int channel = choice.channel;
+        auto &generator = generators.emplace_back(std::make_unique<Generator>(choice, quint32(generators.size() + 1)));
         QObject::connect(generator.get(), &Generator::Frame, &gateway,
                          [&gateway, channel](const protocol::BusFrame &frame) { gateway.Generated(channel, frame); });
         QObject::connect(generator.get(), &Generator::Finished, &gateway,

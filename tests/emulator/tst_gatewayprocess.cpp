@@ -52,6 +52,7 @@ private slots:
     void saturatedLoopCountsOverflow();
     void deliversToLoopbackWhateverTheHostIp();
     void generatorStopsByItself();
+    void everyGeneratorSends();
     void verboseLinesInCandumpStyle();
     void signalsStopCleanly_data();
     void signalsStopCleanly();
@@ -397,6 +398,25 @@ void TestGatewayProcess::generatorStopsByItself()
         QCOMPARE(records[i], Std(quint32(i), QByteArray::fromHex("00000000000000") + char(i)));
     QVERIFY(host.RecordsFrom(gateway.DevicePort()).isEmpty());
     QVERIFY(gateway.Counters().contains("generated: 20 sent, 0 dropped"));
+}
+
+// Two --generate are two nodes, one on each bus here, each sending its own
+// frames until its count.
+void TestGatewayProcess::everyGeneratorSends()
+{
+    UdpPeer host;
+    GatewayProcess gateway(RecordSendingTo(host.Port()));
+    QVERIFY(gateway.Start({"--generate", "0:500:i", "--generate", "1:500:7AB", "--generate-count", "10"}));
+    QTRY_COMPARE(gateway.ErrorOutput().count("generator done"), 2);
+    QTRY_COMPARE(host.RecordsFrom(gateway.DevicePort()).size(), 10);
+    QTRY_COMPARE(host.RecordsFrom(gateway.DevicePort() + 1).size(), 10);
+    const QList<QByteArray> can0 = host.RecordsFrom(gateway.DevicePort());
+    const QList<QByteArray> can1 = host.RecordsFrom(gateway.DevicePort() + 1);
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(can0[i], Std(quint32(i), QByteArray::fromHex("00000000000000") + char(i)));
+        QCOMPARE(can1[i], Std(0x7AB, QByteArray::fromHex("00000000000000") + char(i)));
+    }
+    QVERIFY(gateway.Counters().contains("generated: 10 sent, 0 dropped"));
 }
 
 void TestGatewayProcess::verboseLinesInCandumpStyle()
