@@ -102,6 +102,17 @@ traffic::ConfigClientOptions ConfigOptions(const CommandLine &line)
     return options;
 }
 
+traffic::ConfigClient OpenConfigClient(const traffic::ConfigClientOptions &options)
+{
+    try {
+        return traffic::ConfigClient(options);
+    } catch (const traffic::PortInUse &error) {
+        throw RunError(error.Message()
+                       + QStringLiteral("; another program holds it (a corvane-cli dump perhaps, which takes the "
+                                        "gateway's traffic at the same port): -P PORT asks from another port"));
+    }
+}
+
 // A file that holds another gateway's MAC address is a restore onto a new
 // gateway: said, not refused.
 void ChangeSettings(traffic::ConfigClient &client, const ConfigEdit &edit, const QString &source)
@@ -174,7 +185,7 @@ int RunConfig(const QStringList &arguments)
     }
 
     try {
-        traffic::ConfigClient client(options);
+        traffic::ConfigClient client = OpenConfigClient(options);
         if (edit) {
             ChangeSettings(client, *edit, rest.value(0));
         } else if (action == QLatin1String("save")) {

@@ -305,6 +305,19 @@ QString ValueForm(Kind kind)
     return {};
 }
 
+// At most 60 characters of text, each that the terminal would not show as
+// itself a '?', and the length of what is left out.
+QString Quoted(const QString &text)
+{
+    constexpr qsizetype Shown = 60;
+    QString quoted;
+    for (const QChar c : QStringView(text).left(Shown))
+        quoted += c.isPrint() && c != QChar::ReplacementCharacter ? c : QLatin1Char('?');
+    if (text.size() > Shown)
+        quoted += QStringLiteral("... (%1 characters)").arg(text.size());
+    return quoted;
+}
+
 } // namespace
 
 QStringList ConfigLines(const TConfigReply &reply)
@@ -381,10 +394,12 @@ bool ConfigEdit::Add(const QString &assignment, QString *error)
 {
     const qsizetype equals = assignment.indexOf(QLatin1Char('='));
     if (equals < 0) {
-        *error = QStringLiteral("%1: not KEY=VALUE").arg(assignment);
+        *error = QStringLiteral("%1: not KEY=VALUE").arg(Quoted(assignment));
         return false;
     }
-    const QString text = assignment.trimmed();
+    // Messages quote it: a file of binary data or a line of megabytes stays
+    // one short line on the terminal.
+    const QString text = Quoted(assignment.trimmed());
     const QString name = assignment.left(equals).trimmed();
     const QString valueText = assignment.mid(equals + 1).trimmed();
     const int key = FindKey(name);

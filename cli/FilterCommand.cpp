@@ -74,7 +74,7 @@ void Refuse(const CommandLine &line, const QStringList &names, const QString &re
 protocol::AcceptanceFilter GatewaySetting(const traffic::ConfigClientOptions &options, int channel)
 {
     try {
-        traffic::ConfigClient client(options);
+        traffic::ConfigClient client = OpenConfigClient(options);
         return protocol::AcceptanceFilter::Of(client.Read().Config.Can(channel));
     } catch (const traffic::ConfigError &error) {
         throw RunError(error.Message());
@@ -164,7 +164,7 @@ void Make(const CommandLine &line, const QStringList &words)
     if (!options)
         return;
     try {
-        traffic::ConfigClient client(*options);
+        traffic::ConfigClient client = OpenConfigClient(*options);
         ChangeSettings(client, SettingEdit(channel, dual ? made.dual : made.single), QStringLiteral("filter make"));
     } catch (const traffic::ConfigError &error) {
         throw RunError(error.Message());

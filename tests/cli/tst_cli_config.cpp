@@ -303,6 +303,11 @@ void TestCliConfig::refusedBeforeAnythingIsSent_data()
                                 << "FILE holds no settings (key=value lines, as config save writes them)";
     QTest::newRow("file of comments") << QStringList{"load", "FILE"} << QByteArray("# settings\n\n# none\n") << 1
                                       << "FILE holds no settings (key=value lines, as config save writes them)";
+    QTest::newRow("binary file") << QStringList{"load", "FILE"}
+                                 << QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0\x1B]0;x\x07", 16) + QByteArray(100000, '\x90')
+                                 << 1
+                                 << "FILE:1: ?ELF" + QString(7, '?') + "]0;x" + QString(45, '?')
+            + "... (100016 characters): not KEY=VALUE";
     QTest::newRow("file that does not exist") << QStringList{"load", "FILE"} << QByteArray() << 1
                                               << "cannot read FILE: No such file or directory";
 }
@@ -373,7 +378,11 @@ void TestCliConfig::hostPortTaken()
     testsupport::UdpPeer gateway;
     const CliResult result = RunCli(Config(gateway.Port(), {"show"}, holder.Port()));
     QCOMPARE(result.exitCode, 1);
-    QCOMPARE(result.errors, QStringLiteral("corvane-cli config: cannot bind 0.0.0.0:%1: Address already in use\n")
+    // config and dump take the same host port by default: the message says
+    // how to choose another.
+    QCOMPARE(result.errors, QStringLiteral("corvane-cli config: cannot bind 0.0.0.0:%1: Address already in use; "
+                                           "another program holds it (a corvane-cli dump perhaps, which takes the "
+                                           "gateway's traffic at the same port): -P PORT asks from another port\n")
                                 .arg(holder.Port()));
     QVERIFY(gateway.Settle());
     QCOMPARE(gateway.Arrivals().size(), 0);
