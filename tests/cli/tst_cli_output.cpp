@@ -2,6 +2,7 @@
 // corvane-cli's results on a standard output that takes nothing: each
 // command that prints one exits 1 and says so, instead of 0.
 #include "CliRun.h"
+#include "UdpPeer.h"
 
 #include <QTest>
 
@@ -13,6 +14,7 @@ class TestCliOutput : public QObject {
 private slots:
     void fullOutputFails_data();
     void fullOutputFails();
+    void dumpOnFullOutputFails();
 };
 
 void TestCliOutput::fullOutputFails_data()
@@ -47,6 +49,25 @@ void TestCliOutput::fullOutputFails()
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.errors.contains(QLatin1String(": cannot write to standard output: No space left on device\n")),
              qPrintable(result.errors));
+}
+
+// dump writes its lines through a writer thread of its own; a line that does
+// not arrive ends it with status 1 too.
+void TestCliOutput::dumpOnFullOutputFails()
+{
+    CliGateway device;
+    QVERIFY(device.Start({QStringLiteral("--no-pacing")}));
+    QProcess dump;
+    dump.setStandardOutputFile(QStringLiteral("/dev/full"));
+    dump.start(clitest::CliProgram(), QStringList{"dump", "-n", "1"} + device.Options());
+    QVERIFY(QTest::qWaitFor([&] { return clitest::PortBound(device.HostPort()); }, 10000));
+    QVERIFY(testsupport::SendDatagram(QByteArray::fromHex("01000001231100000000000000"), device.ChannelPort(0)));
+    QVERIFY(dump.waitForFinished(10000));
+    QCOMPARE(dump.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(dump.exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(dump.readAllStandardError());
+    QVERIFY2(errors.contains(QLatin1String(": writing to standard output failed: No space left on device\n")),
+             qPrintable(errors));
 }
 
 QTEST_GUILESS_MAIN(TestCliOutput)
