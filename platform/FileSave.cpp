@@ -19,7 +19,7 @@ void SaveFile(const QString &path, const QByteArray &content)
     // a commit removes its new file.
     errno = 0;
     if (file.write(content) != content.size() || !file.flush()) {
-        // Qt names no reason for a write that stopped part of the way (the
+        // Qt names no reason for a write that stopped short (the
         // next one failed with EFBIG or ENOSPC); the system does.
         const int error = errno;
         throw FileError(QStringLiteral("cannot write %1: %2")

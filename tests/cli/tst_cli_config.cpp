@@ -200,7 +200,7 @@ void TestCliConfig::fullDiskKeepsTheOldFile_data()
     QTest::newRow("first state file") << true << false;
 }
 
-// A write that fails part of the way, as on a full disk, is reported with
+// A write that stops short, as on a full disk, is reported with
 // the file's name and leaves what was there: the old file whole, or none.
 // The writer runs under a file size limit below the file's size.
 void TestCliConfig::fullDiskKeepsTheOldFile()
