@@ -59,7 +59,8 @@ BareWriter::BareWriter(const QString &path)
                 std::memcpy(block.data() + used, stamp, stampLength);
                 std::memcpy(block.data() + used + stampLength, "can0 ", 5);
                 used += stampLength + 5;
-                used += protocol::candump::WriteFrame(block.data() + used, protocol::FromRecord(buffer + at));
+                used += protocol::candump::WriteFrame(block.data() + used, protocol::FromRecord(buffer + at),
+                                                      protocol::candump::LengthCode::AsLength);
                 block[used++] = '\n';
             }
             records.fetch_add(got.length / protocol::FrameSize, std::memory_order_relaxed);

@@ -85,7 +85,7 @@ double FormattedPerSecond(double seconds)
                                        {1, 2, 3, 4, 5, 6, 7, std::uint8_t(i)}};
         records[i] = protocol::ToRecord(frame);
     }
-    cli::DumpFormat format(true, cli::DumpTime::Absolute);
+    cli::DumpFormat format(true, cli::DumpTime::Absolute, protocol::candump::LengthCode::AsLength);
     std::vector<char> out(records.size() * cli::DumpFormat::MaxLineChars);
     std::int64_t arrivedNs = 1702720000000000000;
     std::uint64_t done = 0;

@@ -19,11 +19,20 @@ std::uint16_t Port(const QString &option, const QString &text)
     return std::uint16_t(port);
 }
 
-ChannelPair Pair(const QString &gateway, const QString &device)
+// The channel's name with its device port, "127.0.0.1:4000/can0", so that
+// two ways of writing one channel compare equal.
+QString ChannelName(const QString &gateway)
 {
     QString error;
-    if (!canbus::ParseGatewayChannel(gateway, &error))
+    const std::optional<canbus::GatewayChannel> channel = canbus::ParseGatewayChannel(gateway, &error);
+    if (!channel)
         throw Refusal{error};
+    return channel->Name();
+}
+
+ChannelPair Pair(const QString &gateway, const QString &device)
+{
+    ChannelName(gateway); // refuses a name that gives no channel
     const qsizetype colon = device.indexOf(QLatin1Char(':'));
     if (colon <= 0 || colon == device.size() - 1)
         throw Refusal{QStringLiteral("'%1' names no Qt Serial Bus device: write PLUGIN:INTERFACE, "
@@ -40,6 +49,12 @@ BridgeOptions Read(const QCommandLineParser &parser)
     BridgeOptions options;
     for (qsizetype i = 0; i < positional.size(); i += 2)
         options.pairs.push_back(Pair(positional[i], positional[i + 1]));
+    // Two bridges of one channel would each send the other's frames again.
+    if (options.pairs.size() == 2 && ChannelName(options.pairs[0].gateway) == ChannelName(options.pairs[1].gateway))
+        throw Refusal{QStringLiteral("both pairs bridge the gateway channel %1 ('%2' and '%3'): "
+                                     "a second pair bridges the other channel")
+                          .arg(ChannelName(options.pairs[0].gateway), options.pairs[0].gateway,
+                               options.pairs[1].gateway)};
     if (parser.isSet(QStringLiteral("host-port")))
         options.hostPort = Port(QStringLiteral("host-port"), parser.value(QStringLiteral("host-port")));
     if (parser.isSet(QStringLiteral("config-port")))

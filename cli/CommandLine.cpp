@@ -1,8 +1,8 @@
 #include "CommandLine.h"
 
 #include "Errors.h"
+#include "Output.h"
 
-#include <QTextStream>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
@@ -102,7 +102,7 @@ bool CommandLine::Parse(const QStringList &arguments)
         throw UsageError(error);
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << HelpText();
+        PrintResult(HelpText());
         return false;
     }
     return true;

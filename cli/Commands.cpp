@@ -2,10 +2,9 @@
 
 #include "Errors.h"
 #include "Messages.h"
+#include "Output.h"
 
-#include <QTextStream>
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <iterator>
 
@@ -59,30 +58,43 @@ int Fail(const QString &who, const QString &message, int status)
     return status;
 }
 
+// The command of that name; null for none.
+const Command *Named(const QString &name)
+{
+    const auto *command = std::find_if(std::begin(Commands), std::end(Commands),
+                                       [&](const Command &c) { return name == QLatin1String(c.name); });
+    return command == std::end(Commands) ? nullptr : command;
+}
+
+// The program's own options, or the command that the first argument names.
+int Run(const QString &program, const QStringList &arguments)
+{
+    const QString first = arguments.value(1);
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+        PrintResult(Usage());
+        return 0;
+    }
+    if (first == QLatin1String("--version")) {
+        PrintResult(QStringLiteral("%1 %2\n").arg(program, QStringLiteral(CORVANE_VERSION)));
+        return 0;
+    }
+    if (first.isEmpty())
+        throw UsageError(QStringLiteral("a command is needed; corvane-cli --help lists them"));
+    const Command *command = Named(first);
+    if (!command)
+        throw UsageError(QStringLiteral("no command '%1'; corvane-cli --help lists them").arg(first));
+    return command->run(arguments.mid(2));
+}
+
 } // namespace
 
 int Main(const QStringList &arguments)
 {
     const QString program = QStringLiteral("corvane-cli");
-    const QString first = arguments.value(1);
-    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
-        QTextStream(stdout) << Usage();
-        return 0;
-    }
-    if (first == QLatin1String("--version")) {
-        QTextStream(stdout) << program << ' ' << CORVANE_VERSION << '\n';
-        return 0;
-    }
-    if (first.isEmpty())
-        return Fail(program, QStringLiteral("a command is needed; corvane-cli --help lists them"), 2);
-    const auto *command = std::find_if(std::begin(Commands), std::end(Commands),
-                                       [&](const Command &c) { return first == QLatin1String(c.name); });
-    if (command == std::end(Commands))
-        return Fail(program,
-                    QStringLiteral("no command '%1'; corvane-cli --help lists them").arg(first), 2);
-    const QString who = program + QLatin1Char(' ') + first;
+    // Messages of a command name it: "corvane-cli config: ...".
+    const QString who = Named(arguments.value(1)) ? program + QLatin1Char(' ') + arguments.value(1) : program;
     try {
-        return command->run(arguments.mid(2));
+        return Run(program, arguments);
     } catch (const UsageError &error) {
         return Fail(who, error.Message, 2);
     } catch (const platform::Exception &error) {

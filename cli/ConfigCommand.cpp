@@ -3,11 +3,11 @@
 #include "ConfigCommand.h"
 #include "Errors.h"
 #include "Messages.h"
+#include "Output.h"
+
+#include "FileSave.h"
 
 #include <QFile>
-#include <QSaveFile>
-#include <QTextStream>
-#include <cstdio>
 
 // config show, set, save and load: the gateway's settings as key=value lines.
 // Everything the command line and a file say is checked before the first
@@ -33,9 +33,10 @@ const QString Description = QStringLiteral(
 
 void Print(const QStringList &lines)
 {
-    QTextStream out(stdout);
+    QString text;
     for (const QString &line : lines)
-        out << line << '\n';
+        text += line + QLatin1Char('\n');
+    PrintResult(text);
 }
 
 // The edit that set's arguments make; a key or value that is not valid is a
@@ -55,23 +56,21 @@ ConfigEdit EditFromFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw RunError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    return ParseConfigText(QString::fromUtf8(file.readAll()), path);
+    const ConfigEdit edit = ParseConfigText(QString::fromUtf8(file.readAll()), path);
+    // An empty file, or one of comments only, is no backup: most likely the
+    // wrong file, or one that a full disk cut.
+    if (edit.IsEmpty())
+        throw RunError(QStringLiteral("%1 holds no settings (key=value lines, as config save writes them)").arg(path));
+    return edit;
 }
 
 void Save(const QString &path, const QStringList &lines, const QString &gateway)
 {
+    QString text = QStringLiteral("# settings of the gateway at %1, read by corvane-cli config save\n").arg(gateway);
+    for (const QString &line : lines)
+        text += line + QLatin1Char('\n');
     // A backup is replaced whole or not at all.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        QTextStream out(&file);
-        out << "# settings of the gateway at " << gateway << ", read by corvane-cli config save\n";
-        for (const QString &line : lines)
-            out << line << '\n';
-        out.flush();
-        if (file.commit())
-            return;
-    }
-    throw RunError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    platform::SaveFile(path, text.toUtf8());
 }
 
 } // namespace
@@ -95,6 +94,17 @@ traffic::ConfigClientOptions ConfigOptions(const CommandLine &line)
     options.hostPort = gateway.hostPort;
     options.timeoutMs = int(line.Number(QStringLiteral("timeout"), 1, 600000, options.timeoutMs));
     return options;
+}
+
+traffic::ConfigClient OpenConfigClient(const traffic::ConfigClientOptions &options)
+{
+    try {
+        return traffic::ConfigClient(options);
+    } catch (const traffic::PortInUse &error) {
+        throw RunError(error.Message
+                       + QStringLiteral("; another program holds it (a corvane-cli dump perhaps, which takes the "
+                                        "gateway's traffic at the same port): -P PORT asks from another port"));
+    }
 }
 
 // A file that holds another gateway's MAC address is a restore onto a new
@@ -168,13 +178,13 @@ int RunConfig(const QStringList &arguments)
                                           : QStringLiteral("no action '%1'; show, set, save or load").arg(action));
     }
 
-    traffic::ConfigClient client(options);
+    traffic::ConfigClient client = OpenConfigClient(options);
     if (edit) {
         ChangeSettings(client, *edit, rest.value(0));
     } else if (action == QLatin1String("save")) {
         Save(rest[0], ConfigLines(client.Read()), client.GatewayText());
     } else if (json) {
-        QTextStream(stdout) << ConfigJson(client.Read());
+        PrintResult(ConfigJson(client.Read()));
     } else {
         Print(ConfigLines(client.Read()));
     }

@@ -16,6 +16,10 @@ void AddConfigOptions(CommandLine &line);
 // and the two above.
 traffic::ConfigClientOptions ConfigOptions(const CommandLine &line);
 
+// The client of the gateway's configuration service; a host port that
+// another program holds is a RunError that says how to choose another.
+traffic::ConfigClient OpenConfigClient(const traffic::ConfigClientOptions &options);
+
 // Reads the gateway's record, applies the edit, writes the result and
 // checks what the gateway kept; prints what changed. source names where the
 // edit came from, for messages.

@@ -311,6 +311,19 @@ QString ValueForm(Kind kind)
     return {};
 }
 
+// At most 60 characters of text, each that the terminal would not show as
+// itself a '?', and the length of what is left out.
+QString Quoted(const QString &text)
+{
+    constexpr qsizetype Shown = 60;
+    QString quoted;
+    for (const QChar c : QStringView(text).left(Shown))
+        quoted += c.isPrint() && c != QChar::ReplacementCharacter ? c : QLatin1Char('?');
+    if (text.size() > Shown)
+        quoted += QStringLiteral("... (%1 characters)").arg(text.size());
+    return quoted;
+}
+
 } // namespace
 
 QStringList ConfigLines(const TConfigReply &reply)
@@ -387,8 +400,10 @@ void ConfigEdit::Add(const QString &assignment)
 {
     const qsizetype equals = assignment.indexOf(QLatin1Char('='));
     if (equals < 0)
-        throw UsageError(QStringLiteral("%1: not KEY=VALUE").arg(assignment));
-    const QString text = assignment.trimmed();
+        throw UsageError(QStringLiteral("%1: not KEY=VALUE").arg(Quoted(assignment)));
+    // Messages quote it: a file of binary data or a line of megabytes stays
+    // one short line on the terminal.
+    const QString text = Quoted(assignment.trimmed());
     const QString name = assignment.left(equals).trimmed();
     const QString valueText = assignment.mid(equals + 1).trimmed();
     const int key = FindKey(name);

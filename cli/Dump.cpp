@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <cerrno>
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -43,14 +45,15 @@ private:
     int fd;
 };
 
-// SIGINT, SIGTERM and SIGUSR1 as data on a descriptor. Blocked before the
-// threads start, so that they inherit the mask and the main thread alone
-// takes the signals, between waits, never in the middle of a write.
+// SIGINT, SIGTERM, SIGHUP (the terminal closed) and SIGUSR1 as data on a
+// descriptor. Blocked before the threads start, so that they inherit the mask
+// and the main thread alone takes the signals, between waits, never in the
+// middle of a write.
 int SignalDescriptor()
 {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signal : {SIGINT, SIGTERM, SIGUSR1})
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGUSR1})
         sigaddset(&set, signal);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     const int fd = ::signalfd(-1, &set, SFD_CLOEXEC);
@@ -98,17 +101,29 @@ Output OpenOutput(const CommandLine &line)
     return output;
 }
 
-void Report(const DumpWriter &writer, const platform::UdpSocket &socket)
+// What was written and what was lost; datagrams from other senders than the
+// gateway's two ports are said, since a wrong -a or -p shows as nothing else
+// than 0 frames.
+void Report(const DumpWriter &writer, const platform::UdpSocket &socket, const traffic::GatewayReceiver &receiver,
+            const GatewayAddress &gateway)
 {
-    PrintDiagnostic(Who, QStringLiteral("%1 frames, %2 datagrams dropped by the system")
-                  .arg(writer.Written())
-                  .arg(socket.Drops()));
+    QString text = QStringLiteral("%1 frames, %2 datagrams dropped by the system")
+                       .arg(writer.Written())
+                       .arg(socket.Drops());
+    if (const std::optional<platform::SocketAddress> first = receiver.FirstStranger())
+        text += QStringLiteral("; %1 datagrams from other senders than the gateway's %2 and %3 ignored, "
+                               "the first from %4 (see -a and -p)")
+                    .arg(receiver.Strangers())
+                    .arg(AddressText(gateway.Channel(0)))
+                    .arg(gateway.Channel(1).port)
+                    .arg(AddressText(*first));
+    PrintDiagnostic(Who, text);
 }
 
 // Waits until a signal ends the dump, the writer is done or, with quietMs,
 // that long passes without a frame. SIGUSR1 reports and goes on.
 void WaitForEnd(int signalFd, int done, long long quietMs, const DumpWriter &writer,
-                const platform::UdpSocket &socket)
+                const std::function<void()> &report)
 {
     const std::int64_t start = platform::SteadyNs();
     for (;;) {
@@ -128,7 +143,7 @@ void WaitForEnd(int signalFd, int done, long long quietMs, const DumpWriter &wri
         if (waits[0].revents != 0) {
             signalfd_siginfo info{};
             if (::read(signalFd, &info, sizeof info) == ssize_t(sizeof info) && info.ssi_signo == SIGUSR1) {
-                Report(writer, socket);
+                report();
                 continue;
             }
             return;
@@ -150,9 +165,13 @@ int RunDump(const QStringList &arguments)
             "  j         frames that pass every filter of the interface, not one\n"
             "An ID of 8 hex digits is an extended frame's (can1,12345678:1FFFFFFF).\n"
             "SIGUSR1 reports the frames and the datagrams the system dropped, as the end\n"
-            "does; SIGINT and SIGTERM end the dump with every frame taken written."));
+            "does; SIGINT, SIGTERM and SIGHUP end the dump with every frame taken written."));
     line.AddGatewayOptions();
     line.AddFlag({QStringLiteral("L")}, QStringLiteral("candump's log format: (1702720000.123456) can0 123#0A0B0C"));
+    line.AddFlag({QStringLiteral("8")},
+                 QStringLiteral("show length codes 9 to F as candump -8 does: {C} for [8],\n"
+                                "and _C after the data in the log format (which\n"
+                                "python-can's reader refuses)"));
     line.AddValue({QStringLiteral("t")}, QStringLiteral("a|d|z"),
                   QStringLiteral("time stamps, absolute, delta or from zero, of the\nsystem's receive time"));
     line.AddFlag({QStringLiteral("l")},
@@ -177,21 +196,23 @@ int RunDump(const QStringList &arguments)
         PrintDiagnostic(Who, QStringLiteral("logging to %1").arg(output.name));
 
     RecordQueue queue(QueueLimitBytes);
-    DumpWriter writer(queue, output.fd, DumpFormat(output.file || line.IsSet(QStringLiteral("L")), time),
+    const protocol::candump::LengthCode code =
+        line.IsSet(QStringLiteral("8")) ? protocol::candump::LengthCode::Raw : protocol::candump::LengthCode::AsLength;
+    DumpWriter writer(queue, output.fd, DumpFormat(output.file || line.IsSet(QStringLiteral("L")), time, code),
                       std::move(selection), count, [&done] {
                           const std::uint64_t one = 1;
                           [[maybe_unused]] const ssize_t ignored = ::write(done.Get(), &one, sizeof one);
                       });
-    {
-        const traffic::GatewayReceiver receiver(
-            socket, gateway.Channel(0),
-            [&queue](const traffic::RecordRun *runs, std::size_t runCount) { queue.Push(runs, runCount); });
-        WaitForEnd(signalFd.Get(), done.Get(), quietMs, writer, *socket);
-        socket->Release();
-    }
+    traffic::GatewayReceiver receiver(
+        socket, gateway.Channel(0),
+        [&queue](const traffic::RecordRun *runs, std::size_t runCount) { queue.Push(runs, runCount); });
+    const auto report = [&] { Report(writer, *socket, receiver, gateway); };
+    WaitForEnd(signalFd.Get(), done.Get(), quietMs, writer, report);
+    socket->Release();
+    receiver.Wait();
     queue.Close();
     writer.Wait();
-    Report(writer, *socket);
+    report();
     const QString failure = writer.Failure();
     if (!failure.isEmpty())
         throw RunError(QStringLiteral("writing to %1 failed: %2").arg(output.name, failure));

@@ -8,8 +8,8 @@
 
 namespace cli {
 
-DumpFormat::DumpFormat(bool log, DumpTime time)
-    : log(log), time(log && time != DumpTime::Zero ? DumpTime::Absolute : time)
+DumpFormat::DumpFormat(bool log, DumpTime time, protocol::candump::LengthCode code)
+    : log(log), time(log && time != DumpTime::Zero ? DumpTime::Absolute : time), code(code)
 {
 }
 
@@ -52,14 +52,14 @@ std::size_t DumpFormat::Line(char *out, int channel, const protocol::BusFrame &f
         std::memcpy(end, ChannelName(channel), 4);
         end[4] = ' ';
         end += 5;
-        end += protocol::candump::WriteFrame(end, frame);
+        end += protocol::candump::WriteFrame(end, frame, code);
     } else {
         *end++ = ' ';
         std::memcpy(end, ChannelName(channel), 4);
         end[4] = ' ';
         end[5] = ' ';
         end += 6;
-        end += protocol::candump::WriteScreen(end, frame, indent);
+        end += protocol::candump::WriteScreen(end, frame, indent, code);
         // Once an extended frame is shown, standard identifiers line up
         // under its last digits, as candump has it.
         indent = indent || frame.extended;

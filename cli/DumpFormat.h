@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BusFrame.h"
+#include "Candump.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,13 +15,14 @@ enum class DumpTime { None, Absolute, Delta, Zero };
 // The line candump writes for a frame, into a char buffer:
 //   screen: "  can0  123   [3]  0A 0B 0C", with -t " (1702720000.123456)  can0  ..."
 //   log:    "(1702720000.123456) can0 123#0A0B0C"
+// with a length code above 8 shown as code says.
 // Frames of one datagram share their arrival time, so the time stamp's text
 // is made once for all of them.
 class DumpFormat {
 public:
     // The log format always has a time stamp: absolute, or since the first
     // frame for DumpTime::Zero, as candump -L has it.
-    DumpFormat(bool log, DumpTime time);
+    DumpFormat(bool log, DumpTime time, protocol::candump::LengthCode code);
 
     // The most chars one line takes.
     static constexpr std::size_t MaxLineChars = 96;
@@ -35,6 +37,7 @@ private:
 
     const bool log;
     const DumpTime time;
+    const protocol::candump::LengthCode code;
     std::int64_t firstNs = -1;
     std::int64_t previousNs = -1;
     bool indent = false;

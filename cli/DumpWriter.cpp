@@ -1,11 +1,10 @@
 #include "DumpWriter.h"
 
+#include "Output.h"
 #include "SteadyClock.h"
 #include "SystemError.h"
 
-#include <cerrno>
 #include <pthread.h>
-#include <unistd.h>
 
 namespace cli {
 namespace {
@@ -37,19 +36,12 @@ QString DumpWriter::Failure() const
 
 bool DumpWriter::Flush(int fd, const char *data, std::size_t size)
 {
-    std::size_t at = 0;
-    while (at < size) {
-        const ssize_t went = ::write(fd, data + at, size - at);
-        if (went < 0 && errno == EINTR)
-            continue;
-        if (went <= 0) {
-            std::lock_guard lock(failureMutex);
-            failure = platform::SystemErrorText(went < 0 ? errno : EIO);
-            return false;
-        }
-        at += std::size_t(went);
-    }
-    return true;
+    const int error = WriteAll(fd, data, size);
+    if (error == 0)
+        return true;
+    std::lock_guard lock(failureMutex);
+    failure = platform::SystemErrorText(error);
+    return false;
 }
 
 void DumpWriter::Run(RecordQueue &queue, int fd, const std::function<void()> &done)

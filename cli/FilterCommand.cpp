@@ -5,11 +5,10 @@
 #include "Errors.h"
 #include "Explanation.h"
 #include "Make.h"
+#include "Output.h"
 #include "ParseIds.h"
 
 #include <QJsonDocument>
-#include <QTextStream>
-#include <cstdio>
 
 // filter explain and filter make: what a channel's acceptance filter lets
 // through, and the code and mask that let a set of identifiers through.
@@ -74,7 +73,7 @@ void Refuse(const CommandLine &line, const QStringList &names, const QString &re
 
 protocol::AcceptanceFilter GatewaySetting(const traffic::ConfigClientOptions &options, int channel)
 {
-    traffic::ConfigClient client(options);
+    traffic::ConfigClient client = OpenConfigClient(options);
     return protocol::AcceptanceFilter::Of(client.Read().Config.Can(channel));
 }
 
@@ -96,9 +95,9 @@ void Explain(const CommandLine &line, const QStringList &words)
     }
     const filter::Explanation explanation = filter::Explain(setting);
     if (line.IsSet(QStringLiteral("json")))
-        QTextStream(stdout) << QJsonDocument(filter::ExplanationJson(explanation)).toJson();
+        PrintResult(QString::fromUtf8(QJsonDocument(filter::ExplanationJson(explanation)).toJson()));
     else
-        QTextStream(stdout) << filter::ExplanationText(explanation);
+        PrintResult(filter::ExplanationText(explanation));
 }
 
 // The assignments config set would take for the made setting of one mode.
@@ -160,11 +159,10 @@ void Make(const CommandLine &line, const QStringList &words)
     }
 
     const filter::MadeFilters made = filter::Make(ranges, extended);
-    QTextStream(stdout) << filter::MadeText(made);
+    PrintResult(filter::MadeText(made));
     if (!options)
         return;
-    std::fflush(stdout);
-    traffic::ConfigClient client(*options);
+    traffic::ConfigClient client = OpenConfigClient(*options);
     ChangeSettings(client, SettingEdit(channel, dual ? made.dual : made.single), QStringLiteral("filter make"));
 }
 

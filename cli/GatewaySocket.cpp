@@ -19,9 +19,18 @@ std::shared_ptr<platform::UdpSocket> OpenBound(const GatewayAddress &gateway, st
         throw RunError(QStringLiteral("no UDP socket: %1").arg(platform::SystemErrorText(errno)));
     if (receiveBuffer > 0)
         socket->SetReceiveBuffer(receiveBuffer);
-    if (!socket->Bind(port, gateway.bind))
-        throw RunError(QStringLiteral("cannot bind to %1: %2")
-                           .arg(AddressText({gateway.bind, port}), platform::SystemErrorText(errno)));
+    if (!socket->Bind(port, gateway.bind)) {
+        const int error = errno;
+        // The one port that config and dump share by default, 4800, is the
+        // one a newcomer finds taken.
+        const QString hint = error == EADDRINUSE
+            ? QStringLiteral("; another program takes the gateway's traffic there (a corvane-cli dump or "
+                             "config perhaps): -P PORT listens at another port, to which config set "
+                             "host_port=PORT sends the traffic")
+            : QString();
+        throw RunError(QStringLiteral("cannot bind to %1: %2%3")
+                           .arg(AddressText({gateway.bind, port}), platform::SystemErrorText(error), hint));
+    }
     return socket;
 }
 

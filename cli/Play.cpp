@@ -71,12 +71,13 @@ void PlayPaced(platform::UdpSocket &socket, const GatewayAddress &gateway,
 int RunPlay(const QStringList &arguments)
 {
     CommandLine line(
-        QStringLiteral("play"), QStringLiteral("[OPTIONS] FILE"),
-        QStringLiteral("Replays a candump log (as dump -L and candump -l write it) with the\n"
-                       "time between its frames. The whole file is read first: a malformed\n"
-                       "line stops it, and nothing is sent. Lines that do not start with '('\n"
-                       "are comments. Frames of interfaces other than can0 and can1 (with\n"
-                       "--map: other than those mapped) are skipped and counted."));
+        QStringLiteral("play"), QStringLiteral("[OPTIONS] FILE|-"),
+        QStringLiteral("Replays a candump log (as dump -L and candump -l write it; -: standard\n"
+                       "input) with the time between its frames. The whole file is read first:\n"
+                       "a malformed line, a CAN FD frame or a file with no frame stops it, and\n"
+                       "nothing is sent. Lines that do not start with '(' are comments. Frames\n"
+                       "of interfaces other than can0 and can1 (with --map: other than those\n"
+                       "mapped) are skipped and counted."));
     line.AddGatewayOptions();
     line.AddValue({QStringLiteral("s"), QStringLiteral("speed")}, QStringLiteral("FACTOR"),
                   QStringLiteral("play FACTOR times as fast (1); 0: as fast as\npossible"));

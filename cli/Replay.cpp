@@ -34,12 +34,16 @@ int ChannelOfInterface(const ChannelMap &map, std::string_view interface)
 
 Replay ReadReplay(const QString &path, const ChannelMap &map)
 {
+    // "-" is standard input, as canplayer reads it.
+    const bool input = path == QLatin1String("-");
+    const QString name = input ? QStringLiteral("standard input") : path;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RunError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    const bool opened = input ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
+    if (!opened)
+        throw RunError(QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
     const QByteArray text = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw RunError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        throw RunError(QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
 
     Replay replay;
     protocol::candump::LogLine first;
@@ -57,7 +61,7 @@ Replay ReadReplay(const QString &path, const ChannelMap &map)
             read = protocol::candump::ParseLine(line);
         } catch (const protocol::candump::ParseError &error) {
             throw RunError(QStringLiteral("%1:%2: %3 (character %4)")
-                               .arg(path)
+                               .arg(name)
                                .arg(number)
                                .arg(error.Message)
                                .arg(error.Position + 1));
@@ -76,6 +80,18 @@ Replay ReadReplay(const QString &path, const ChannelMap &map)
         }
         replay.frames.push_back({protocol::ToRecord(read.frame), channel, NanosBetween(first, read)});
     }
+    // A file of another format (an ASC log, binary data) or an empty one
+    // holds no line that starts with '(': all of it would pass for comments.
+    if (replay.frames.empty() && replay.skipped == 0)
+        throw RunError(QStringLiteral("%1 holds no frame to play: a candump log has lines like "
+                                      "(1702720000.123456) can0 123#0A0B0C")
+                           .arg(name));
+    if (replay.frames.empty())
+        throw RunError(QStringLiteral("%1 holds no frame of can0 or can1 to play, only %2 of %3; "
+                                      "--map can0=%4 plays them on can0")
+                           .arg(name)
+                           .arg(replay.skipped)
+                           .arg(replay.skippedInterfaces.join(QStringLiteral(", ")), replay.skippedInterfaces[0]));
     return replay;
 }
 

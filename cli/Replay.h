@@ -30,9 +30,10 @@ struct Replay {
 // as they are named.
 using ChannelMap = std::map<std::string, int, std::less<>>;
 
-// Reads a whole candump log before anything is sent. Lines that do not
-// start with '(' are comments, as canplayer takes them; a line that does and
-// is no log line is a RunError "FILE:LINE: reason".
+// Reads a whole candump log ("-": standard input) before anything is sent.
+// Lines that do not start with '(' are comments, as canplayer takes them; a
+// line that does and is no log line is a RunError "FILE:LINE: reason", and so
+// is a log with no frame to play.
 Replay ReadReplay(const QString &path, const ChannelMap &map);
 
 } // namespace cli

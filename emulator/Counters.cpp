@@ -29,9 +29,10 @@ QString FormatCounters(const GatewayCounters &counters)
                     .arg(c.toHostDatagrams)
                     .arg(c.sendErrors);
     }
-    text += QStringLiteral("  configuration: %1 reads, %2 writes, %3 malformed dropped")
+    text += QStringLiteral("  configuration: %1 reads, %2 writes, %3 refused, %4 malformed dropped")
                 .arg(counters.configReads)
                 .arg(counters.configWrites)
+                .arg(counters.configRefused)
                 .arg(counters.configMalformed);
     return text;
 }

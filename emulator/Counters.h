@@ -26,6 +26,7 @@ struct GatewayCounters {
     std::array<ChannelCounters, 2> can;
     std::uint64_t configReads = 0;
     std::uint64_t configWrites = 0;
+    std::uint64_t configRefused = 0; // writes of settings the gateway cannot use or store
     std::uint64_t configMalformed = 0;
 };
 

@@ -16,7 +16,8 @@ void TraceFrame(int channel, const protocol::BusFrame &frame, const char *event)
     const std::size_t timeLength = protocol::candump::WriteTime(
         time, std::uint64_t(micros / 1000000), std::uint32_t(micros % 1000000), 10);
     char text[protocol::candump::MaxFrameChars];
-    const std::size_t textLength = protocol::candump::WriteFrame(text, frame);
+    // The gateway's own trace shows what its wire carries, length code and all.
+    const std::size_t textLength = protocol::candump::WriteFrame(text, frame, protocol::candump::LengthCode::Raw);
     std::fprintf(stderr, "%.*scan%d %.*s %s\n", int(timeLength), time, channel, int(textLength),
                  text, event);
 }

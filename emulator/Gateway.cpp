@@ -86,6 +86,20 @@ platform::Expected<void> Gateway::BindChannels(std::uint16_t port)
     return {};
 }
 
+// The two pairs may overlap (4000 to 4001), so the old sockets go first; where
+// the new pair cannot be bound, the channels go back to the old one.
+platform::Expected<void> Gateway::MoveChannels(std::uint16_t to, std::uint16_t from)
+{
+    channels[0].socket.reset();
+    channels[1].socket.reset();
+    const platform::Expected<void> moved = BindChannels(to);
+    if (moved)
+        return moved;
+    if (const platform::Expected<void> back = BindChannels(from); !back)
+        return platform::Failure{moved.Error() + QStringLiteral(", and back at port %1: ").arg(from) + back.Error()};
+    return platform::Failure{moved.Error() + QStringLiteral("; CAN0 stays at port %1").arg(from)};
+}
+
 void Gateway::ReadHost(int channel)
 {
     QUdpSocket &socket = *channels[std::size_t(channel)].socket;
@@ -190,7 +204,10 @@ void Gateway::ReadConfig()
             break;
         case protocol::ConfigCommand::Write:
             ++counters.configWrites;
-            Apply(command.record);
+            if (const platform::Expected<void> applied = Apply(command.record); !applied) {
+                ++counters.configRefused;
+                Warn(QStringLiteral("configuration write refused, the stored one stays: ") + applied.Error());
+            }
             break;
         case protocol::ConfigCommand::Malformed:
             ++counters.configMalformed;
@@ -199,37 +216,44 @@ void Gateway::ReadConfig()
     }
 }
 
-void Gateway::Apply(const protocol::TGatewayConfig &written)
+// A record that the gateway cannot use or cannot store is refused as a
+// whole: the host reads back the record it had, and sees that the write did
+// not hold.
+platform::Expected<void> Gateway::Apply(const protocol::TGatewayConfig &written)
 {
+    if (written.HostUdpPort == 0)
+        return platform::Failure{QStringLiteral("host port 0 is no port to send CAN traffic to")};
+    // The channels are bound at the stored port.
+    const std::uint16_t port = record.DevUdpPort;
+    const bool moving = written.DevUdpPort != port;
+    if (moving && !UsablePort(written.DevUdpPort, options.configPort))
+        return platform::Failure{QStringLiteral("device port %1 leaves no room for CAN0 and CAN1 beside "
+                                                "configuration port %2; CAN0 stays at port %3")
+                                     .arg(written.DevUdpPort)
+                                     .arg(options.configPort)
+                                     .arg(port)};
     // What waits for the host goes out under the settings it was received with.
     Flush(0);
     Flush(1);
-    const std::uint16_t oldPort = record.DevUdpPort;
-    record = written;
-    if (record.DevUdpPort != oldPort) {
-        if (!UsablePort(record.DevUdpPort, options.configPort)) {
-            Warn(QStringLiteral("device port %1 is not usable; CAN0 stays at %2")
-                     .arg(record.DevUdpPort)
-                     .arg(oldPort));
-        } else {
-            channels[0].socket.reset();
-            channels[1].socket.reset();
-            if (const platform::Expected<void> moved = BindChannels(record.DevUdpPort); !moved) {
-                Warn(moved.Error() + QStringLiteral("; CAN0 stays at %1").arg(oldPort));
-                if (const platform::Expected<void> back = BindChannels(oldPort); !back)
-                    Warn(back.Error());
+    if (moving) {
+        if (platform::Expected<void> moved = MoveChannels(written.DevUdpPort, port); !moved)
+            return moved;
+    }
+    if (!options.stateFile.isEmpty()) {
+        if (platform::Expected<void> saved = SaveState(options.stateFile, written); !saved) {
+            if (moving) {
+                if (const platform::Expected<void> back = MoveChannels(port, written.DevUdpPort); !back)
+                    return platform::Failure{saved.Error() + QStringLiteral("; ") + back.Error()};
             }
+            return saved;
         }
     }
+    record = written;
     for (int channel = 0; channel < 2; ++channel)
         buses.channel[std::size_t(channel)]->SetTiming(
             {record.Can(channel).Btr0, record.Can(channel).Btr1});
-    if (!options.stateFile.isEmpty()) {
-        QString error;
-        if (!SaveState(options.stateFile, record, &error))
-            Warn(error);
-    }
     Log(QStringLiteral("configuration written: ") + Describe());
+    return {};
 }
 
 QHostAddress Gateway::Deliver(const QHostAddress &address) const

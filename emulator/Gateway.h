@@ -39,9 +39,10 @@ private:
     // Binds the pair port, port + 1 for CAN0 and CAN1; on a failure the
     // channels keep the sockets they had.
     platform::Expected<void> BindChannels(std::uint16_t port);
+    platform::Expected<void> MoveChannels(std::uint16_t to, std::uint16_t from);
     void ReadHost(int channel);
     void ReadConfig();
-    void Apply(const protocol::TGatewayConfig &written);
+    platform::Expected<void> Apply(const protocol::TGatewayConfig &written);
     void FromBus(int channel, const protocol::BusFrame &frame);
     void SelfReceive(int channel, const protocol::BusFrame &frame);
     void ToHost(int channel, const protocol::BusFrame &frame);

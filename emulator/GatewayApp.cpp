@@ -23,12 +23,10 @@ int RunGateway(const QStringList &arguments)
     // signal at once, and SIGUSR1's default action would end the gateway.
     // A signal caught before the loop runs waits in the watcher's pipe.
     platform::SignalWatcher watcher;
-    QString error;
-    std::optional<protocol::TGatewayConfig> record = protocol::DefaultConfig();
-    if (!options.stateFile.isEmpty())
-        record = LoadState(options.stateFile, &error);
+    const platform::Expected<protocol::TGatewayConfig> record =
+        options.stateFile.isEmpty() ? protocol::DefaultConfig() : LoadState(options.stateFile);
     if (!record) {
-        Log(error);
+        Log(record.Error());
         return 1;
     }
     platform::Expected<Buses> buses = OpenBuses(options);
@@ -46,10 +44,10 @@ int RunGateway(const QStringList &arguments)
     QObject::connect(&watcher, &platform::SignalWatcher::Report, &gateway,
                      [&gateway] { Log(FormatCounters(gateway.Counters())); });
 
-    std::unique_ptr<Generator> generator;
-    if (options.generator) {
-        const int channel = options.generator->channel;
-        generator = std::make_unique<Generator>(*options.generator);
+    std::vector<std::unique_ptr<Generator>> generators;
+    for (const GeneratorChoice &choice : options.generators) {
+        const int channel = choice.channel;
+        auto &generator = generators.emplace_back(std::make_unique<Generator>(choice, quint32(generators.size() + 1)));
         QObject::connect(generator.get(), &Generator::Frame, &gateway,
                          [&gateway, channel](const protocol::BusFrame &frame) { gateway.Generated(channel, frame); });
         QObject::connect(generator.get(), &Generator::Finished, &gateway,

@@ -35,7 +35,7 @@ protocol::BusFrame FrameSource::Next()
     return frame;
 }
 
-Generator::Generator(const GeneratorChoice &choice) : source(choice)
+Generator::Generator(const GeneratorChoice &choice, quint32 seed) : source(choice, seed)
 {
     timer.setTimerType(Qt::PreciseTimer);
     // Often enough for a smooth stream, never more than a thousand ticks a second.

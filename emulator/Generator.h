@@ -35,7 +35,8 @@ private:
 class Generator : public QObject {
     Q_OBJECT
 public:
-    explicit Generator(const GeneratorChoice &choice);
+    // seed: where the random identifiers start, so that two nodes differ.
+    Generator(const GeneratorChoice &choice, quint32 seed);
     void Start();
 
 signals:

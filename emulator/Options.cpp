@@ -110,14 +110,16 @@ GatewayOptions Read(const QCommandLineParser &parser)
         options.batchWaitMs =
             int(Number(QStringLiteral("batch-wait"), parser.value(QStringLiteral("batch-wait")), 0, 1000));
     options.paced = !parser.isSet(QStringLiteral("no-pacing"));
-    if (parser.isSet(QStringLiteral("generate")))
-        options.generator = Generator(parser.value(QStringLiteral("generate")));
+    for (const QString &generate : parser.values(QStringLiteral("generate")))
+        options.generators.push_back(Generator(generate));
     if (parser.isSet(QStringLiteral("generate-count"))) {
-        if (!options.generator)
+        if (options.generators.empty())
             throw Refusal{QStringLiteral("--generate-count needs --generate")};
-        options.generator->count = std::uint64_t(Number(
+        const auto count = std::uint64_t(Number(
             QStringLiteral("generate-count"), parser.value(QStringLiteral("generate-count")), 1,
             1000000000));
+        for (GeneratorChoice &generator : options.generators)
+            generator.count = count;
     }
     options.verbose = parser.isSet(QStringLiteral("verbose"));
     return options;
@@ -167,7 +169,8 @@ QString HelpText()
         "                          another node sends RATE frames a second on CHANNEL's\n"
         "                          bus (0 or 1); ID is r (random standard), i (counting\n"
         "                          up) or a hex identifier (more than 3 digits: extended).\n"
-        "  --generate-count N      stop generating after N frames.\n"
+        "                          Each --generate adds a node.\n"
+        "  --generate-count N      each node stops after N frames.\n"
         "  -v, --verbose           one line per frame on standard error, candump style.\n"
         "  -h, --help              show this text.\n"
         "  --version               show the version.\n"

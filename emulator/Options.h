@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace emulator {
 
@@ -19,7 +20,7 @@ struct BusChoice {
 };
 
 // --generate CHANNEL:RATE[:ID-pattern]: frames that another node sends on
-// CHANNEL's bus, RATE a second.
+// CHANNEL's bus, RATE a second. Each --generate adds a node.
 struct GeneratorChoice {
     enum IdKind { Random, Increment, Fixed };
     int channel = 0;
@@ -39,7 +40,7 @@ struct GatewayOptions {
     int batchRecords = 50;
     int batchWaitMs = 0;
     bool paced = true;
-    std::optional<GeneratorChoice> generator;
+    std::vector<GeneratorChoice> generators;
     bool verbose = false;
 };
 

@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const protocol::TCanFrame record = protocol::ToRecord(frame);
     FUZZ_CHECK(protocol::FromRecord(record.data()) == frame);
     char written[protocol::candump::MaxFrameChars];
-    const std::size_t length = protocol::candump::WriteFrame(written, frame);
+    const std::size_t length = protocol::candump::WriteFrame(written, frame, protocol::candump::LengthCode::Raw);
     FUZZ_CHECK(length <= size);
     FUZZ_CHECK(protocol::candump::ParseFrame({written, length}) == frame);
     char screen[protocol::candump::MaxFrameChars];
-    FUZZ_CHECK(protocol::candump::WriteScreen(screen, frame, true) <= sizeof screen);
+    FUZZ_CHECK(protocol::candump::WriteScreen(screen, frame, true, protocol::candump::LengthCode::Raw) <= sizeof screen);
     return 0;
 }

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     char frame[protocol::candump::MaxFrameChars];
     std::string rewritten(time, protocol::candump::WriteTime(time, line.seconds, line.nanos / 1000, 10));
     rewritten += std::string(line.interface) + ' ';
-    rewritten.append(frame, protocol::candump::WriteFrame(frame, line.frame));
+    rewritten.append(frame, protocol::candump::WriteFrame(frame, line.frame, protocol::candump::LengthCode::Raw));
     const protocol::candump::LogLine again = protocol::candump::ParseLine(rewritten);
     FUZZ_CHECK(again.seconds == line.seconds);
     FUZZ_CHECK(again.nanos == line.nanos / 1000 * 1000);

@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(options.configPort != 0);
         FUZZ_CHECK(options.batchRecords >= 1 && options.batchRecords <= 1000);
         FUZZ_CHECK(options.batchWaitMs >= 0 && options.batchWaitMs <= 1000);
-        if (options.generator)
-            FUZZ_CHECK(options.generator->rate > 0 && options.generator->rate <= 100000);
+        for (const emulator::GeneratorChoice &generator : options.generators)
+            FUZZ_CHECK(generator.rate > 0 && generator.rate <= 100000);
     }
     return 0;
 }

@@ -31,7 +31,7 @@ void CheckFrame(const std::uint8_t *record, const protocol::BusFrame &frame)
     FUZZ_CHECK(protocol::FromRecord(back.data()) == frame);
     // Its trace line reads back as the same frame.
     char text[protocol::candump::MaxFrameChars];
-    const std::size_t length = protocol::candump::WriteFrame(text, frame);
+    const std::size_t length = protocol::candump::WriteFrame(text, frame, protocol::candump::LengthCode::Raw);
     FUZZ_CHECK(protocol::candump::ParseFrame({text, length}) == frame);
 }
 

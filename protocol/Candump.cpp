@@ -139,7 +139,7 @@ std::size_t SkipBlanks(std::string_view line, std::size_t at)
 
 } // namespace
 
-std::size_t WriteFrame(char *out, const BusFrame &frame)
+std::size_t WriteFrame(char *out, const BusFrame &frame, LengthCode code)
 {
     char *end = PutHex(out, frame.id, frame.extended ? 8 : 3);
     *end++ = '#';
@@ -151,14 +151,14 @@ std::size_t WriteFrame(char *out, const BusFrame &frame)
         for (int i = 0; i < frame.DataBytes(); ++i)
             end = PutByte(end, frame.data[std::size_t(i)]);
     }
-    if (frame.dlc > 8) {
+    if (frame.dlc > 8 && code == LengthCode::Raw) {
         *end++ = '_';
         *end++ = Hex[frame.dlc & 0xF];
     }
     return std::size_t(end - out);
 }
 
-std::size_t WriteScreen(char *out, const BusFrame &frame, bool indent)
+std::size_t WriteScreen(char *out, const BusFrame &frame, bool indent, LengthCode code)
 {
     std::memset(out, ' ', 15);
     std::size_t at = 0;
@@ -172,9 +172,15 @@ std::size_t WriteScreen(char *out, const BusFrame &frame, bool indent)
         PutHex(out, frame.id, 3);
         at = 5;
     }
-    out[at + 1] = '[';
-    out[at + 2] = char('0' + (frame.dlc > 8 ? 8 : frame.dlc));
-    out[at + 3] = ']';
+    if (frame.dlc > 8 && code == LengthCode::Raw) {
+        out[at + 1] = '{';
+        out[at + 2] = Hex[frame.dlc & 0xF];
+        out[at + 3] = '}';
+    } else {
+        out[at + 1] = '[';
+        out[at + 2] = char('0' + (frame.dlc > 8 ? 8 : frame.dlc));
+        out[at + 3] = ']';
+    }
     at += 5;
     if (frame.remote) {
         static constexpr char Remote[] = " remote request";
@@ -218,6 +224,9 @@ BusFrame ParseFrame(std::string_view text)
         Fail(0, frame.extended ? "an extended identifier goes up to 1FFFFFFF" : "a standard identifier goes up to 7FF");
     frame.id = std::uint32_t(id);
     const std::size_t at = digits + 1;
+    // The gateway's records carry classic frames only.
+    if (at < text.size() && text[at] == '#')
+        Fail(at, "CAN FD frames cannot be sent through the gateway");
     if (at < text.size() && (text[at] == 'R' || text[at] == 'r'))
         ParseRemote(text, at + 1, frame);
     else

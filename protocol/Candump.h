@@ -18,17 +18,23 @@ namespace protocol::candump {
 constexpr std::size_t MaxFrameChars = 48;
 constexpr std::size_t MaxTimeChars = 32;
 
+// How a length code 9 to F shows, the code of a frame that carries 8 data
+// bytes: as the length 8, as SocketCAN shows such a frame unless its raw
+// length is asked for (and as every reader of candump logs takes it), or as
+// the raw code, as candump -8 shows it.
+enum class LengthCode { AsLength, Raw };
+
 // "123#0A0B0C", "12345678#", "123#R", "123#R3": an extended identifier has 8
-// hex digits, a standard one 3; upper-case data without separators. A length
-// code above 8 follows the eighth byte, or R8, after an underscore
+// hex digits, a standard one 3; upper-case data without separators. Raw puts
+// a length code above 8 after the eighth byte, or R8, after an underscore
 // ("123#1122334455667788_9", "123#R8_C"). Returns the chars written.
-std::size_t WriteFrame(char *out, const BusFrame &frame);
+std::size_t WriteFrame(char *out, const BusFrame &frame, LengthCode code);
 
 // The screen form: "123   [3]  0A 0B 0C", "1ABCDEF0   [0]  remote request".
 // indent puts a standard identifier under the last digits of an extended
 // one, as candump does once it has shown an extended frame. The length shown
-// is at most 8.
-std::size_t WriteScreen(char *out, const BusFrame &frame, bool indent);
+// is at most 8; Raw shows a length code above 8 in braces ("123   {C}  01 ...").
+std::size_t WriteScreen(char *out, const BusFrame &frame, bool indent, LengthCode code);
 
 // "(1702720000.123456) ": the seconds zero-padded to width digits (candump:
 // 10 for absolute time, 3 for a delta), then the microseconds.
@@ -51,7 +57,8 @@ public:
 // (up to 7FF), 8 for an extended one (up to 1FFFFFFF), '#', then 0 to 8 data
 // bytes as pairs of hex digits with a '.' allowed between two bytes, or R
 // with an optional length 0 to 8; after 8 bytes or R8, an optional length
-// code 9 to F after '_'. Hex digits in either case. Throws ParseError.
+// code 9 to F after '_'. Hex digits in either case. A CAN FD frame ("123##1")
+// is refused as such. Throws ParseError.
 BusFrame ParseFrame(std::string_view text);
 
 // One line of a candump log.

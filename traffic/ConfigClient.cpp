@@ -32,10 +32,14 @@ ConfigClient::ConfigClient(const ConfigClientOptions &options)
     if (!socket)
         throw ConfigError(QStringLiteral("cannot open a UDP socket: %1").arg(platform::SystemErrorText(errno)));
     if (!socket->Bind(options.hostPort, options.bindIp)) {
-        throw ConfigError(QStringLiteral("cannot bind %1:%2: %3")
-                              .arg(AddressText(options.bindIp))
-                              .arg(options.hostPort)
-                              .arg(platform::SystemErrorText(errno)));
+        const int error = errno;
+        const QString message = QStringLiteral("cannot bind %1:%2: %3")
+                                    .arg(AddressText(options.bindIp))
+                                    .arg(options.hostPort)
+                                    .arg(platform::SystemErrorText(error));
+        if (error == EADDRINUSE)
+            throw PortInUse(message);
+        throw ConfigError(message);
     }
 }
 

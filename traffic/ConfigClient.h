@@ -34,11 +34,18 @@ public:
     using Exception::Exception;
 };
 
+// The host's port is held by another socket: the exchange cannot start.
+class PortInUse : public ConfigError {
+public:
+    using ConfigError::ConfigError;
+};
+
 // A synchronous client of the gateway's configuration service: one call
 // sends, waits for the answer and returns it, or throws ConfigError.
 class ConfigClient {
 public:
-    // Opens and binds the host's socket.
+    // Opens and binds the host's socket; PortInUse when another socket
+    // holds the host port.
     explicit ConfigClient(const ConfigClientOptions &options);
 
     // The gateway's record and MAC address.

@@ -34,7 +34,19 @@ GatewayReceiver::GatewayReceiver(std::shared_ptr<platform::UdpSocket> socket,
     });
 }
 
-GatewayReceiver::~GatewayReceiver() { thread.join(); }
+void GatewayReceiver::Wait()
+{
+    if (thread.joinable())
+        thread.join();
+}
+
+std::optional<platform::SocketAddress> GatewayReceiver::FirstStranger() const
+{
+    const std::uint64_t first = firstStranger.load(std::memory_order_relaxed);
+    if (first == 0)
+        return std::nullopt;
+    return platform::SocketAddress{std::uint32_t(first >> 16), std::uint16_t(first & 0xFFFF)};
+}
 
 void GatewayReceiver::ClassifyBy(std::uint16_t port)
 {
@@ -61,11 +73,16 @@ void GatewayReceiver::Run(platform::UdpSocket &socket, std::uint32_t gatewayIp,
         accepted.clear();
         for (std::size_t i = 0; i < got.length; ++i) {
             const platform::DatagramSlots::Datagram datagram = batch.At(i);
-            const protocol::FrameRun records = protocol::SplitDatagram(datagram.data, datagram.length);
-            if (datagram.oversize || records.count == 0 || datagram.from.ip != gatewayIp)
+            const int channel =
+                datagram.from.ip == gatewayIp ? protocol::ChannelOfPort(datagram.from.port, port) : -1;
+            if (channel < 0) {
+                if (strangers.fetch_add(1, std::memory_order_relaxed) == 0)
+                    firstStranger.store(std::uint64_t(datagram.from.ip) << 16 | datagram.from.port,
+                                        std::memory_order_relaxed);
                 continue;
-            const int channel = protocol::ChannelOfPort(datagram.from.port, port);
-            if (channel >= 0)
+            }
+            const protocol::FrameRun records = protocol::SplitDatagram(datagram.data, datagram.length);
+            if (!datagram.oversize && records.count != 0)
                 accepted.push_back({channel, records.data, records.count, datagram.arrivedNs});
         }
         if (!accepted.empty())

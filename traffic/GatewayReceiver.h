@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace traffic {
@@ -35,18 +36,27 @@ public:
     GatewayReceiver(std::shared_ptr<platform::UdpSocket> socket, platform::SocketAddress gateway,
                     Sink sink);
     // Waits for the thread, which ends at once once the socket is released.
-    ~GatewayReceiver();
+    ~GatewayReceiver() { Wait(); }
+    void Wait();
 
     GatewayReceiver(const GatewayReceiver &) = delete;
     GatewayReceiver &operator=(const GatewayReceiver &) = delete;
 
     // Datagrams taken from here on are told apart by this CAN0 port.
     void ClassifyBy(std::uint16_t devicePort);
+    // Datagrams dropped because another sender than the gateway's CAN0 and
+    // CAN1 ports sent them (a wrong gateway address or device port shows
+    // here), and the first of those senders; none while there were none.
+    std::uint64_t Strangers() const { return strangers.load(std::memory_order_relaxed); }
+    std::optional<platform::SocketAddress> FirstStranger() const;
 
 private:
     void Run(platform::UdpSocket &socket, std::uint32_t gatewayIp, const Sink &sink);
 
     std::atomic<std::uint16_t> devicePort;
+    std::atomic<std::uint64_t> strangers{0};
+    std::atomic<std::uint64_t> firstStranger{0}; // its address and port, 0 for none
+
     std::thread thread;
 };
 

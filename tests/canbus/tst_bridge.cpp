@@ -251,6 +251,9 @@ void TestBridge::commandLine_data()
     QTest::newRow("device missing") << QStringList{"127.0.0.1/can0"} << 2 << "" << "one or two pairs";
     QTest::newRow("bad gateway channel") << QStringList{"127.0.0.1/can5", "virtualcan:can0"} << 2 << ""
                                          << "'127.0.0.1/can5' names no gateway channel";
+    QTest::newRow("one channel twice")
+        << QStringList{"127.0.0.1/can1", "virtualcan:can0", "127.0.0.1:4000/can1", "virtualcan:can1"} << 2 << ""
+        << "both pairs bridge the gateway channel 127.0.0.1:4000/can1 ('127.0.0.1/can1' and '127.0.0.1:4000/can1')";
     QTest::newRow("bad device") << QStringList{"127.0.0.1/can0", "vcan0"} << 2 << ""
                                 << "'vcan0' names no Qt Serial Bus device";
     QTest::newRow("bad bit rate") << QStringList{"127.0.0.1/can0", "virtualcan:can0", "--bitrate", "123457"}

@@ -422,9 +422,8 @@ void TestFerrixPlugin::bitRateIsWrittenToTheGateway()
     QFETCH(int, btr0);
     QFETCH(int, btr1);
     QFETCH(bool, whileConnected);
-    QString error;
-    const std::optional<protocol::TGatewayConfig> before = emulator::LoadState(gateway->StatePath(), &error);
-    QVERIFY2(before, qPrintable(error));
+    const platform::Expected<protocol::TGatewayConfig> before = emulator::LoadState(gateway->StatePath());
+    QVERIFY2(before, qPrintable(before.Error()));
     const auto device = Open(channel);
     QVERIFY(device);
     device->device->setConfigurationParameter(canbus::ConfigPortKey, gateway->ConfigPort());
@@ -434,8 +433,8 @@ void TestFerrixPlugin::bitRateIsWrittenToTheGateway()
     QCOMPARE(device->device->error(), QCanBusDevice::NoError);
     if (!whileConnected)
         QVERIFY(Connect(*device));
-    std::optional<protocol::TGatewayConfig> after = emulator::LoadState(gateway->StatePath(), &error);
-    QVERIFY2(after, qPrintable(error));
+    const platform::Expected<protocol::TGatewayConfig> after = emulator::LoadState(gateway->StatePath());
+    QVERIFY2(after, qPrintable(after.Error()));
     protocol::TGatewayConfig expected = *before;
     expected.Can(channel).Btr0 = std::uint8_t(btr0);
     expected.Can(channel).Btr1 = std::uint8_t(btr1);

@@ -8,9 +8,11 @@ namespace clitest {
 
 QString CliProgram() { return QStringLiteral(CORVANE_CLI); }
 
-CliResult RunCli(const QStringList &arguments, int timeoutMs)
+CliResult RunCli(const QStringList &arguments, int timeoutMs, const std::function<void(QProcess &)> &setUp)
 {
     QProcess process;
+    if (setUp)
+        setUp(process);
     process.start(CliProgram(), arguments);
     CliResult result;
     if (!process.waitForFinished(timeoutMs)) {

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace clitest {
@@ -22,8 +23,10 @@ struct CliResult {
     QString errors;
 };
 
-// Runs corvane-cli with these arguments to its end.
-CliResult RunCli(const QStringList &arguments, int timeoutMs = 30000);
+// Runs corvane-cli with these arguments to its end; setUp, where given,
+// prepares the process before it starts (its output, its limits).
+CliResult RunCli(const QStringList &arguments, int timeoutMs = 30000,
+                 const std::function<void(QProcess &)> &setUp = {});
 
 // A corvane-cli that runs beside the test, a dump most often.
 class CliProcess {

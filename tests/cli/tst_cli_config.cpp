@@ -2,10 +2,12 @@
 // a recording peer where nothing may be sent or nothing answers.
 #include "CliRun.h"
 #include "ConfigRecords.h"
+#include "FileSizeLimit.h"
 #include "GatewayProcess.h"
 #include "Ports.h"
 #include "UdpPeer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +72,8 @@ private slots:
     void setChangesOnlyTheNamedFields_data();
     void setChangesOnlyTheNamedFields();
     void saveAndLoadRestore();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
     void loadOntoAnotherGateway();
     void refusedBeforeAnythingIsSent_data();
     void refusedBeforeAnythingIsSent();
@@ -218,6 +222,63 @@ void TestCliConfig::saveAndLoadRestore()
     QCOMPARE(StateBytes(gateway).toHex(' '), original.toHex(' '));
 }
 
+void TestCliConfig::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("stateFile"); // the gateway's state file, or a backup of config save
+    QTest::addColumn<bool>("there");     // whether a file was there before
+    QTest::newRow("backup over an old one") << false << true;
+    QTest::newRow("first backup") << false << false;
+    QTest::newRow("state file over an old one") << true << true;
+    QTest::newRow("first state file") << true << false;
+}
+
+// A write that stops short, as on a full disk, is reported with
+// the file's name and leaves what was there: the old file whole, or none.
+// The writer runs under a file size limit below the file's size.
+void TestCliConfig::fullDiskKeepsTheOldFile()
+{
+    QFETCH(bool, stateFile);
+    QFETCH(bool, there);
+    GatewayProcess gateway(Distinct());
+    if (stateFile)
+        testsupport::LimitFileSize(gateway.Process(), 20);
+    QVERIFY(gateway.Start());
+    QTemporaryDir dir;
+    const QString path = stateFile ? gateway.StatePath() : dir.filePath(QStringLiteral("gateway.conf"));
+    const QByteArray old = stateFile ? StateBytes(gateway) : QByteArray("# an older backup\ncan0.btr1=0x1C\n");
+    // The gateway reads its state file only as it starts.
+    if (stateFile && !there)
+        QVERIFY(QFile::remove(path));
+    if (!stateFile && there)
+        QVERIFY(Write(path, old));
+    const QStringList before = QDir(QFileInfo(path).path()).entryList(QDir::Files);
+
+    const CliResult result = stateFile
+        ? RunCli(Config(gateway.ConfigPort(), {"set", "can0.btr1=0x14"}))
+        : RunCli(Config(gateway.ConfigPort(), {"save", path}), 30000,
+                 [](QProcess &process) { testsupport::LimitFileSize(process, 100); });
+    QCOMPARE(result.exitCode, 1);
+    const QString written = QStringLiteral("cannot write %1: ").arg(path);
+    if (stateFile) {
+        QVERIFY2(result.errors.contains(QLatin1String("did not keep what was written")), qPrintable(result.errors));
+        QTRY_VERIFY2(gateway.ErrorOutput().contains(written), qPrintable(gateway.ErrorOutput()));
+    } else {
+        QVERIFY2(result.errors.startsWith(QStringLiteral("corvane-cli config: ") + written), qPrintable(result.errors));
+    }
+    QCOMPARE(QFile::exists(path), there);
+    if (there) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+    }
+    // Nothing half written is left beside it.
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), before);
+    // The gateway answers, with the settings it had.
+    const CliResult show = RunCli(Config(gateway.ConfigPort(), {"show"}));
+    QCOMPARE(show.exitCode, 0);
+    QVERIFY(show.output.contains("can0.btr1=0x1C\n"));
+}
+
 // A backup restores a replacement gateway; that the file came from another
 // one is said, not refused.
 void TestCliConfig::loadOntoAnotherGateway()
@@ -270,6 +331,15 @@ void TestCliConfig::refusedBeforeAnythingIsSent_data()
     QTest::newRow("malformed line in a file") << QStringList{"load", "FILE"}
                                               << QByteArray("# test bench\nhost_port=4801\ncan0.filter_mode=both\n")
                                               << 1 << "FILE:3: can0.filter_mode=both: not single or dual";
+    QTest::newRow("empty file") << QStringList{"load", "FILE"} << QByteArray("") << 1
+                                << "FILE holds no settings (key=value lines, as config save writes them)";
+    QTest::newRow("file of comments") << QStringList{"load", "FILE"} << QByteArray("# settings\n\n# none\n") << 1
+                                      << "FILE holds no settings (key=value lines, as config save writes them)";
+    QTest::newRow("binary file") << QStringList{"load", "FILE"}
+                                 << QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0\x1B]0;x\x07", 16) + QByteArray(100000, '\x90')
+                                 << 1
+                                 << "FILE:1: ?ELF" + QString(7, '?') + "]0;x" + QString(45, '?')
+            + "... (100016 characters): not KEY=VALUE";
     QTest::newRow("file that does not exist") << QStringList{"load", "FILE"} << QByteArray() << 1
                                               << "cannot read FILE: No such file or directory";
 }
@@ -340,7 +410,11 @@ void TestCliConfig::hostPortTaken()
     testsupport::UdpPeer gateway;
     const CliResult result = RunCli(Config(gateway.Port(), {"show"}, holder.Port()));
     QCOMPARE(result.exitCode, 1);
-    QCOMPARE(result.errors, QStringLiteral("corvane-cli config: cannot bind 0.0.0.0:%1: Address already in use\n")
+    // config and dump take the same host port by default: the message says
+    // how to choose another.
+    QCOMPARE(result.errors, QStringLiteral("corvane-cli config: cannot bind 0.0.0.0:%1: Address already in use; "
+                                           "another program holds it (a corvane-cli dump perhaps, which takes the "
+                                           "gateway's traffic at the same port): -P PORT asks from another port\n")
                                 .arg(holder.Port()));
     QVERIFY(gateway.Settle());
     QCOMPARE(gateway.Arrivals().size(), 0);

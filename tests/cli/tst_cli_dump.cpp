@@ -28,6 +28,8 @@ private slots:
     void signalsEndCleanly();
     void userSignalReportsAndGoesOn();
     void systemDropsAreCounted();
+    void otherSendersAreCounted_data();
+    void otherSendersAreCounted();
     void automaticLogName();
     void failures_data();
     void failures();
@@ -82,12 +84,18 @@ void TestCliDump::formats_data()
     QTest::newRow("log, remote with length, no data")
         << Args("-L -n 2") << QList<QByteArray>{"43000001230000000000000000", "80000000010000000000000000"}
         << QStringList{" can1 123#R3$", " can1 00000001#$"};
-    QTest::newRow("log, length codes above 8")
+    QTest::newRow("log, length codes above 8 as SocketCAN shows them")
         << Args("-L -n 2") << QList<QByteArray>{"09000001230102030405060708", "CF000001230000000000000000"}
+        << QStringList{" can1 123#0102030405060708$", " can1 00000123#R8$"};
+    QTest::newRow("log, raw length codes above 8")
+        << Args("-L -8 -n 2") << QList<QByteArray>{"09000001230102030405060708", "CF000001230000000000000000"}
         << QStringList{" can1 123#0102030405060708_9$", " can1 00000123#R8_F$"};
     QTest::newRow("screen, length code above 8")
         << Args("-n 1") << QList<QByteArray>{"0C000001230102030405060708"}
         << QStringList{"^  can1  123   \\[8\\]  01 02 03 04 05 06 07 08$"};
+    QTest::newRow("screen, raw length code above 8")
+        << Args("-8 -n 1") << QList<QByteArray>{"0C000001230102030405060708"}
+        << QStringList{"^  can1  123   \\{C\\}  01 02 03 04 05 06 07 08$"};
     QTest::newRow("screen, absolute time")
         << Args("-t a -n 1") << QList<QByteArray>{"00000001230000000000000000"}
         << QStringList{"^ \\(\\d{10}\\.\\d{6}\\)  can1  123   \\[0\\] $"};
@@ -196,6 +204,7 @@ void TestCliDump::signalsEndCleanly_data()
     QTest::addColumn<int>("signal");
     QTest::newRow("SIGINT") << SIGINT;
     QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP, the terminal closed") << SIGHUP;
 }
 
 // A signal ends the dump with status 0 and a whole log: every frame of a
@@ -302,12 +311,55 @@ void TestCliDump::automaticLogName()
     QCOMPARE(FramesOf(log.readAll(), "can1"), QStringList{"123#11"});
 }
 
+void TestCliDump::otherSendersAreCounted_data()
+{
+    QTest::addColumn<QString>("from"); // the strangers' address; empty for none
+    QTest::newRow("none") << QString();
+    QTest::newRow("the gateway's address, another port") << "127.0.0.1";
+    QTest::newRow("another address") << "127.0.0.2";
+}
+
+// Datagrams that do not come from the gateway's CAN0 or CAN1 port are
+// dropped, and the summary says how many and from where the first came: a
+// wrong -a or -p otherwise shows as 0 frames only. The gateway here is a peer
+// at two ports; a third socket is the stranger.
+void TestCliDump::otherSendersAreCounted()
+{
+    QFETCH(QString, from);
+    testsupport::UdpPeer fake(2);
+    testsupport::UdpPeer stranger(QHostAddress(from.isEmpty() ? QStringLiteral("127.0.0.1") : from), 0);
+    QVERIFY(stranger.IsBound());
+    CliProcess dump({"dump", "-L", "-a", "127.0.0.1", "-p", QString::number(fake.Port()), "-P",
+                     QString::number(gateway->HostPort())});
+    QVERIFY(dump.WaitUntilBound(gateway->HostPort()));
+    if (!from.isEmpty())
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(stranger.Send(QByteArray::fromHex("01000001231100000000000000"), gateway->HostPort()));
+    QVERIFY(fake.Send(QByteArray::fromHex("01000007FFFF00000000000000"), gateway->HostPort(), 1));
+    QVERIFY(dump.WaitForOutput("can1 7FF#FF\n"));
+    const clitest::CliResult result = dump.Finish(SIGTERM);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(Lines(result.output).size(), 1);
+    QString summary = QStringLiteral("corvane-cli dump: 1 frames, 0 datagrams dropped by the system");
+    if (!from.isEmpty())
+        summary += QStringLiteral("; 3 datagrams from other senders than the gateway's 127.0.0.1:%1 and %2 ignored, "
+                                  "the first from %3:%4 (see -a and -p)")
+                       .arg(fake.Port())
+                       .arg(fake.Port() + 1)
+                       .arg(from)
+                       .arg(stranger.Port());
+    QVERIFY2(result.errors.endsWith(summary + '\n'), qPrintable(result.errors));
+}
+
 void TestCliDump::failures_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<bool>("holdHostPort");
     QTest::addColumn<QString>("says");
-    QTest::newRow("host port taken") << QStringList{} << true << "cannot bind to 0.0.0.0:";
+    QTest::newRow("host port taken")
+        << QStringList{} << true
+        << "Address already in use; another program takes the gateway's traffic there (a corvane-cli dump or "
+           "config perhaps): -P PORT listens at another port, to which config set host_port=PORT sends the traffic\n";
     QTest::newRow("log file in no folder")
         << QStringList{"-f", "/nonexistent/folder/x.log"} << false << "cannot write /nonexistent/folder/x.log";
 }

@@ -75,8 +75,8 @@ private slots:
     void pythonCanLogIsPlayed();
 
 private:
-    // Sends Frames on can0, then can1, and returns the log a dump wrote.
-    QByteArray DumpedLog();
+    // Sends frames on can0, then can1, and returns the log a dump wrote.
+    QByteArray DumpedLog(const QStringList &frames = Frames);
 
     std::unique_ptr<CliGateway> gateway;
     std::unique_ptr<QTemporaryDir> directory;
@@ -102,14 +102,14 @@ void TestCliInterop::cleanup()
     directory.reset();
 }
 
-QByteArray TestCliInterop::DumpedLog()
+QByteArray TestCliInterop::DumpedLog(const QStringList &frames)
 {
     const QString path = directory->filePath("dump.log");
-    CliProcess dump(QStringList{"dump", "-f", path, "-n", QString::number(2 * Frames.size())} + gateway->Options());
+    CliProcess dump(QStringList{"dump", "-f", path, "-n", QString::number(2 * frames.size())} + gateway->Options());
     if (!dump.WaitUntilBound(gateway->HostPort()))
         return {};
     for (const char *channel : {"can0", "can1"})
-        if (clitest::RunCli(QStringList{"send"} + gateway->Options() + QStringList{channel} + Frames).exitCode != 0)
+        if (clitest::RunCli(QStringList{"send"} + gateway->Options() + QStringList{channel} + frames).exitCode != 0)
             return {};
     if (dump.Finish().exitCode != 0)
         return {};
@@ -118,11 +118,13 @@ QByteArray TestCliInterop::DumpedLog()
 }
 
 // python-can's reader of candump logs finds each frame as the log has it,
-// with its time stamp and interface.
+// with its time stamp and interface; a frame of length code C among them
+// (which that reader would refuse as 123#..._C) reads as 8 bytes.
 void TestCliInterop::pythonCanReadsTheLog()
 {
-    const QByteArray log = DumpedLog();
-    QCOMPARE(LogLines(log).size(), 2 * Frames.size());
+    const QStringList frames = Frames + QStringList{"123#0102030405060708_C"};
+    const QByteArray log = DumpedLog(frames);
+    QCOMPARE(LogLines(log).size(), 2 * frames.size());
     const QString path = directory->filePath("dump.log");
     const Run read = Execute(Python, {"-c",
                                       "import can, sys\n"

@@ -60,6 +60,9 @@ private slots:
     void channelsAndSkips();
     void malformedLineSendsNothing_data();
     void malformedLineSendsNothing();
+    void noFrameSendsNothing_data();
+    void noFrameSendsNothing();
+    void standardInputIsPlayed();
 
 private:
     QString WriteLog(const QByteArray &text);
@@ -219,8 +222,8 @@ void TestCliPlay::malformedLineSendsNothing_data()
     QTest::newRow("frame") << QByteArray("(1.3) can0 123#1") << ":4: a data byte is two hex digits (character 17)";
     QTest::newRow("time stamp") << QByteArray("(1,3) can0 123#11") << ":4: a time stamp is seconds";
     QTest::newRow("no frame") << QByteArray("(1.3) can0") << ":4: a frame follows the interface name";
-    QTest::newRow("interface of another kind")
-        << QByteArray("(1.3) vcan0 123##0112") << ":4: a data byte is two hex digits";
+    QTest::newRow("CAN FD frame, even of an interface not played")
+        << QByteArray("(1.3) vcan0 123##0112") << ":4: CAN FD frames cannot be sent through the gateway (character 17)";
 }
 
 // The whole log is read first: a malformed last line stops the replay as
@@ -238,6 +241,64 @@ void TestCliPlay::malformedLineSendsNothing()
     QCOMPARE(clitest::RunCli(QStringList{"send"} + gateway->Options() + Args("can0 7FF#")).exitCode, 0);
     QVERIFY(dump->WaitForOutput("7FF#"));
     QCOMPARE(Frames(Parse(dump->Finish(SIGTERM).output)), QStringList{"can1 7FF#"});
+}
+
+void TestCliPlay::noFrameSendsNothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("input"); // given as - on standard input
+    QTest::addColumn<QString>("says");
+    const QString none = QStringLiteral(" holds no frame to play: a candump log has lines like "
+                                        "(1702720000.123456) can0 123#0A0B0C");
+    QByteArray binary;
+    for (int i = 0; i < 1024; ++i)
+        binary += char(i * 7 % 256);
+    QTest::newRow("empty file") << QByteArray() << false << "FILE" + none;
+    QTest::newRow("ASC log") << QByteArray("date Sat Dec 16 12:00:00.000 pm 2023\n"
+                                           "base hex  timestamps absolute\n"
+                                           "   0.000000 1  123             Rx   d 3 0A 0B 0C\n")
+                             << false << "FILE" + none;
+    QTest::newRow("binary data") << binary << false << "FILE" + none;
+    QTest::newRow("empty standard input") << QByteArray() << true << "standard input" + none;
+    QTest::newRow("frames of other interfaces only")
+        << QByteArray("(1.0) vcan0 123#11\n(1.1) slcan0 124#11\n") << false
+        << "FILE holds no frame of can0 or can1 to play, only 2 of vcan0, slcan0; --map can0=vcan0 plays them on can0";
+}
+
+// A file that is no candump log passes as comments line by line; that it
+// holds nothing to play is an error that names it, and nothing is sent.
+void TestCliPlay::noFrameSendsNothing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, input);
+    QFETCH(QString, says);
+    const QString path = WriteLog(content);
+    const std::unique_ptr<CliProcess> dump = StartDump({});
+    QVERIFY(dump);
+    const clitest::CliResult played =
+        clitest::RunCli(Play({input ? QStringLiteral("-") : path}), 30000,
+                        [&](QProcess &process) { process.setStandardInputFile(path); });
+    QCOMPARE(played.exitCode, 1);
+    QCOMPARE(played.errors, QStringLiteral("corvane-cli play: ") + says.replace(QLatin1String("FILE"), path) + '\n');
+    QCOMPARE(clitest::RunCli(QStringList{"send"} + gateway->Options() + Args("can0 7FF#")).exitCode, 0);
+    QVERIFY(dump->WaitForOutput("7FF#"));
+    QCOMPARE(Frames(Parse(dump->Finish(SIGTERM).output)), QStringList{"can1 7FF#"});
+}
+
+// play - reads the log from standard input, as canplayer does.
+void TestCliPlay::standardInputIsPlayed()
+{
+    const QString path = WriteLog("(1.000000) can0 001#11\n(1.000001) can1 002#22\n");
+    const std::unique_ptr<CliProcess> dump = StartDump(Args("-n 2"));
+    QVERIFY(dump);
+    const clitest::CliResult played = clitest::RunCli(Play({"-s", "0", "-"}), 30000, [&](QProcess &process) {
+        process.setStandardInputFile(path);
+    });
+    QCOMPARE(played.exitCode, 0);
+    QVERIFY2(played.errors.isEmpty(), qPrintable(played.errors));
+    QStringList frames = Frames(Parse(dump->Finish().output));
+    frames.sort();
+    QCOMPARE(frames, (QStringList{"can0 002#22", "can1 001#11"}));
 }
 
 QTEST_GUILESS_MAIN(TestCliPlay)

@@ -98,6 +98,8 @@ void TestCliSend::refusalSendsNothing_data()
     QTest::newRow("stray dot") << Args("123#11..22") << "'.' stands only between two data bytes (character 8, '.')";
     QTest::newRow("length code after 2 bytes") << Args("123#1122_9") << "(character 9, '_')";
     QTest::newRow("length code 8") << Args("123#0102030405060708_8") << "9 to F (character 22, '8')";
+    QTest::newRow("CAN FD frame") << Args("123##1112233")
+                                  << "'123##1112233' is no frame: CAN FD frames cannot be sent through the gateway (character 5, '#')";
     QTest::newRow("no frame") << Args("") << "a channel (can0 or can1) and at least one frame";
 }
 

@@ -291,6 +291,14 @@ void TestConfigKeys::fileLinesNamed_data()
                                                   << "gw.conf:2: host_port: not KEY=VALUE";
     QTest::newRow("last line without a newline") << "can1.self_rx=on\ncan1.self_rx=yes"
                                                   << "gw.conf:2: can1.self_rx=yes: not on or off";
+    QTest::newRow("a line of a million characters")
+        << "host_port=4801\n" + QString(1000000, QLatin1Char('x')) << "gw.conf:2: " + QString(60, QLatin1Char('x'))
+        + "... (1000000 characters): not KEY=VALUE";
+    QTest::newRow("a long value") << "can0.btr0=" + QString(100, QLatin1Char('1'))
+                                  << "gw.conf:1: can0.btr0=" + QString(50, QLatin1Char('1'))
+        + "... (110 characters): not a register value (one or two hexadecimal digits)";
+    QTest::newRow("binary data") << QString::fromUtf8(QByteArray("\x7F" "ELF\x02\x01\x01\0\0\xFF\x1B[2J=x", 16))
+                                 << "gw.conf:1: ?ELF???????[2J=x: unknown key";
 }
 
 void TestConfigKeys::fileLinesNamed()

@@ -25,6 +25,7 @@ private slots:
     void accepted();
     void refused_data();
     void refused();
+    void everyGenerateAddsANode();
     void generatorCounts();
     void generatorIdentifiers();
 };
@@ -39,7 +40,7 @@ void TestGatewayOptions::defaults()
     QCOMPARE(options.buses[0].kind, BusChoice::Loop);
     QCOMPARE(options.buses[1].kind, BusChoice::Loop);
     QVERIFY(options.paced);
-    QVERIFY(!options.generator);
+    QVERIFY(options.generators.empty());
     // Locally administered, unicast.
     QCOMPARE(options.mac[0] & 0x03, 0x02);
 }
@@ -60,17 +61,37 @@ void TestGatewayOptions::accepted()
     QCOMPARE(options.batchRecords, 1000);
     QCOMPARE(options.batchWaitMs, 5);
     QVERIFY(!options.paced);
-    QVERIFY(options.generator);
-    QCOMPARE(options.generator->channel, 1);
-    QCOMPARE(options.generator->rate, 2.5);
-    QCOMPARE(options.generator->ids, GeneratorChoice::Fixed);
-    QCOMPARE(options.generator->fixedId, 0x18DAF110u);
-    QVERIFY(options.generator->extended);
-    QCOMPARE(options.generator->count, quint64(7));
+    QCOMPARE(options.generators.size(), std::size_t(1));
+    const GeneratorChoice &generator = options.generators[0];
+    QCOMPARE(generator.channel, 1);
+    QCOMPARE(generator.rate, 2.5);
+    QCOMPARE(generator.ids, GeneratorChoice::Fixed);
+    QCOMPARE(generator.fixedId, 0x18DAF110u);
+    QVERIFY(generator.extended);
+    QCOMPARE(generator.count, quint64(7));
     QVERIFY(options.verbose);
     QCOMPARE(options.configPort, 3001);
     QCOMPARE(Parse("-h").action, ParsedCommandLine::ShowHelp);
     QCOMPARE(Parse("--version").action, ParsedCommandLine::ShowVersion);
+}
+
+// Each --generate is a node of its own; --generate-count ends each of them.
+void TestGatewayOptions::everyGenerateAddsANode()
+{
+    const ParsedCommandLine parsed = Parse("--generate 0:10:i --generate 1:20:123 --generate 0:30 --generate-count 4");
+    QCOMPARE(parsed.action, ParsedCommandLine::Run);
+    const std::vector<GeneratorChoice> &generators = parsed.options.generators;
+    QCOMPARE(generators.size(), std::size_t(3));
+    QCOMPARE(generators[0].channel, 0);
+    QCOMPARE(generators[0].ids, GeneratorChoice::Increment);
+    QCOMPARE(generators[1].channel, 1);
+    QCOMPARE(generators[1].rate, 20.0);
+    QCOMPARE(generators[1].fixedId, 0x123u);
+    QCOMPARE(generators[2].channel, 0);
+    QCOMPARE(generators[2].rate, 30.0);
+    QCOMPARE(generators[2].ids, GeneratorChoice::Random);
+    for (const GeneratorChoice &generator : generators)
+        QCOMPARE(generator.count, quint64(4));
 }
 
 void TestGatewayOptions::refused_data()

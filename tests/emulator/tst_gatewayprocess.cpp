@@ -1,5 +1,6 @@
 #include "CanFrame.h"
 #include "ConfigDatagrams.h"
+#include "ConfigRecords.h"
 #include "GatewayProcess.h"
 #include "Ports.h"
 #include "UdpPeer.h"
@@ -39,6 +40,8 @@ private slots:
     void cannotStart();
     void readAnswersWithRecordAndMac();
     void writeThenReadAndRebind();
+    void unusableWriteIsRefused_data();
+    void unusableWriteIsRefused();
     void recordSurvivesARestart();
     void malformedDatagramsAreDropped();
     void loopCarriesFramesAcross_data();
@@ -49,6 +52,7 @@ private slots:
     void saturatedLoopCountsOverflow();
     void deliversToLoopbackWhateverTheHostIp();
     void generatorStopsByItself();
+    void everyGeneratorSends();
     void verboseLinesInCandumpStyle();
     void signalsStopCleanly_data();
     void signalsStopCleanly();
@@ -149,6 +153,68 @@ void TestGatewayProcess::writeThenReadAndRebind()
     QVERIFY(host.Send(Std(0x123), written.DevUdpPort));
     QTRY_COMPARE(host.RecordsFrom(written.DevUdpPort + 1).size(), 1);
     QCOMPARE(Count(gateway.Counters(), "configuration:", "writes"), 1);
+}
+
+void TestGatewayProcess::unusableWriteIsRefused_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("CAN1 on the configuration port") << "config port";
+    QTest::newRow("no port for CAN1") << "65535";
+    QTest::newRow("device port taken") << "taken";
+    QTest::newRow("host port 0") << "host port 0";
+}
+
+// A write that the gateway cannot carry out is refused as a whole: it keeps
+// the stored record and its ports, warns with the reason and the port it
+// stays at, and a host that reads back sees that the write did not hold.
+// Sent twice, so that the second warning shows the port that is in use.
+void TestGatewayProcess::unusableWriteIsRefused()
+{
+    QFETCH(QString, fault);
+    UdpPeer host;
+    GatewayProcess gateway(RecordSendingTo(host.Port()));
+    QVERIFY(gateway.Start());
+    const QByteArray stored = testsupport::RecordBytes(gateway.record);
+    protocol::TGatewayConfig written = gateway.record;
+    written.Can0.AccCode = 0x12345678;
+    QUdpSocket holder;
+    const QString stays = QStringLiteral("; CAN0 stays at port %1").arg(gateway.DevicePort());
+    QString says;
+    if (fault == QLatin1String("config port")) {
+        written.DevUdpPort = quint16(gateway.ConfigPort() - 1);
+        says = QStringLiteral("device port %1 leaves no room for CAN0 and CAN1 beside configuration port %2")
+                   .arg(written.DevUdpPort).arg(gateway.ConfigPort()) + stays;
+    } else if (fault == QLatin1String("65535")) {
+        written.DevUdpPort = 65535;
+        says = QStringLiteral("device port 65535 leaves no room for CAN0 and CAN1 beside configuration port %1")
+                   .arg(gateway.ConfigPort()) + stays;
+    } else if (fault == QLatin1String("taken")) {
+        written.DevUdpPort = testsupport::FreePortPair();
+        QVERIFY(holder.bind(QHostAddress::LocalHost, written.DevUdpPort + 1));
+        says = QStringLiteral("cannot bind 127.0.0.1:%1 for CAN1").arg(written.DevUdpPort + 1);
+    } else {
+        written.HostUdpPort = 0;
+        says = QStringLiteral("host port 0 is no port to send CAN traffic to");
+    }
+    for (int write = 1; write <= 2; ++write) {
+        QVERIFY(host.Send(protocol::WriteDatagram(written), gateway.ConfigPort()));
+        QVERIFY(host.Send(protocol::ReadRequest(), gateway.ConfigPort()));
+        QTRY_COMPARE(host.Arrivals().size(), write);
+        QCOMPARE(host.Arrivals().last().data.left(44), stored);
+    }
+    const QString warning = QStringLiteral("warning: configuration write refused, the stored one stays: ") + says;
+    QCOMPARE(gateway.ErrorOutput().count(warning), 2);
+    if (fault != QLatin1String("host port 0"))
+        QVERIFY2(gateway.ErrorOutput().count(stays + '\n') == 2, qPrintable(gateway.ErrorOutput()));
+    QFile state(gateway.StatePath());
+    QVERIFY(state.open(QIODevice::ReadOnly));
+    QCOMPARE(state.readAll(), stored);
+    // Still at its ports, and still sending to the host.
+    QVERIFY(host.Send(Std(0x123), gateway.DevicePort()));
+    QTRY_COMPARE(host.RecordsFrom(gateway.DevicePort() + 1).size(), 1);
+    const QString counters = gateway.Counters();
+    QCOMPARE(Count(counters, "configuration:", "writes"), 2);
+    QCOMPARE(Count(counters, "configuration:", "refused"), 2);
 }
 
 void TestGatewayProcess::recordSurvivesARestart()
@@ -339,6 +405,25 @@ void TestGatewayProcess::generatorStopsByItself()
         QCOMPARE(records[i], Std(quint32(i), QByteArray::fromHex("00000000000000") + char(i)));
     QVERIFY(host.RecordsFrom(gateway.DevicePort()).isEmpty());
     QVERIFY(gateway.Counters().contains("generated: 20 sent, 0 dropped"));
+}
+
+// Two --generate are two nodes, one on each bus here, each sending its own
+// frames until its count.
+void TestGatewayProcess::everyGeneratorSends()
+{
+    UdpPeer host;
+    GatewayProcess gateway(RecordSendingTo(host.Port()));
+    QVERIFY(gateway.Start({"--generate", "0:500:i", "--generate", "1:500:7AB", "--generate-count", "10"}));
+    QTRY_COMPARE(gateway.ErrorOutput().count("generator done"), 2);
+    QTRY_COMPARE(host.RecordsFrom(gateway.DevicePort()).size(), 10);
+    QTRY_COMPARE(host.RecordsFrom(gateway.DevicePort() + 1).size(), 10);
+    const QList<QByteArray> can0 = host.RecordsFrom(gateway.DevicePort());
+    const QList<QByteArray> can1 = host.RecordsFrom(gateway.DevicePort() + 1);
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(can0[i], Std(quint32(i), QByteArray::fromHex("00000000000000") + char(i)));
+        QCOMPARE(can1[i], Std(0x7AB, QByteArray::fromHex("00000000000000") + char(i)));
+    }
+    QVERIFY(gateway.Counters().contains("generated: 10 sent, 0 dropped"));
 }
 
 void TestGatewayProcess::verboseLinesInCandumpStyle()

@@ -36,11 +36,11 @@ void TestStateFile::stateKeepsTheRecord()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("gateway.state"));
-    QString error;
-    QVERIFY(emulator::SaveState(path, protocol::DefaultConfig(), &error));
-    QVERIFY2(emulator::SaveState(path, Sample(), &error), qPrintable(error));
-    const auto loaded = emulator::LoadState(path, &error);
-    QVERIFY2(loaded, qPrintable(error));
+    QVERIFY(emulator::SaveState(path, protocol::DefaultConfig()));
+    const platform::Expected<void> saved = emulator::SaveState(path, Sample());
+    QVERIFY2(saved, qPrintable(saved.Error()));
+    const auto loaded = emulator::LoadState(path);
+    QVERIFY2(loaded, qPrintable(loaded.Error()));
     QCOMPARE(loaded->ToBytes(), Sample().ToBytes());
     // Nothing but the record is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("gateway.state")});
@@ -49,8 +49,7 @@ void TestStateFile::stateKeepsTheRecord()
 void TestStateFile::missingStateIsTheDefaults()
 {
     QTemporaryDir dir;
-    QString error;
-    const auto loaded = emulator::LoadState(dir.filePath(QStringLiteral("none")), &error);
+    const auto loaded = emulator::LoadState(dir.filePath(QStringLiteral("none")));
     QVERIFY(loaded);
     QCOMPARE(loaded->ToBytes(), protocol::DefaultConfig().ToBytes());
 }
@@ -72,9 +71,10 @@ void TestStateFile::brokenStateIsRefused()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
     file.close();
-    QString error;
-    QVERIFY(!emulator::LoadState(path, &error));
-    QVERIFY2(error.contains(path) && error.contains(QString::number(content.size())), qPrintable(error));
+    const auto loaded = emulator::LoadState(path);
+    QVERIFY(!loaded);
+    QVERIFY2(loaded.Error().contains(path) && loaded.Error().contains(QString::number(content.size())),
+             qPrintable(loaded.Error()));
 }
 
 QTEST_GUILESS_MAIN(TestStateFile)

@@ -61,49 +61,65 @@ private slots:
 void TestCandump::writeFrame_data()
 {
     QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<bool>("raw"); // the raw length code asked for, as candump -8 does
     QTest::addColumn<QString>("text");
-    QTest::newRow("std data") << QByteArray("02000001231122000000000000") << "123#1122";
-    QTest::newRow("std empty") << QByteArray("000000000A0000000000000000") << "00A#";
-    QTest::newRow("std highest") << QByteArray("00000007FF0000000000000000") << "7FF#";
-    QTest::newRow("ext data") << QByteArray("8118DAF110FF00000000000000") << "18DAF110#FF";
-    QTest::newRow("ext small") << QByteArray("80000000010000000000000000") << "00000001#";
-    QTest::newRow("upper case") << QByteArray("03000000AB0A0BFC0000000000") << "0AB#0A0BFC";
-    QTest::newRow("remote, no length") << QByteArray("40000001230000000000000000") << "123#R";
-    QTest::newRow("remote, length 3") << QByteArray("C3000001230000000000000000") << "00000123#R3";
-    QTest::newRow("length code above 8") << QByteArray("0F000001230102030405060708") << "123#0102030405060708_F";
-    QTest::newRow("ext length code 9") << QByteArray("891FFFFFFF0102030405060708") << "1FFFFFFF#0102030405060708_9";
-    QTest::newRow("remote, length code above 8") << QByteArray("49000001230000000000000000") << "123#R8_9";
+    QTest::newRow("std data") << QByteArray("02000001231122000000000000") << false << "123#1122";
+    QTest::newRow("std empty") << QByteArray("000000000A0000000000000000") << false << "00A#";
+    QTest::newRow("std highest") << QByteArray("00000007FF0000000000000000") << false << "7FF#";
+    QTest::newRow("ext data") << QByteArray("8118DAF110FF00000000000000") << false << "18DAF110#FF";
+    QTest::newRow("ext small") << QByteArray("80000000010000000000000000") << false << "00000001#";
+    QTest::newRow("upper case") << QByteArray("03000000AB0A0BFC0000000000") << false << "0AB#0A0BFC";
+    QTest::newRow("remote, no length") << QByteArray("40000001230000000000000000") << false << "123#R";
+    QTest::newRow("remote, length 3") << QByteArray("C3000001230000000000000000") << false << "00000123#R3";
+    QTest::newRow("raw: eight bytes") << QByteArray("08000001230102030405060708") << true << "123#0102030405060708";
+    QTest::newRow("length code above 8") << QByteArray("0F000001230102030405060708") << true << "123#0102030405060708_F";
+    QTest::newRow("ext length code 9") << QByteArray("891FFFFFFF0102030405060708") << true << "1FFFFFFF#0102030405060708_9";
+    QTest::newRow("remote, length code above 8") << QByteArray("49000001230000000000000000") << true << "123#R8_9";
+    QTest::newRow("length code above 8 as 8 bytes")
+        << QByteArray("0F000001230102030405060708") << false << "123#0102030405060708";
+    QTest::newRow("ext length code 9 as 8 bytes")
+        << QByteArray("891FFFFFFF0102030405060708") << false << "1FFFFFFF#0102030405060708";
+    QTest::newRow("remote, length code above 8 as R8") << QByteArray("49000001230000000000000000") << false << "123#R8";
 }
 
 void TestCandump::writeFrame()
 {
     QFETCH(QByteArray, record);
+    QFETCH(bool, raw);
     QFETCH(QString, text);
     char buffer[candump::MaxFrameChars];
-    QCOMPARE(Text(buffer, candump::WriteFrame(buffer, FromHex(record.constData()))), text);
+    const candump::LengthCode code = raw ? candump::LengthCode::Raw : candump::LengthCode::AsLength;
+    QCOMPARE(Text(buffer, candump::WriteFrame(buffer, FromHex(record.constData()), code)), text);
 }
 
 void TestCandump::writeScreen_data()
 {
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<bool>("indent");
+    QTest::addColumn<bool>("raw");
     QTest::addColumn<QString>("text");
-    QTest::newRow("std") << QByteArray("03000001230A0B0C0000000000") << false << "123   [3]  0A 0B 0C";
-    QTest::newRow("std indented") << QByteArray("03000001230A0B0C0000000000") << true << "     123   [3]  0A 0B 0C";
-    QTest::newRow("std empty") << QByteArray("00000001230000000000000000") << false << "123   [0] ";
-    QTest::newRow("ext remote") << QByteArray("C01ABCDEF00000000000000000") << false << "1ABCDEF0   [0]  remote request";
-    QTest::newRow("remote with length") << QByteArray("45000000010000000000000000") << false << "001   [5]  remote request";
+    QTest::newRow("std") << QByteArray("03000001230A0B0C0000000000") << false << false << "123   [3]  0A 0B 0C";
+    QTest::newRow("std indented") << QByteArray("03000001230A0B0C0000000000") << true << false << "     123   [3]  0A 0B 0C";
+    QTest::newRow("std empty") << QByteArray("00000001230000000000000000") << false << false << "123   [0] ";
+    QTest::newRow("ext remote") << QByteArray("C01ABCDEF00000000000000000") << false << false << "1ABCDEF0   [0]  remote request";
+    QTest::newRow("remote with length") << QByteArray("45000000010000000000000000") << false << false << "001   [5]  remote request";
     QTest::newRow("length code above 8 shows 8")
-        << QByteArray("8C000000010102030405060708") << true << "00000001   [8]  01 02 03 04 05 06 07 08";
+        << QByteArray("8C000000010102030405060708") << true << false << "00000001   [8]  01 02 03 04 05 06 07 08";
+    QTest::newRow("raw length code in braces")
+        << QByteArray("8C000000010102030405060708") << true << true << "00000001   {C}  01 02 03 04 05 06 07 08";
+    QTest::newRow("raw: a length up to 8 as it is")
+        << QByteArray("03000001230A0B0C0000000000") << false << true << "123   [3]  0A 0B 0C";
 }
 
 void TestCandump::writeScreen()
 {
     QFETCH(QByteArray, record);
     QFETCH(bool, indent);
+    QFETCH(bool, raw);
     QFETCH(QString, text);
     char buffer[candump::MaxFrameChars];
-    QCOMPARE(Text(buffer, candump::WriteScreen(buffer, FromHex(record.constData()), indent)), text);
+    const candump::LengthCode code = raw ? candump::LengthCode::Raw : candump::LengthCode::AsLength;
+    QCOMPARE(Text(buffer, candump::WriteScreen(buffer, FromHex(record.constData()), indent, code)), text);
 }
 
 void TestCandump::writeTime_data()
@@ -188,7 +204,8 @@ void TestCandump::refuseFrame_data()
     QTest::newRow("after remote length") << "123#R31" << 6 << "nothing follows";
     QTest::newRow("remote code after R3") << "123#R3_9" << 6 << "nothing follows";
     QTest::newRow("remote code too low") << "123#R8_2" << 7 << "9 to F";
-    QTest::newRow("fd frame") << "123##311" << 4 << "two hex digits";
+    QTest::newRow("fd frame") << "123##311" << 4 << "CAN FD frames cannot be sent through the gateway";
+    QTest::newRow("ext fd frame") << "12345678##0" << 9 << "CAN FD frames cannot be sent through the gateway";
 }
 
 // Every refusal names the first character that cannot belong to a frame.
@@ -219,7 +236,7 @@ void TestCandump::everyFrameReadsBackAsWritten()
                 for (int i = 0; i < frame.DataBytes(); ++i)
                     frame.data[std::size_t(i)] = std::uint8_t(0xF0 + i * dlc);
                 char text[candump::MaxFrameChars];
-                const std::size_t length = candump::WriteFrame(text, frame);
+                const std::size_t length = candump::WriteFrame(text, frame, candump::LengthCode::Raw);
                 QVERIFY2(candump::ParseFrame({text, length}) == frame, qPrintable(Text(text, length)));
             }
         }

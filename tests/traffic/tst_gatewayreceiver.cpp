@@ -165,6 +165,17 @@ void TestGatewayReceiver::keepsWholeRunsFromTheGateway()
     QVERIFY(gateway.Send(marker, receiving.Port(), 0));
     const std::optional<std::vector<Run>> runs = collected.UntilMarker(marker);
     QVERIFY2(runs, "the marker sent after it never came");
+    // Only what another sender sent counts as a stranger's, and the first
+    // stranger is named.
+    const bool stranger = source.startsWith(QLatin1String("other"));
+    QCOMPARE(receiving.receiver->Strangers(), quint64(stranger ? 1 : 0));
+    const std::optional<platform::SocketAddress> first = receiving.receiver->FirstStranger();
+    QCOMPARE(first.has_value(), stranger);
+    if (stranger) {
+        const bool otherAddress = source == QLatin1String("other address");
+        QCOMPARE(first->ip, platform::InetAddr(otherAddress ? QStringLiteral("127.0.0.2") : QStringLiteral("127.0.0.1")));
+        QCOMPARE(first->port, otherAddress ? gateway.Port(0) : gateway.Port(2));
+    }
     if (channel < 0) {
         QVERIFY(runs->empty());
         return;
