@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What a DBC file says about the frames on a bus: messages, their signals and
+// how each signal is packed into a frame's data. Plain C++, no Qt, so that
+// decoding costs no text or allocation per frame.
+namespace dbc {
+
+enum class ByteOrder { LittleEndian, BigEndian }; // @1 "Intel", @0 "Motorola"
+enum class ValueType { Integer, Float, Double };   // SIG_VALTYPE_ 0, 1, 2
+
+// A multiplexed signal is in a frame when its switch's raw value lies in one
+// of these ranges (both ends included).
+struct MuxRange {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+};
+
+struct Signal {
+    std::string name;
+    int startBit = 0;
+    int length = 1;
+    ByteOrder order = ByteOrder::LittleEndian;
+    bool isSigned = false;
+    ValueType valueType = ValueType::Integer;
+    double factor = 1;
+    double offset = 0;
+    double minimum = 0;
+    double maximum = 0;
+    std::string unit;
+    std::vector<std::string> receivers;
+    std::string comment;
+    // Value-table names by raw value (a signed signal's keys are signed).
+    std::map<std::int64_t, std::string> labels;
+    std::optional<double> startValue; // GenSigStartValue, a raw value
+    std::map<std::string, std::string> attributes;
+
+    bool isMultiplexor = false;
+    // The index, in its message, of the switch that selects this signal, and
+    // the values that select it; -1 for a signal that is always there.
+    int multiplexor = -1;
+    std::vector<MuxRange> multiplexValues;
+
+    // Worked out once the file is read (see SignalLayout.h).
+    int lastByte = 0;       // the highest data byte the signal touches
+    int shift = 0;          // of the little-endian (Intel) or big-endian word
+    std::uint64_t mask = 0; // length bits
+    bool fitsClassicFrame = true; // within 8 bytes; else never decoded
+
+    // The name of raw's value in the value table, or null.
+    const std::string *Label(std::int64_t raw) const
+    {
+        const auto it = labels.find(raw);
+        return it == labels.end() ? nullptr : &it->second;
+    }
+};
+
+enum class FrameFormat { Standard, Extended, J1939 };
+
+struct Message {
+    std::uint32_t id = 0; // 11 or 29 bits, without the file's bit 31
+    FrameFormat format = FrameFormat::Standard;
+    std::string name;
+    int size = 8;
+    std::vector<std::string> transmitters; // BO_'s node, then BO_TX_BU_'s
+    std::vector<Signal> signalList;
+    std::string comment;
+    std::optional<int> cycleTime; // GenMsgCycleTime, milliseconds
+    std::map<std::string, std::string> attributes;
+    // VECTOR__INDEPENDENT_SIG_MSG holds signals of no message; it matches no
+    // frame.
+    bool independent = false;
+
+    bool Extended() const { return format != FrameFormat::Standard; }
+    const Signal *Find(const std::string &signalName) const
+    {
+        for (const Signal &signal : signalList)
+            if (signal.name == signalName)
+                return &signal;
+        return nullptr;
+    }
+};
+
+struct Node {
+    std::string name;
+    std::string comment;
+    std::map<std::string, std::string> attributes;
+};
+
+struct Database {
+    std::string version;
+    std::string busType; // BusType
+    std::string comment;
+    std::vector<Node> nodes;
+    std::vector<Message> messages;
+    std::map<std::string, std::map<std::int64_t, std::string>> valueTables;
+    std::map<std::string, std::string> attributes;
+
+    const Message *Find(const std::string &messageName) const
+    {
+        for (const Message &message : messages)
+            if (message.name == messageName)
+                return &message;
+        return nullptr;
+    }
+};
+
+// The parameter group number of a J1939 identifier: the PDU format and
+// specific bytes and the data page, where a PDU format below 240 makes the
+// specific byte a destination address, which is not part of it.
+inline std::uint32_t J1939Pgn(std::uint32_t id)
+{
+    std::uint32_t pgn = (id >> 8) & 0x3FFFF;
+    if (((pgn >> 8) & 0xFF) < 240)
+        pgn &= 0x3FF00;
+    return pgn;
+}
+
+} // namespace dbc

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "DbcDatabase.h"
+#include "PhysicalValue.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace dbc {
+
+struct DecodedSignal {
+    const Signal *signal = nullptr;
+    // False where the frame is too short to hold the signal (or its
+    // multiplexor): nothing else of it is known.
+    bool present = false;
+    std::uint64_t bits = 0;
+    PhysicalValue value;
+    const std::string *label = nullptr; // the value table's name, or null
+};
+
+// Finds the message of a frame and works out its signals. Built once per
+// database; the database must outlive it.
+class FrameDecoder {
+public:
+    explicit FrameDecoder(const Database &database);
+
+    // The message of a data frame: the exact identifier and format first,
+    // then, for an extended frame, a J1939 message of the same parameter
+    // group (priority and source address ignored). Null for none.
+    const Message *Find(std::uint32_t id, bool extended) const;
+
+    // The message's signals that the frame carries, in the message's order:
+    // a multiplexed signal only where its multiplexor selects it. Reads no
+    // byte past length. out is cleared first, so that one vector serves
+    // every frame.
+    void Decode(const Message &message, const std::uint8_t *data, int length,
+                std::vector<DecodedSignal> &out) const;
+
+private:
+    std::unordered_map<std::uint32_t, const Message *> byId; // id | extended << 31
+    std::unordered_map<std::uint32_t, const Message *> byPgn;
+};
+
+} // namespace dbc

@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FrameEncoder.h"
+
+#include "PhysicalValue.h"
+#include "SignalLayout.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace dbc {
+namespace {
+
+// A number as written on the command line: whole numbers stay exact.
+struct Number {
+    bool isInteger = false;
+    __int128 integer = 0;
+    double real = 0;
+};
+
+bool ParseNumber(const std::string &text, Number &number)
+{
+    std::string_view digits = text;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    int base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        base = 16;
+        digits.remove_prefix(2);
+    }
+    std::uint64_t magnitude = 0;
+    const auto whole = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+    if (!digits.empty() && whole.ec == std::errc() && whole.ptr == digits.data() + digits.size()) {
+        number.isInteger = true;
+        number.integer = negative ? -__int128(magnitude) : __int128(magnitude);
+        number.real = double(number.integer);
+        return true;
+    }
+    if (base == 16 || digits.empty())
+        return false;
+    double real = 0;
+    const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), real);
+    if (parsed.ec != std::errc() || parsed.ptr != digits.data() + digits.size() || !std::isfinite(real))
+        return false;
+    number.real = negative ? -real : real;
+    return true;
+}
+
+std::string Range(const Signal &signal)
+{
+    return "[" + FormatNumber(signal.minimum) + " .. " + FormatNumber(signal.maximum) + "]";
+}
+
+// The raw values a signal's bits hold.
+void RawLimits(const Signal &signal, __int128 &low, __int128 &high)
+{
+    if (signal.isSigned) {
+        low = -(__int128(1) << (signal.length - 1));
+        high = (__int128(1) << (signal.length - 1)) - 1;
+    } else {
+        low = 0;
+        high = (__int128(1) << signal.length) - 1;
+    }
+}
+
+// What a label or number in the signal's value table means as raw bits.
+std::uint64_t RawBitsOf(const Signal &signal, const std::string &text)
+{
+    for (const auto &[raw, label] : signal.labels)
+        if (label == text)
+            return std::uint64_t(raw) & signal.mask;
+    Number number;
+    if (!ParseNumber(text, number)) {
+        std::string names;
+        for (const auto &entry : signal.labels)
+            names += (names.empty() ? "" : ", ") + entry.second;
+        throw EncodeError("signal " + signal.name + ": '" + text.substr(0, 40) + "' is " +
+                          (names.empty() ? "not a number" : "neither a number nor one of " + names));
+    }
+    if (signal.minimum < signal.maximum && (number.real < signal.minimum || number.real > signal.maximum))
+        throw EncodeError("signal " + signal.name + ": " + text + " lies outside its range " + Range(signal));
+    if (signal.valueType != ValueType::Integer) {
+        const double scaled = (number.real - signal.offset) / signal.factor;
+        if (signal.valueType == ValueType::Float) {
+            const auto single = float(scaled);
+            if (std::isinf(single) && !std::isinf(scaled))
+                throw EncodeError("signal " + signal.name + ": " + text + " is too large for a float");
+            std::uint32_t word;
+            std::memcpy(&word, &single, sizeof word);
+            return word;
+        }
+        std::uint64_t word;
+        std::memcpy(&word, &scaled, sizeof word);
+        return word;
+    }
+    __int128 low, high, raw;
+    RawLimits(signal, low, high);
+    if (number.isInteger && HasIntegerScaling(signal) && signal.factor != 0) {
+        const auto factor = __int128(signal.factor);
+        const __int128 shifted = number.integer - __int128(signal.offset);
+        // To the nearest step, halves away from zero.
+        raw = shifted / factor;
+        const __int128 rest = shifted % factor;
+        if (2 * (rest < 0 ? -rest : rest) >= (factor < 0 ? -factor : factor))
+            raw += (shifted < 0) != (factor < 0) ? -1 : 1;
+    } else {
+        const double scaled = std::round((number.real - signal.offset) / signal.factor);
+        if (!std::isfinite(scaled) || std::fabs(scaled) > 1.8e19)
+            raw = high + 1;
+        else
+            raw = __int128(scaled);
+    }
+    if (raw < low || raw > high) {
+        const auto lowBits = std::uint64_t(low) & signal.mask;
+        const auto highBits = std::uint64_t(high) & signal.mask;
+        throw EncodeError("signal " + signal.name + ": " + text + " does not fit its " +
+                          std::to_string(signal.length) + (signal.isSigned ? " signed" : "") +
+                          " bits, which hold " + FormatNumber(ToPhysical(signal, lowBits)) + " .. " +
+                          FormatNumber(ToPhysical(signal, highBits)));
+    }
+    return std::uint64_t(raw) & signal.mask;
+}
+
+} // namespace
+
+EncodedFrame Encode(const Message &message, const std::map<std::string, std::string> &values)
+{
+    for (const auto &entry : values)
+        if (!message.Find(entry.first))
+            throw EncodeError("message " + message.name + " has no signal " + entry.first);
+    const std::size_t count = message.signalList.size();
+    std::vector<std::uint64_t> bits(count, 0);
+    std::vector<bool> given(count, false);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Signal &signal = message.signalList[i];
+        const auto value = values.find(signal.name);
+        if (value != values.end()) {
+            bits[i] = RawBitsOf(signal, value->second);
+            given[i] = true;
+        } else if (signal.startValue) {
+            bits[i] = std::uint64_t(std::int64_t(*signal.startValue)) & signal.mask;
+        }
+    }
+    // Whether each signal is selected, following multiplexor chains (which
+    // the reader made sure end).
+    const auto isSelected = [&](std::size_t index) {
+        std::size_t at = index;
+        while (true) {
+            const Signal &signal = message.signalList[at];
+            if (signal.multiplexor < 0)
+                return true;
+            const auto up = std::size_t(signal.multiplexor);
+            bool inRange = false;
+            for (const MuxRange &range : signal.multiplexValues)
+                inRange = inRange || (bits[up] >= range.low && bits[up] <= range.high);
+            if (!inRange)
+                return false;
+            at = up;
+        }
+    };
+    EncodedFrame frame;
+    frame.length = message.size < 8 ? message.size : 8;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Signal &signal = message.signalList[i];
+        if (!isSelected(i)) {
+            if (given[i])
+                throw EncodeError("signal " + signal.name + " is not in the frame unless its multiplexor " +
+                                  message.signalList[std::size_t(signal.multiplexor)].name +
+                                  " is set to a value that selects it");
+            continue;
+        }
+        if (!Fits(signal, frame.length)) {
+            if (given[i])
+                throw EncodeError("signal " + signal.name + " lies past the " +
+                                  std::to_string(frame.length) + " bytes a frame of " + message.name +
+                                  " carries");
+            continue;
+        }
+        PutRawBits(signal, bits[i], frame.data.data());
+    }
+    return frame;
+}
+
+} // namespace dbc

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "DbcDatabase.h"
+
+#include <cstdint>
+#include <cstring>
+
+// Where a signal's bits lie in a classic frame's eight data bytes, read as
+// one 64-bit word: little-endian for Intel signals (bit b of byte n is bit
+// 8n + b, the start bit the least significant), big-endian for Motorola ones
+// (the start bit the most significant, running down to bit 0 of a byte and on
+// from bit 7 of the next).
+namespace dbc {
+
+// Sets signal's lastByte, shift, mask and fitsClassicFrame from its start
+// bit, length and byte order.
+void LayOut(Signal &signal);
+
+struct FrameWords {
+    std::uint64_t little = 0;
+    std::uint64_t big = 0;
+};
+
+// The data as both words, bytes past length read as zero.
+inline FrameWords WordsOf(const std::uint8_t *data, int length)
+{
+    std::uint8_t bytes[8] = {};
+    std::memcpy(bytes, data, std::size_t(length < 0 ? 0 : length > 8 ? 8 : length));
+    FrameWords words;
+    for (int i = 0; i < 8; ++i) {
+        words.little |= std::uint64_t(bytes[i]) << (8 * i);
+        words.big |= std::uint64_t(bytes[i]) << (8 * (7 - i));
+    }
+    return words;
+}
+
+inline std::uint64_t RawBits(const Signal &signal, const FrameWords &words)
+{
+    const std::uint64_t word = signal.order == ByteOrder::LittleEndian ? words.little : words.big;
+    return (word >> signal.shift) & signal.mask;
+}
+
+// The raw bits as the number they stand for: sign-extended for a signed
+// signal.
+inline std::int64_t RawValue(const Signal &signal, std::uint64_t bits)
+{
+    if (signal.isSigned && signal.length < 64 && ((bits >> (signal.length - 1)) & 1))
+        bits |= ~signal.mask;
+    return std::int64_t(bits);
+}
+
+// Whether the signal's bits lie within the first length bytes.
+inline bool Fits(const Signal &signal, int length)
+{
+    return signal.fitsClassicFrame && signal.lastByte < length;
+}
+
+// Writes the low length bits of bits into the signal's place in data
+// (eight bytes), leaving every other bit as it was.
+void PutRawBits(const Signal &signal, std::uint64_t bits, std::uint8_t *data);
+
+} // namespace dbc
