@@ -440,6 +440,7 @@ private:
                    "signal " + signal.name + " runs past the last bit of its message; skipped");
             return;
         }
+        places[{currentMessage, signal.name}] = keyword;
         message.signalList.push_back(std::move(signal));
     }
 
@@ -714,13 +715,16 @@ private:
             signal->multiplexor = int(switchSignal - message->signalList.data());
             signal->multiplexValues = choice.ranges;
         }
-        for (Message &message : result.database.messages)
-            FinishMultiplexing(message);
+        for (std::size_t i = 0; i < result.database.messages.size(); ++i)
+            FinishMultiplexing(int(i));
         ApplyAttributes();
+        if (result.database.messages.empty())
+            result.diagnostics.push_back({Diagnostic::Warning, 0, 0, "the file defines no message"});
     }
 
-    void FinishMultiplexing(Message &message)
+    void FinishMultiplexing(int index)
     {
+        Message &message = result.database.messages[std::size_t(index)];
         std::vector<int> switches;
         for (std::size_t i = 0; i < message.signalList.size(); ++i)
             if (message.signalList[i].isMultiplexor)
@@ -754,10 +758,9 @@ private:
         std::string names;
         for (const std::string &name : unselectable)
             names += (names.empty() ? "" : ", ") + name;
-        result.diagnostics.push_back(
-            {Diagnostic::Error, 0, 0,
-             "message " + message.name + ": which multiplexor selects " + names +
-                 " cannot be told (one multiplexor and SG_MUL_VAL_ are missing or loop); skipped"});
+        Report(Diagnostic::Error, places[{index, unselectable.front()}],
+               "message " + message.name + ": which multiplexor selects " + names +
+                   " cannot be told (one multiplexor and SG_MUL_VAL_ are missing or loop); skipped");
         auto &list = message.signalList;
         std::vector<Signal> kept;
         std::vector<int> newIndex(list.size(), -1);
@@ -868,6 +871,7 @@ private:
     std::map<std::string, AttributeDefinition> attributeDefinitions;
     std::map<std::string, AttributeValue> defaults;
     std::vector<SwitchChoice> extendedMultiplexing;
+    std::map<std::pair<int, std::string>, Token> places; // of each signal's SG_
     std::set<std::string> warnedSkips;
     bool warnedExtendedWithoutBit = false;
     bool warnedOrphanSignal = false;
