@@ -125,6 +125,20 @@ std::uint64_t RawBitsOf(const Signal &signal, const std::string &text)
     return std::uint64_t(raw) & signal.mask;
 }
 
+// "0", "1 or 3..5": the multiplexor values that select the signal.
+std::string Selectors(const Signal &signal)
+{
+    std::string text;
+    for (std::size_t i = 0; i < signal.multiplexValues.size(); ++i) {
+        const MuxRange &range = signal.multiplexValues[i];
+        text += i == 0 ? "" : i + 1 == signal.multiplexValues.size() ? " or " : ", ";
+        text += std::to_string(range.low);
+        if (range.high != range.low)
+            text += ".." + std::to_string(range.high);
+    }
+    return text;
+}
+
 } // namespace
 
 EncodedFrame Encode(const Message &message, const std::map<std::string, std::string> &values)
@@ -166,13 +180,20 @@ EncodedFrame Encode(const Message &message, const std::map<std::string, std::str
     frame.length = message.size < 8 ? message.size : 8;
     for (std::size_t i = 0; i < count; ++i) {
         const Signal &signal = message.signalList[i];
-        if (!isSelected(i)) {
-            if (given[i])
-                throw EncodeError("signal " + signal.name + " is not in the frame unless its multiplexor " +
-                                  message.signalList[std::size_t(signal.multiplexor)].name +
-                                  " is set to a value that selects it");
-            continue;
+        if (given[i] && signal.multiplexor >= 0) {
+            const auto up = std::size_t(signal.multiplexor);
+            const std::string &switchName = message.signalList[up].name;
+            if (!given[up])
+                throw EncodeError("signal " + signal.name + " is multiplexed: give its multiplexor " +
+                                  switchName + " too (" + signal.name + " is in frames where " +
+                                  switchName + " is " + Selectors(signal) + ")");
+            if (!isSelected(i))
+                throw EncodeError("signal " + signal.name + " is not in frames where " + switchName +
+                                  " is " + values.at(switchName) + ", only where it is " +
+                                  Selectors(signal));
         }
+        if (!isSelected(i))
+            continue;
         if (!Fits(signal, frame.length)) {
             if (given[i])
                 throw EncodeError("signal " + signal.name + " lies past the " +
