@@ -13,6 +13,7 @@ packages=(
   help2man desktop-file-utils lintian
   tshark
   python3-can python3-pytest python3-venv python3-pip python3-setuptools python3-wheel
+  python3-canmatrix
   can-utils
 )
 
