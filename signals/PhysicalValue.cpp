@@ -39,20 +39,16 @@ PhysicalValue ToPhysical(const Signal &signal, std::uint64_t bits)
         return value;
     }
     const std::int64_t raw = RawValue(signal, bits);
-    const bool unsignedAbove = !signal.isSigned && signal.length == 64 && raw < 0;
+    const __int128 exactRaw = signal.isSigned ? __int128(raw) : __int128(bits);
     if (HasIntegerScaling(signal)) {
-        const auto factor = std::int64_t(signal.factor);
-        const auto offset = std::int64_t(signal.offset);
-        __int128 exact = unsignedAbove ? __int128(bits) : __int128(raw);
-        exact = exact * factor + offset;
-        if (exact >= INT64_MIN && exact <= INT64_MAX) {
+        const __int128 exact = exactRaw * std::int64_t(signal.factor) + std::int64_t(signal.offset);
+        if (exact >= __int128(INT64_MIN) && exact <= __int128(UINT64_MAX)) {
             value.isInteger = true;
-            value.integer = std::int64_t(exact);
+            value.integer = exact;
             return value;
         }
     }
-    const double number = unsignedAbove ? double(bits) : double(raw);
-    value.real = number * signal.factor + signal.offset;
+    value.real = double(exactRaw) * signal.factor + signal.offset;
     return value;
 }
 
@@ -65,7 +61,11 @@ std::string FormatNumber(double value)
 
 std::string FormatNumber(const PhysicalValue &value)
 {
-    return value.isInteger ? std::to_string(value.integer) : FormatNumber(value.real);
+    if (!value.isInteger)
+        return FormatNumber(value.real);
+    if (value.integer < 0)
+        return std::to_string(std::int64_t(value.integer));
+    return std::to_string(std::uint64_t(value.integer));
 }
 
 } // namespace dbc

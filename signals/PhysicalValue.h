@@ -8,12 +8,14 @@
 
 namespace dbc {
 
-// A signal's value as a person reads it: raw × factor + offset, exact as a
-// 64-bit integer where factor and offset are whole and the result fits, a
-// double otherwise (and always for float and double signals).
+// A signal's value as a person reads it: raw × factor + offset, exact as an
+// integer where factor and offset are whole and the result fits a signed or
+// an unsigned 64-bit integer, a double otherwise (and always for float and
+// double signals). Exact, so that the value printed is the value that
+// encodes back to the same bits, all 64 of them.
 struct PhysicalValue {
     bool isInteger = false;
-    std::int64_t integer = 0;
+    __int128 integer = 0; // from -2^63 to 2^64 - 1
     double real = 0;
 
     double AsDouble() const { return isInteger ? double(integer) : real; }

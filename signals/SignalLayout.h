@@ -26,7 +26,8 @@ struct FrameWords {
 inline FrameWords WordsOf(const std::uint8_t *data, int length)
 {
     std::uint8_t bytes[8] = {};
-    std::memcpy(bytes, data, std::size_t(length < 0 ? 0 : length > 8 ? 8 : length));
+    if (length > 0)
+        std::memcpy(bytes, data, std::size_t(length > 8 ? 8 : length));
     FrameWords words;
     for (int i = 0; i < 8; ++i) {
         words.little |= std::uint64_t(bytes[i]) << (8 * i);

@@ -132,6 +132,7 @@ inline const HandCase HandCases[] = {
     {"big", 200, false, "1234ABCD80056789", "Motorola: BE16=4660; BE12=3021; Sign1=-1; BE20=177082.5 V"},
     {"big", 200, false, "1234ABCD", "Motorola: BE16=4660; BE12=3021; Sign1=?; BE20=?"},
     {"wide", 300, false, "0102030405060708", "Unsigned64: U64=578437695752307201"},
+    {"wide", 300, false, "FFFFFFFFFFFFFFFF", "Unsigned64: U64=18446744073709551615"},
     {"wide", 301, false, "FFFFFFFFFFFFFFFF", "Signed64: S64=-1"},
     {"wide", 301, false, "0000000000000080", "Signed64: S64=-9223372036854775808"},
     {"wide", 302, false, "0102030405060708", "Big64: B64=72623859790382856"},

@@ -101,7 +101,7 @@ void DbcEncodeTest::refusesWhatASignalCannotHold_data()
     QTest::newRow("below a signed signal's bits") << "wide" << "Signed64" << "S64=-9223372036854775809"
                                                   << "signal S64: -9223372036854775809 does not fit its 64 signed bits";
     QTest::newRow("negative for an unsigned signal") << "wide" << "Unsigned64" << "U64=-1"
-                                                     << "signal U64: -1 does not fit its 64 bits";
+                                                     << "signal U64: -1 does not fit its 64 bits, which hold 0 .. 18446744073709551615";
     QTest::newRow("a name not in the value table") << "little" << "Engine" << "Gear=Second"
                                                    << "signal Gear: 'Second' is neither a number nor one of Neutral, First, Error";
     QTest::newRow("not a number") << "big" << "Motorola" << "BE16=12abc" << "signal BE16: '12abc' is not a number";
