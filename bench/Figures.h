@@ -41,5 +41,6 @@ std::vector<Figure> CliDump(const Settings &settings);
 std::vector<Figure> CliPlay(const Settings &settings);
 std::vector<Figure> PluginReceiveRate(const Settings &settings);
 std::vector<Figure> BridgeRate(const Settings &settings);
+std::vector<Figure> SignalDecoding(const Settings &settings);
 
 } // namespace bench

@@ -52,6 +52,11 @@ struct Signal {
     int shift = 0;          // of the little-endian (Intel) or big-endian word
     std::uint64_t mask = 0; // length bits
     bool fitsClassicFrame = true; // within 8 bytes; else never decoded
+    // Factor and offset as 64-bit integers, where both are whole: such a
+    // signal's values are exact integers.
+    bool integerScaling = false;
+    std::int64_t integerFactor = 1;
+    std::int64_t integerOffset = 0;
 
     // The name of raw's value in the value table, or null.
     const std::string *Label(std::int64_t raw) const

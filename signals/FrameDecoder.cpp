@@ -12,9 +12,21 @@ std::uint32_t Key(std::uint32_t id, bool extended) { return id | (extended ? Ext
 
 } // namespace
 
-FrameDecoder::FrameDecoder(const Database &database)
+FrameDecoder::FrameDecoder(const Database &database) : database(database)
 {
     for (const Message &message : database.messages) {
+        Plan plan;
+        for (const Signal &signal : message.signalList) {
+            plan.multiplexed = plan.multiplexed || signal.multiplexor >= 0;
+            plan.signalList.push_back({signal.mask, signal.integerFactor, signal.integerOffset,
+                                       signal.factor, signal.offset, &signal, std::uint8_t(signal.shift),
+                                       std::uint8_t(signal.length),
+                                       std::uint8_t(signal.fitsClassicFrame ? signal.lastByte + 1 : 9),
+                                       signal.order == ByteOrder::BigEndian, signal.isSigned,
+                                       signal.integerScaling,
+                                       signal.valueType == ValueType::Integer && signal.labels.empty()});
+        }
+        plans.push_back(std::move(plan));
         if (message.independent)
             continue;
         byId.emplace(Key(message.id, message.Extended()), &message);
@@ -33,26 +45,32 @@ const Message *FrameDecoder::Find(std::uint32_t id, bool extended) const
     return group == byPgn.end() ? nullptr : group->second;
 }
 
-void FrameDecoder::Decode(const Message &message, const std::uint8_t *data, int length,
-                          std::vector<DecodedSignal> &out) const
+namespace {
+
+void Fill(DecodedSignal &decoded, const Signal &signal, const FrameWords &words, bool present)
 {
-    out.clear();
-    const FrameWords words = WordsOf(data, length);
+    decoded.signal = &signal;
+    decoded.present = present;
+    decoded.label = nullptr;
+    if (!present)
+        return;
+    decoded.bits = RawBits(signal, words);
+    decoded.value = ToPhysical(signal, decoded.bits);
+    if (!signal.labels.empty())
+        decoded.label = signal.Label(RawValue(signal, decoded.bits));
+}
+
+// A message with multiplexed signals: a signal is in the frame when its
+// multiplexor chain selects it (the reader has made sure chains end).
+// Signals whose multiplexor comes later in the message are settled on a
+// later pass.
+void DecodeMultiplexed(const Message &message, const FrameWords &words, int length,
+                       std::vector<DecodedSignal> &out)
+{
     const std::size_t count = message.signalList.size();
     out.resize(count);
-    // A signal is in the frame when its multiplexor chain selects it; the
-    // reader has made sure that chains end. Signals whose multiplexor comes
-    // later in the message are settled on a second pass.
     enum State : std::uint8_t { Unknown, Selected, NotSelected, Missing };
-    State small[64];
-    std::vector<State> large;
-    State *state = small;
-    if (count > 64) {
-        large.assign(count, Unknown);
-        state = large.data();
-    } else {
-        std::fill(small, small + count, Unknown);
-    }
+    std::vector<State> state(count, Unknown);
     bool settled = false;
     while (!settled) {
         settled = true;
@@ -81,14 +99,7 @@ void FrameDecoder::Decode(const Message &message, const std::uint8_t *data, int 
             if (verdict == Selected && !Fits(signal, length))
                 verdict = Missing;
             state[i] = verdict;
-            DecodedSignal &decoded = out[i];
-            decoded.signal = &signal;
-            decoded.present = verdict == Selected;
-            if (decoded.present) {
-                decoded.bits = RawBits(signal, words);
-                decoded.value = ToPhysical(signal, decoded.bits);
-                decoded.label = signal.labels.empty() ? nullptr : signal.Label(RawValue(signal, decoded.bits));
-            }
+            Fill(out[i], signal, words, verdict == Selected);
         }
     }
     std::size_t kept = 0;
@@ -96,6 +107,52 @@ void FrameDecoder::Decode(const Message &message, const std::uint8_t *data, int 
         if (state[i] == Selected || state[i] == Missing)
             out[kept++] = out[i];
     out.resize(kept);
+}
+
+} // namespace
+
+void FrameDecoder::Decode(const Message &message, const std::uint8_t *data, int length,
+                          std::vector<DecodedSignal> &out) const
+{
+    const FrameWords words = WordsOf(data, length);
+    const Plan &plan = plans[std::size_t(&message - database.messages.data())];
+    if (plan.multiplexed) {
+        DecodeMultiplexed(message, words, length, out);
+        return;
+    }
+    const std::size_t count = plan.signalList.size();
+    out.resize(count);
+    DecodedSignal *decoded = out.data();
+    for (const Extraction &signal : plan.signalList) {
+        decoded->signal = signal.signal;
+        decoded->label = nullptr;
+        decoded->present = signal.bytesNeeded <= length;
+        if (decoded->present) {
+            const std::uint64_t bits = ((signal.bigEndian ? words.big : words.little) >> signal.shift) & signal.mask;
+            decoded->bits = bits;
+            if (!signal.plainInteger) {
+                Fill(*decoded, *signal.signal, words, true);
+            } else {
+                // ToPhysical, without reading the whole signal.
+                std::int64_t raw = std::int64_t(bits);
+                if (signal.isSigned && signal.length < 64 && (bits >> (signal.length - 1)) & 1)
+                    raw = std::int64_t(bits | ~signal.mask);
+                PhysicalValue &value = decoded->value;
+                value.isInteger = false;
+                if (signal.integerScaling) {
+                    const __int128 exact = (signal.isSigned ? __int128(raw) : __int128(bits)) * signal.integerFactor +
+                                           signal.integerOffset;
+                    if (exact >= __int128(INT64_MIN) && exact <= __int128(UINT64_MAX)) {
+                        value.isInteger = true;
+                        value.integer = exact;
+                    }
+                }
+                if (!value.isInteger)
+                    value.real = (signal.isSigned ? double(raw) : double(bits)) * signal.factor + signal.offset;
+            }
+        }
+        ++decoded;
+    }
 }
 
 } // namespace dbc

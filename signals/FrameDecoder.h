@@ -33,12 +33,36 @@ public:
 
     // The message's signals that the frame carries, in the message's order:
     // a multiplexed signal only where its multiplexor selects it. Reads no
-    // byte past length. out is cleared first, so that one vector serves
-    // every frame.
+    // byte past length. out is overwritten, so that one vector serves
+    // every frame without allocating.
     void Decode(const Message &message, const std::uint8_t *data, int length,
                 std::vector<DecodedSignal> &out) const;
 
 private:
+    // What decoding needs of a signal, packed together so that a message's
+    // signals lie in a few cache lines.
+    struct Extraction {
+        std::uint64_t mask;
+        std::int64_t integerFactor;
+        std::int64_t integerOffset;
+        double factor;
+        double offset;
+        const Signal *signal;
+        std::uint8_t shift;
+        std::uint8_t length;
+        std::uint8_t bytesNeeded; // 9 where it lies past a classic frame
+        bool bigEndian;
+        bool isSigned;
+        bool integerScaling;
+        bool plainInteger; // an integer signal without a value table
+    };
+    struct Plan {
+        std::vector<Extraction> signalList;
+        bool multiplexed = false;
+    };
+
+    const Database &database;
+    std::vector<Plan> plans; // one for each of database's messages, in order
     std::unordered_map<std::uint32_t, const Message *> byId; // id | extended << 31
     std::unordered_map<std::uint32_t, const Message *> byPgn;
 };

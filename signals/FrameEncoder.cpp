@@ -99,9 +99,9 @@ std::uint64_t RawBitsOf(const Signal &signal, const std::string &text)
     }
     __int128 low, high, raw;
     RawLimits(signal, low, high);
-    if (number.isInteger && HasIntegerScaling(signal) && signal.factor != 0) {
-        const auto factor = __int128(signal.factor);
-        const __int128 shifted = number.integer - __int128(signal.offset);
+    if (number.isInteger && signal.integerScaling && signal.integerFactor != 0) {
+        const auto factor = __int128(signal.integerFactor);
+        const __int128 shifted = number.integer - __int128(signal.integerOffset);
         // To the nearest step, halves away from zero.
         raw = shifted / factor;
         const __int128 rest = shifted % factor;

@@ -1,10 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SignalLayout.h"
 
+#include <cmath>
+
 namespace dbc {
+
+namespace {
+
+bool IsWhole(double value)
+{
+    return std::isfinite(value) && std::nearbyint(value) == value && std::fabs(value) < 9.0e15;
+}
+
+} // namespace
 
 void LayOut(Signal &signal)
 {
+    signal.integerScaling = signal.valueType == ValueType::Integer && IsWhole(signal.factor) && IsWhole(signal.offset);
+    signal.integerFactor = signal.integerScaling ? std::int64_t(signal.factor) : 1;
+    signal.integerOffset = signal.integerScaling ? std::int64_t(signal.offset) : 0;
     signal.mask = signal.length >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << signal.length) - 1;
     if (signal.order == ByteOrder::LittleEndian) {
         signal.shift = signal.startBit;

@@ -29,10 +29,9 @@ inline FrameWords WordsOf(const std::uint8_t *data, int length)
     if (length > 0)
         std::memcpy(bytes, data, std::size_t(length > 8 ? 8 : length));
     FrameWords words;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8; ++i)
         words.little |= std::uint64_t(bytes[i]) << (8 * i);
-        words.big |= std::uint64_t(bytes[i]) << (8 * (7 - i));
-    }
+    words.big = __builtin_bswap64(words.little);
     return words;
 }
 
