@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SignalFormat.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace cli {
+namespace {
+
+void AppendIdentifier(std::string &out, const protocol::BusFrame &frame)
+{
+    char text[12];
+    const int length = std::snprintf(text, sizeof text, frame.extended ? "%08X" : "%03X", unsigned(frame.id));
+    out.append(text, std::size_t(length));
+}
+
+void AppendHex(std::string &out, const protocol::BusFrame &frame)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    for (int i = 0; i < frame.DataBytes(); ++i) {
+        out += digits[frame.data[std::size_t(i)] >> 4];
+        out += digits[frame.data[std::size_t(i)] & 15];
+    }
+}
+
+void AppendCsvField(std::string &out, std::string_view field)
+{
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (const char c : field) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void AppendJsonString(std::string &out, std::string_view text)
+{
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04X", unsigned(c));
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// JSON has no NaN or infinity: a float signal that holds one is null.
+void AppendJsonNumber(std::string &out, const dbc::PhysicalValue &value)
+{
+    if (!value.isInteger && !std::isfinite(value.real))
+        out += "null";
+    else
+        out += dbc::FormatNumber(value);
+}
+
+} // namespace
+
+const char CsvHeader[] = "time,channel,identifier,message,signal,value,unit,label\r\n";
+
+void AppendText(std::string &out, std::string_view frameLine, const DecodedFrame &decoded)
+{
+    out += frameLine;
+    if (decoded.message) {
+        out += "  ";
+        out += decoded.message->name;
+        out += ':';
+        for (const dbc::DecodedSignal &signal : decoded.signalValues) {
+            out += ' ';
+            out += signal.signal->name;
+            out += '=';
+            if (!signal.present) {
+                out += '?';
+                continue;
+            }
+            if (signal.label) {
+                out += *signal.label;
+                continue;
+            }
+            out += dbc::FormatNumber(signal.value);
+            if (!signal.signal->unit.empty()) {
+                out += ' ';
+                out += signal.signal->unit;
+            }
+        }
+    }
+    out += '\n';
+}
+
+void AppendCsv(std::string &out, const DecodedFrame &decoded)
+{
+    if (!decoded.message)
+        return;
+    for (const dbc::DecodedSignal &signal : decoded.signalValues) {
+        AppendCsvField(out, decoded.time);
+        out += ',';
+        AppendCsvField(out, decoded.channel);
+        out += ',';
+        AppendIdentifier(out, decoded.frame);
+        out += ',';
+        AppendCsvField(out, decoded.message->name);
+        out += ',';
+        AppendCsvField(out, signal.signal->name);
+        out += ',';
+        if (signal.present)
+            out += dbc::FormatNumber(signal.value);
+        out += ',';
+        AppendCsvField(out, signal.signal->unit);
+        out += ',';
+        if (signal.present && signal.label)
+            AppendCsvField(out, *signal.label);
+        out += "\r\n";
+    }
+}
+
+void AppendJson(std::string &out, const DecodedFrame &decoded)
+{
+    out += "{\"time\":";
+    out += decoded.time;
+    out += ",\"channel\":";
+    AppendJsonString(out, decoded.channel);
+    out += ",\"id\":";
+    out += std::to_string(decoded.frame.id);
+    out += decoded.frame.extended ? ",\"extended\":true" : ",\"extended\":false";
+    if (decoded.frame.remote)
+        out += ",\"remote\":true";
+    out += ",\"data\":\"";
+    AppendHex(out, decoded.frame);
+    out += '"';
+    if (decoded.message) {
+        out += ",\"message\":";
+        AppendJsonString(out, decoded.message->name);
+        out += ",\"signals\":{";
+        bool first = true;
+        std::string missing;
+        for (const dbc::DecodedSignal &signal : decoded.signalValues) {
+            if (!signal.present) {
+                missing += missing.empty() ? "" : ",";
+                AppendJsonString(missing, signal.signal->name);
+                continue;
+            }
+            out += first ? "" : ",";
+            first = false;
+            AppendJsonString(out, signal.signal->name);
+            out += ":{\"value\":";
+            AppendJsonNumber(out, signal.value);
+            if (!signal.signal->unit.empty()) {
+                out += ",\"unit\":";
+                AppendJsonString(out, signal.signal->unit);
+            }
+            if (signal.label) {
+                out += ",\"label\":";
+                AppendJsonString(out, *signal.label);
+            }
+            out += '}';
+        }
+        out += '}';
+        if (!missing.empty())
+            out += ",\"missing\":[" + missing + "]";
+    }
+    out += "}\n";
+}
+
+} // namespace cli
