@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DbcFiles.h"
+
+#include "DbcReader.h"
+#include "Errors.h"
+#include "Messages.h"
+
+#include <QFile>
+
+namespace cli {
+
+std::unique_ptr<dbc::Database> ReadDbcFile(const QString &path, const QString &who)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RunError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw RunError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    dbc::ReadResult read = dbc::ReadDbc(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    int errors = 0;
+    for (const dbc::Diagnostic &diagnostic : read.diagnostics) {
+        PrintDiagnostic(who, QString::fromStdString(dbc::FormatDiagnostic(path.toStdString(), diagnostic)));
+        errors += diagnostic.severity == dbc::Diagnostic::Error;
+    }
+    if (errors > 0)
+        throw RunError(QStringLiteral("%1 holds %2 %3; 'corvane-cli dbc %1' shows what was read")
+                           .arg(path)
+                           .arg(errors)
+                           .arg(errors == 1 ? "error" : "errors"));
+    return std::make_unique<dbc::Database>(std::move(read.database));
+}
+
+DbcFiles DbcFiles::Load(const QStringList &specs, const QString &who)
+{
+    DbcFiles loaded;
+    for (const QString &spec : specs) {
+        File file;
+        const qsizetype equals = spec.indexOf('=');
+        // "can0=engine.dbc"; a path with '=' in it needs a folder before it.
+        if (equals > 0 && !spec.left(equals).contains('/')) {
+            file.channel = spec.left(equals).toStdString();
+            file.path = spec.mid(equals + 1);
+        } else {
+            file.path = spec;
+        }
+        for (const File &other : loaded.files)
+            if (other.channel == file.channel)
+                throw UsageError(file.channel.empty()
+                                     ? QStringLiteral("--dbc: two files for every channel (%1 and %2)").arg(other.path, file.path)
+                                     : QStringLiteral("--dbc: two files for %1 (%2 and %3)")
+                                           .arg(QString::fromStdString(file.channel), other.path, file.path));
+        file.database = ReadDbcFile(file.path, who);
+        file.decoder = std::make_unique<dbc::FrameDecoder>(*file.database);
+        loaded.files.push_back(std::move(file));
+    }
+    return loaded;
+}
+
+const DbcFiles::File *DbcFiles::FileFor(std::string_view channel) const
+{
+    const File *everyChannel = nullptr;
+    for (const File &file : files) {
+        if (file.channel == channel)
+            return &file;
+        if (file.channel.empty())
+            everyChannel = &file;
+    }
+    return everyChannel;
+}
+
+const dbc::FrameDecoder *DbcFiles::For(std::string_view channel) const
+{
+    const File *file = FileFor(channel);
+    return file ? file->decoder.get() : nullptr;
+}
+
+const dbc::Message &DbcFiles::Message(std::string_view channel, const std::string &name) const
+{
+    const File *file = FileFor(channel);
+    if (!file)
+        throw UsageError(QStringLiteral("no --dbc file serves %1").arg(QString::fromUtf8(channel.data(), qsizetype(channel.size()))));
+    if (const dbc::Message *message = file->database->Find(name))
+        return *message;
+    throw RunError(QStringLiteral("%1 has no message %2").arg(file->path, QString::fromStdString(name)));
+}
+
+} // namespace cli
