@@ -3,6 +3,8 @@
 
 #include "SignalLayout.h"
 
+#include <functional>
+
 namespace dbc {
 namespace {
 
@@ -60,8 +62,8 @@ void Fill(DecodedSignal &decoded, const Signal &signal, const FrameWords &words,
         decoded.label = signal.Label(RawValue(signal, decoded.bits));
 }
 
-// A message with multiplexed signals: a signal is in the frame when its
-// multiplexor chain selects it (the reader has made sure chains end).
+// Any message, and the only way for one with multiplexed signals: a signal
+// is in the frame when its multiplexor chain selects it (the reader has made sure chains end).
 // Signals whose multiplexor comes later in the message are settled on a
 // later pass.
 void DecodeMultiplexed(const Message &message, const FrameWords &words, int length,
@@ -115,7 +117,15 @@ void FrameDecoder::Decode(const Message &message, const std::uint8_t *data, int 
                           std::vector<DecodedSignal> &out) const
 {
     const FrameWords words = WordsOf(data, length);
-    const Plan &plan = plans[std::size_t(&message - database.messages.data())];
+    // A message of another database has no plan here: it takes the general
+    // path, which reads the message itself.
+    const Message *first = database.messages.data();
+    const std::less<const Message *> before;
+    if (before(&message, first) || !before(&message, first + database.messages.size())) {
+        DecodeMultiplexed(message, words, length, out);
+        return;
+    }
+    const Plan &plan = plans[std::size_t(&message - first)];
     if (plan.multiplexed) {
         DecodeMultiplexed(message, words, length, out);
         return;

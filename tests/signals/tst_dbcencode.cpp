@@ -246,9 +246,9 @@ void DbcEncodeTest::decodingGivesBackWhatWasEncoded()
     RandomMessages messages(seed);
     int frames = 0;
     for (int round = 0; round < 3000; ++round) {
-        dbc::Message message = messages.Next();
         dbc::Database database;
-        database.messages.push_back(message);
+        database.messages.push_back(messages.Next());
+        const dbc::Message &message = database.messages.front();
         const dbc::FrameDecoder decoder(database);
         const std::uint64_t switchValue = message.signalList[0].isMultiplexor ? messages.Between(0, 2) : 0;
         std::map<std::string, std::string> values;
