@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "DbcFiles.h"
+
+#include <QString>
+
+namespace cli {
+
+enum class SignalOutput { Text, Csv, Json };
+
+// Reads a candump log line by line, from a file or from standard input for
+// "-", so that it can follow candump through a pipe, and writes every frame
+// decoded to standard output as it comes. Lines that do not start with '('
+// are comments, as canplayer takes them; a line that does and is no log
+// line is a RunError "FILE:LINE: reason"; output that does not arrive is a
+// RunError naming standard output. Returns the number of frames read.
+long long DecodeLog(const QString &path, const DbcFiles &files, SignalOutput output);
+
+} // namespace cli
