@@ -20,13 +20,16 @@ FrameDecoder::FrameDecoder(const Database &database) : database(database)
         Plan plan;
         for (const Signal &signal : message.signalList) {
             plan.multiplexed = plan.multiplexed || signal.multiplexor >= 0;
-            plan.signalList.push_back({signal.mask, signal.integerFactor, signal.integerOffset,
-                                       signal.factor, signal.offset, &signal, std::uint8_t(signal.shift),
-                                       std::uint8_t(signal.length),
-                                       std::uint8_t(signal.fitsClassicFrame ? signal.lastByte + 1 : 9),
-                                       signal.order == ByteOrder::BigEndian, signal.isSigned,
-                                       signal.integerScaling,
-                                       signal.valueType == ValueType::Integer && signal.labels.empty()});
+            Extraction::Kind kind = Extraction::General;
+            if (signal.valueType == ValueType::Integer && signal.labels.empty())
+                kind = signal.integerScaling ? Extraction::WholeScaling : Extraction::RealScaling;
+            plan.signalList.push_back({signal.mask, signal.integerFactor, signal.integerOffset, signal.factor,
+                                       signal.offset, &signal,
+                                       std::uint8_t(signal.order == ByteOrder::BigEndian ? 1 : 0),
+                                       std::uint8_t(signal.shift),
+                                       std::uint8_t(signal.isSigned ? 64 - signal.length : 0),
+                                       std::uint8_t(signal.fitsClassicFrame ? signal.lastByte + 1 : 9), signal.isSigned,
+                                       kind});
         }
         plans.push_back(std::move(plan));
         if (message.independent)
@@ -138,27 +141,24 @@ void FrameDecoder::Decode(const Message &message, const std::uint8_t *data, int 
         decoded->label = nullptr;
         decoded->present = signal.bytesNeeded <= length;
         if (decoded->present) {
-            const std::uint64_t bits = ((signal.bigEndian ? words.big : words.little) >> signal.shift) & signal.mask;
+            const std::uint64_t bits = (words[signal.word] >> signal.shift) & signal.mask;
             decoded->bits = bits;
-            if (!signal.plainInteger) {
-                Fill(*decoded, *signal.signal, words, true);
-            } else {
-                // ToPhysical, without reading the whole signal.
-                std::int64_t raw = std::int64_t(bits);
-                if (signal.isSigned && signal.length < 64 && (bits >> (signal.length - 1)) & 1)
-                    raw = std::int64_t(bits | ~signal.mask);
-                PhysicalValue &value = decoded->value;
+            PhysicalValue &value = decoded->value;
+            // Sign-extended by the shift pair; an unsigned signal keeps its
+            // bits (a value above 2^63 - 1 takes the exact path below).
+            const std::int64_t raw = std::int64_t(bits << signal.signShift) >> signal.signShift;
+            const bool fitsSigned = signal.isSigned || std::int64_t(bits) >= 0;
+            std::int64_t scaled;
+            if (signal.kind == Extraction::WholeScaling && fitsSigned &&
+                !__builtin_mul_overflow(raw, signal.integerFactor, &scaled) &&
+                !__builtin_add_overflow(scaled, signal.integerOffset, &scaled)) {
+                value.isInteger = true;
+                value.integer = scaled;
+            } else if (signal.kind == Extraction::RealScaling) {
                 value.isInteger = false;
-                if (signal.integerScaling) {
-                    const __int128 exact = (signal.isSigned ? __int128(raw) : __int128(bits)) * signal.integerFactor +
-                                           signal.integerOffset;
-                    if (exact >= __int128(INT64_MIN) && exact <= __int128(UINT64_MAX)) {
-                        value.isInteger = true;
-                        value.integer = exact;
-                    }
-                }
-                if (!value.isInteger)
-                    value.real = (signal.isSigned ? double(raw) : double(bits)) * signal.factor + signal.offset;
+                value.real = (fitsSigned ? double(raw) : double(bits)) * signal.factor + signal.offset;
+            } else {
+                Fill(*decoded, *signal.signal, words, true);
             }
         }
         ++decoded;

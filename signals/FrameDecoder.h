@@ -42,19 +42,23 @@ private:
     // What decoding needs of a signal, packed together so that a message's
     // signals lie in a few cache lines.
     struct Extraction {
+        enum Kind : std::uint8_t {
+            WholeScaling, // factor and offset whole: an exact integer
+            RealScaling,  // a double of an integer signal
+            General,      // float, double or a value table: ToPhysical
+        };
         std::uint64_t mask;
         std::int64_t integerFactor;
         std::int64_t integerOffset;
         double factor;
         double offset;
         const Signal *signal;
+        std::uint8_t word;        // 0: the little-endian word, 1: the big-endian one
         std::uint8_t shift;
-        std::uint8_t length;
+        std::uint8_t signShift;   // 64 - length for a signed signal, else 0
         std::uint8_t bytesNeeded; // 9 where it lies past a classic frame
-        bool bigEndian;
         bool isSigned;
-        bool integerScaling;
-        bool plainInteger; // an integer signal without a value table
+        Kind kind;
     };
     struct Plan {
         std::vector<Extraction> signalList;

@@ -20,6 +20,8 @@ void LayOut(Signal &signal);
 struct FrameWords {
     std::uint64_t little = 0;
     std::uint64_t big = 0;
+
+    std::uint64_t operator[](int word) const { return word ? big : little; }
 };
 
 // The data as both words, bytes past length read as zero.
