@@ -19,10 +19,11 @@ std::uint16_t FreePort()
 PluginHarness::PluginHarness(std::uint16_t devicePort) : hostPort(FreePort())
 {
     for (int channel = 0; channel < 2; ++channel) {
-        QString error;
-        devices[channel] = canbus::CreateDevice(QStringLiteral("127.0.0.1:%1/can%2").arg(devicePort).arg(channel), &error);
-        if (!devices[channel])
-            throw std::runtime_error(error.toStdString());
+        platform::Expected<std::unique_ptr<QCanBusDevice>> created =
+            canbus::CreateDevice(QStringLiteral("127.0.0.1:%1/can%2").arg(devicePort).arg(channel));
+        if (!created)
+            throw std::runtime_error(created.Error().toStdString());
+        devices[channel] = std::move(*created);
         QCanBusDevice &device = *devices[channel];
         device.setConfigurationParameter(canbus::HostPortKey, hostPort);
         QObject::connect(&device, &QCanBusDevice::framesReceived, [this, &device] {

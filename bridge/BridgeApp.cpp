@@ -28,10 +28,10 @@ void Log(const QString &line)
 // The gateway channel of pair with the run's settings, connected, or why not.
 platform::Expected<std::unique_ptr<QCanBusDevice>> OpenGateway(const ChannelPair &pair, const BridgeOptions &options)
 {
-    QString error;
-    std::unique_ptr<QCanBusDevice> device = canbus::CreateDevice(pair.gateway, &error);
-    if (!device)
-        return platform::Failure{error};
+    platform::Expected<std::unique_ptr<QCanBusDevice>> created = canbus::CreateDevice(pair.gateway);
+    if (!created)
+        return platform::Failure{created.Error()};
+    std::unique_ptr<QCanBusDevice> device = std::move(*created);
     if (options.hostPort)
         device->setConfigurationParameter(canbus::HostPortKey, *options.hostPort);
     if (options.configPort)

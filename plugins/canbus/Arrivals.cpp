@@ -13,7 +13,7 @@ struct Header {
     std::size_t count;
 };
 
-// Room for several of the longest datagrams.
+// Space for several of the longest datagrams.
 constexpr std::size_t BlockBytes = 64 * 1024;
 static_assert(sizeof(Header) + protocol::DatagramBufferSize <= BlockBytes);
 

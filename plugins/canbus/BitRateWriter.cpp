@@ -1,45 +1,45 @@
 #include "BitRateWriter.h"
 
-#include "BitTiming.h"
 #include "ConfigClient.h"
-
-#include <memory>
 
 namespace canbus {
 
-BitRateOutcome WriteBitRate(const GatewayChannel &channel, const QVariant &bitRate,
-                            std::uint16_t configPort, std::uint16_t listenPort)
+platform::Expected<protocol::BitTiming> TimingForBitRate(const QVariant &bitRate)
 {
     bool ok = false;
     const int rate = bitRate.toInt(&ok);
     const std::optional<protocol::BitTiming> timing = ok ? protocol::TimingForBitRate(rate) : std::nullopt;
     if (!timing)
-        return {QCanBusDevice::ConfigurationError,
-                QStringLiteral("the gateway's 16 MHz controller cannot make a bit rate of %1 bit/s exactly")
-                    .arg(bitRate.toString())};
+        return platform::Failure{
+            QStringLiteral("the gateway's 16 MHz controller cannot make a bit rate of %1 bit/s exactly")
+                .arg(bitRate.toString())};
+    return *timing;
+}
 
+platform::Expected<void> WriteTiming(const GatewayChannel &channel, const protocol::BitTiming &timing,
+                                     std::uint16_t configPort, std::uint16_t listenPort)
+{
     traffic::ConfigClientOptions options;
     options.gateway = {channel.ip, configPort};
     options.hostPort = listenPort;
-    std::unique_ptr<traffic::ConfigClient> client;
     try {
-        client = std::make_unique<traffic::ConfigClient>(options);
+        traffic::ConfigClient client(options);
+        protocol::TGatewayConfig record = client.Read().Config;
+        protocol::TCanChannelConfig &can = record.Can(channel.channel);
+        // Each write rewrites the gateway's stored settings and restarts
+        // its controller.
+        if (can.Btr0 == timing.btr0 && can.Btr1 == timing.btr1)
+            return {};
+        can.Btr0 = timing.btr0;
+        can.Btr1 = timing.btr1;
+        if (client.Write(record).Config.ToBytes() != record.ToBytes())
+            return platform::Failure{QStringLiteral("the gateway at %1 did not keep the bit rate of CAN%2")
+                                         .arg(client.GatewayText())
+                                         .arg(channel.channel)};
     } catch (const traffic::ConfigError &error) {
-        return {QCanBusDevice::ConnectionError, error.Message};
-    }
-    try {
-        protocol::TGatewayConfig record = client->Read().Config;
-        record.Can(channel.channel).Btr0 = timing->btr0;
-        record.Can(channel.channel).Btr1 = timing->btr1;
-        const protocol::TGatewayConfig kept = client->Write(record).Config;
-        if (kept.ToBytes() != record.ToBytes())
-            return {QCanBusDevice::ConfigurationError,
-                    QStringLiteral("the gateway at %1 did not keep the bit rate of CAN%2")
-                        .arg(client->GatewayText())
-                        .arg(channel.channel)};
-    } catch (const traffic::ConfigError &error) {
-        return {QCanBusDevice::ConfigurationError,
-                QStringLiteral("setting the bit rate of CAN%1: %2").arg(channel.channel).arg(error.Message)};
+        return platform::Failure{QStringLiteral("setting the bit rate of CAN%1: %2")
+                                     .arg(channel.channel)
+                                     .arg(error.Message)};
     }
     return {};
 }

@@ -1,26 +1,25 @@
 #pragma once
 
+#include "BitTiming.h"
+#include "Expected.h"
 #include "GatewayChannel.h"
 
-#include <QCanBusDevice>
-#include <QString>
 #include <QVariant>
 #include <cstdint>
 
 namespace canbus {
 
-struct BitRateOutcome {
-    QCanBusDevice::CanBusError error = QCanBusDevice::NoError;
-    QString message;
-};
+// The BTR0 and BTR1 values customary for the gateway's 16 MHz controller at
+// the bit rate a BitRateKey value gives; refused when no setting makes that
+// rate exactly.
+platform::Expected<protocol::BitTiming> TimingForBitRate(const QVariant &bitRate);
 
-// Sets the channel's bit rate in the gateway: reads its configuration, sets
-// the channel's BTR0 and BTR1 to the customary values of its 16 MHz
-// controller and writes it back, every other field as read. A rate no
-// setting makes exactly, or an exchange that fails, is a ConfigurationError;
-// a listenPort another program holds is a ConnectionError. listenPort 0
-// takes a free port, which serves a gateway that answers the sender.
-BitRateOutcome WriteBitRate(const GatewayChannel &channel, const QVariant &bitRate,
-                            std::uint16_t configPort, std::uint16_t listenPort);
+// Sets the channel's bus timing in the gateway: reads its configuration and,
+// where the channel's BTR0 and BTR1 differ from timing, writes it back with
+// them, every other field as read. Blocks for the exchange, a second and
+// more when the gateway does not answer. listenPort 0 takes a free port,
+// which serves a gateway that answers the sender.
+platform::Expected<void> WriteTiming(const GatewayChannel &channel, const protocol::BitTiming &timing,
+                                     std::uint16_t configPort, std::uint16_t listenPort);
 
 } // namespace canbus

@@ -4,15 +4,13 @@
 
 namespace canbus {
 
-std::unique_ptr<QCanBusDevice> CreateDevice(const QString &interfaceName, QString *error)
+platform::Expected<std::unique_ptr<QCanBusDevice>> CreateDevice(const QString &interfaceName)
 {
     QString reason;
     const std::optional<GatewayChannel> channel = ParseGatewayChannel(interfaceName, &reason);
-    if (error)
-        *error = reason;
     if (!channel)
-        return nullptr;
-    return std::make_unique<FerrixDevice>(*channel);
+        return platform::Failure{reason};
+    return std::unique_ptr<QCanBusDevice>(std::make_unique<FerrixDevice>(*channel));
 }
 
 } // namespace canbus

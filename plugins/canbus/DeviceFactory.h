@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Expected.h"
+
 #include <QCanBusDevice>
 #include <QString>
 #include <memory>
@@ -7,7 +9,7 @@
 namespace canbus {
 
 // A device for the gateway channel that interfaceName gives
-// (ADDRESS[:DEVICE_PORT]/can0 or /can1), or null with the reason in error.
-std::unique_ptr<QCanBusDevice> CreateDevice(const QString &interfaceName, QString *error);
+// (ADDRESS[:DEVICE_PORT]/can0 or /can1).
+platform::Expected<std::unique_ptr<QCanBusDevice>> CreateDevice(const QString &interfaceName);
 
 } // namespace canbus

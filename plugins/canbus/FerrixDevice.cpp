@@ -72,7 +72,7 @@ std::optional<std::uint16_t> HostPort(const QCanBusDevice &device, QString *erro
 // much later than at once.
 constexpr std::chrono::milliseconds LookAgain(1);
 
-// The most frames handed on in one list. A device that fell behind catches
+// The most frames enqueued in one list. A device that fell behind catches
 // up in lists this long, which the heap serves again and again, not in one
 // of everything waiting, which grows fresh memory each time and so falls
 // further behind.
@@ -99,10 +99,9 @@ void FerrixDevice::setConfigurationParameter(ConfigurationKey key, const QVarian
     // An int: the device's own keys lie beyond the enumeration.
     switch (int(key)) {
     case RawFilterKey: {
-        QString error;
-        std::optional<FrameFilter> parsed = FrameFilter::FromParameter(value, &error);
+        platform::Expected<FrameFilter> parsed = FrameFilter::FromParameter(value);
         if (!parsed) {
-            setError(error, ConfigurationError);
+            setError(parsed.Error(), ConfigurationError);
             return;
         }
         filter = std::move(*parsed);
@@ -147,11 +146,12 @@ bool FerrixDevice::open()
     const QVariant bitRate = configurationParameter(BitRateKey);
     if (bitRate.isValid() && !ApplyBitRate(bitRate, HostLink::InUse(*hostPort) ? 0 : *hostPort))
         return false;
-    link = HostLink::Acquire(*hostPort, channel, &error);
-    if (!link) {
-        setError(error, ConnectionError);
+    platform::Expected<std::shared_ptr<HostLink>> acquired = HostLink::Acquire(*hostPort, channel);
+    if (!acquired) {
+        setError(acquired.Error(), ConnectionError);
         return false;
     }
+    link = std::move(*acquired);
     inbox = std::make_shared<ChannelInbox>(
         [this] { QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection); });
     link->Attach(channel.channel, inbox);
@@ -174,10 +174,10 @@ void FerrixDevice::close()
 
 void FerrixDevice::Deliver()
 {
-    if (!inbox || (AllHandedOn() && !TakeArrivals()))
+    if (!inbox || (AllEnqueued() && !TakeArrivals()))
         return;
-    HandOn(AtOnce);
-    again.start(AllHandedOn() ? LookAgain : std::chrono::milliseconds(0));
+    Enqueue(AtOnce);
+    again.start(AllEnqueued() ? LookAgain : std::chrono::milliseconds(0));
 }
 
 void FerrixDevice::DeliverAll()
@@ -185,9 +185,9 @@ void FerrixDevice::DeliverAll()
     if (!inbox)
         return;
     constexpr std::size_t Everything = SIZE_MAX;
-    HandOn(Everything);
+    Enqueue(Everything);
     if (TakeArrivals()) {
-        HandOn(Everything);
+        Enqueue(Everything);
         again.start(LookAgain);
     }
 }
@@ -202,28 +202,28 @@ void FerrixDevice::Rewind()
 {
     cursor = {};
     current = {};
-    handed = 0;
+    enqueued = 0;
 }
 
-bool FerrixDevice::AllHandedOn() const { return handed == current.count && arrivals.AtEnd(cursor); }
+bool FerrixDevice::AllEnqueued() const { return enqueued == current.count && arrivals.AtEnd(cursor); }
 
-void FerrixDevice::HandOn(std::size_t most)
+void FerrixDevice::Enqueue(std::size_t most)
 {
-    // The list keeps its room from one call to the next.
+    // The list keeps its buffer from one call to the next.
     frames.clear();
     for (std::size_t looked = 0; looked < most;) {
-        if (handed == current.count) {
+        if (enqueued == current.count) {
             if (!arrivals.Next(cursor, current))
                 break;
-            handed = 0;
+            enqueued = 0;
         }
         // One time stamp for all records of a datagram.
         const QCanBusFrame::TimeStamp stamp = Stamp(current.receivedNs);
-        const std::size_t stop = handed + std::min(current.count - handed, most - looked);
-        looked += stop - handed;
-        for (; handed < stop; ++handed) {
+        const std::size_t stop = enqueued + std::min(current.count - enqueued, most - looked);
+        looked += stop - enqueued;
+        for (; enqueued < stop; ++enqueued) {
             QCanBusFrame frame = platform::ToQtFrame(
-                protocol::FromRecord(current.records + handed * protocol::FrameSize), payloads);
+                protocol::FromRecord(current.records + enqueued * protocol::FrameSize), payloads);
             frame.setTimeStamp(stamp);
             if (filter.Accepts(frame))
                 frames.append(std::move(frame));
@@ -259,12 +259,18 @@ std::size_t FerrixDevice::WriteFrames(const QCanBusFrame *frames, std::size_t co
     const bool echo = configurationParameter(ReceiveOwnKey).toBool();
     std::size_t written = 0;
     for (std::size_t next = 0; next < outgoing.size();) {
-        QString error;
-        const std::size_t sent = link->Send(channel.channel, outgoing.data() + next, outgoing.size() - next, &error);
-        if (echo && sent > 0) {
+        const platform::Expected<std::size_t> sent =
+            link->Send(channel.channel, outgoing.data() + next, outgoing.size() - next);
+        if (!sent) {
+            // The system refused this one; the rest are offered again.
+            setError(sent.Error(), WriteError);
+            ++next;
+            continue;
+        }
+        if (echo) {
             // The frames of one call went out together.
             const QCanBusFrame::TimeStamp sentAt = Stamp(NowNs());
-            for (std::size_t i = next; i < next + sent; ++i) {
+            for (std::size_t i = next; i < next + *sent; ++i) {
                 QCanBusFrame copy = *accepted[i];
                 copy.setLocalEcho(true);
                 copy.setTimeStamp(sentAt);
@@ -272,13 +278,8 @@ std::size_t FerrixDevice::WriteFrames(const QCanBusFrame *frames, std::size_t co
                     echoes.append(std::move(copy));
             }
         }
-        written += sent;
-        next += sent;
-        if (next < outgoing.size()) {
-            // The system refused this one; the rest are offered again.
-            setError(error, WriteError);
-            ++next;
-        }
+        written += *sent;
+        next += *sent;
     }
     if (!echoes.isEmpty()) {
         // Frames that arrived before these were sent come first.
@@ -292,14 +293,18 @@ std::size_t FerrixDevice::WriteFrames(const QCanBusFrame *frames, std::size_t co
 
 bool FerrixDevice::ApplyBitRate(const QVariant &value, std::uint16_t listenPort)
 {
+    const platform::Expected<protocol::BitTiming> timing = TimingForBitRate(value);
+    if (!timing) {
+        setError(timing.Error(), ConfigurationError);
+        return false;
+    }
     const QVariant configPort = configurationParameter(ConfigPortKey);
-    const BitRateOutcome outcome = WriteBitRate(
-        channel, value, configPort.isValid() ? std::uint16_t(configPort.toUInt()) : protocol::GatewayConfigPort,
+    const platform::Expected<void> written = WriteTiming(
+        channel, *timing, configPort.isValid() ? std::uint16_t(configPort.toUInt()) : protocol::GatewayConfigPort,
         listenPort);
-    if (outcome.error == NoError)
-        return true;
-    setError(outcome.message, outcome.error);
-    return false;
+    if (!written)
+        setError(written.Error(), ConfigurationError);
+    return written.Ok();
 }
 
 QString FerrixDevice::interpretErrorFrame(const QCanBusFrame &) { return {}; }

@@ -40,20 +40,20 @@ protected:
     void close() override;
 
 private:
-    // Hands on what has arrived, a list at a time, and looks again shortly
+    // Enqueues what has arrived, a list at a time, and looks again shortly
     // while frames keep coming.
     void Deliver();
-    // Hands on everything that has arrived so far.
+    // Enqueues everything that has arrived so far.
     void DeliverAll();
     // The inbox's frames into arrivals; false when it had none.
     bool TakeArrivals();
     // Back to the first record of arrivals.
     void Rewind();
-    // True when every record of arrivals was handed on.
-    bool AllHandedOn() const;
+    // True when every record of arrivals was enqueued.
+    bool AllEnqueued() const;
     // The next records of arrivals, most of them, into the device's queue,
     // through the filter.
-    void HandOn(std::size_t most);
+    void Enqueue(std::size_t most);
     // Writes the bit rate into the gateway, the exchange listening at
     // listenPort (0: any); false with the error set.
     bool ApplyBitRate(const QVariant &value, std::uint16_t listenPort);
@@ -64,11 +64,11 @@ private:
     std::shared_ptr<ChannelInbox> inbox;
     Arrivals arrivals;
     Arrivals::Cursor cursor;    // the next datagram of arrivals after current
-    Arrivals::Datagram current; // the datagram being handed on
-    std::size_t handed = 0;     // its records handed on so far
+    Arrivals::Datagram current; // the datagram being enqueued
+    std::size_t enqueued = 0;   // its records enqueued so far
     QList<QCanBusFrame> frames;
     platform::PayloadBlock payloads;
-    // Room reused by WriteFrames: the records to send and their frames.
+    // Buffers reused by WriteFrames: the records to send and their frames.
     std::vector<protocol::TCanFrame> outgoing;
     std::vector<const QCanBusFrame *> accepted;
     // A child, so that it moves with the device to another thread.

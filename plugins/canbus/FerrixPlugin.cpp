@@ -15,7 +15,10 @@ class FerrixPlugin : public QObject, public QCanBusFactory {
 public:
     QCanBusDevice *createDevice(const QString &interfaceName, QString *errorMessage) const override
     {
-        return CreateDevice(interfaceName, errorMessage).release();
+        platform::Expected<std::unique_ptr<QCanBusDevice>> device = CreateDevice(interfaceName);
+        if (errorMessage)
+            *errorMessage = device.Error();
+        return device ? std::move(*device).release() : nullptr;
     }
 
     // Gateways answer only when asked at a known address, so none is listed.

@@ -17,26 +17,21 @@ bool Matches(const QCanBusDevice::Filter &filter, const QCanBusFrame &frame)
 
 } // namespace
 
-std::optional<FrameFilter> FrameFilter::FromParameter(const QVariant &value, QString *error)
+platform::Expected<FrameFilter> FrameFilter::FromParameter(const QVariant &value)
 {
     FrameFilter filter;
     if (!value.isValid())
         return filter;
-    if (!value.canConvert<QList<QCanBusDevice::Filter>>()) {
-        *error = QStringLiteral("RawFilterKey takes a QList<QCanBusDevice::Filter>, not a %1")
-                     .arg(QLatin1String(value.typeName()));
-        return std::nullopt;
-    }
+    if (!value.canConvert<QList<QCanBusDevice::Filter>>())
+        return platform::Failure{QStringLiteral("RawFilterKey takes a QList<QCanBusDevice::Filter>, not a %1")
+                                     .arg(QLatin1String(value.typeName()))};
     filter.filters = value.value<QList<QCanBusDevice::Filter>>();
     for (const QCanBusDevice::Filter &one : std::as_const(filter.filters)) {
-        if (one.type == QCanBusFrame::UnknownFrame) {
-            *error = QStringLiteral("a filter of frame type UnknownFrame matches nothing");
-            return std::nullopt;
-        }
-        if (one.frameId > 0x1FFFFFFFu) {
-            *error = QStringLiteral("filter identifier 0x%1 is longer than 29 bits").arg(one.frameId, 0, 16);
-            return std::nullopt;
-        }
+        if (one.type == QCanBusFrame::UnknownFrame)
+            return platform::Failure{QStringLiteral("a filter of frame type UnknownFrame matches nothing")};
+        if (one.frameId > 0x1FFFFFFFu)
+            return platform::Failure{
+                QStringLiteral("filter identifier 0x%1 is longer than 29 bits").arg(one.frameId, 0, 16)};
     }
     return filter;
 }

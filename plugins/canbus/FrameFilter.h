@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Expected.h"
+
 #include <QCanBusDevice>
 #include <QList>
-#include <QString>
 #include <QVariant>
-#include <optional>
 
 namespace canbus {
 
@@ -15,10 +15,10 @@ namespace canbus {
 class FrameFilter {
 public:
     FrameFilter() = default;
-    // The filter a RawFilterKey value sets, or none with the reason in error:
-    // an invalid value clears the filter; a value that is no list of filters,
-    // a filter of type UnknownFrame or an identifier beyond 29 bits is refused.
-    static std::optional<FrameFilter> FromParameter(const QVariant &value, QString *error);
+    // The filter a RawFilterKey value sets: an invalid value clears the
+    // filter; a value that is no list of filters, a filter of type
+    // UnknownFrame or an identifier beyond 29 bits is refused.
+    static platform::Expected<FrameFilter> FromParameter(const QVariant &value);
 
     bool Accepts(const QCanBusFrame &frame) const;
 

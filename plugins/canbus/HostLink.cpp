@@ -19,30 +19,28 @@ std::map<std::uint16_t, std::weak_ptr<HostLink>> links;
 
 } // namespace
 
-std::shared_ptr<HostLink> HostLink::Acquire(std::uint16_t hostPort, const GatewayChannel &gateway,
-                                            QString *error)
+platform::Expected<std::shared_ptr<HostLink>> HostLink::Acquire(std::uint16_t hostPort,
+                                                                const GatewayChannel &gateway)
 {
     const std::lock_guard<std::mutex> lock(registryMutex);
     if (std::shared_ptr<HostLink> link = links[hostPort].lock()) {
         if (link->ip == gateway.ip && link->devicePort == gateway.devicePort)
             return link;
-        *error = QStringLiteral("host port %1 already takes the traffic of the gateway at %2:%3 in "
-                                "this program; give %4 another host port")
-                     .arg(hostPort)
-                     .arg(traffic::AddressText(link->ip))
-                     .arg(link->devicePort)
-                     .arg(gateway.Gateway());
-        return nullptr;
+        return platform::Failure{QStringLiteral("host port %1 already takes the traffic of the gateway at "
+                                                "%2:%3 in this program; give %4 another host port")
+                                     .arg(hostPort)
+                                     .arg(traffic::AddressText(link->ip))
+                                     .arg(link->devicePort)
+                                     .arg(gateway.Gateway())};
     }
     std::shared_ptr<platform::UdpSocket> socket = platform::UdpSocket::Open();
     if (!socket || !socket->Bind(hostPort)) {
         const int reason = errno;
-        *error = reason == EADDRINUSE
-            ? QStringLiteral("host port %1 is in use by another program").arg(hostPort)
-            : QStringLiteral("cannot listen on host port %1: %2")
-                  .arg(hostPort)
-                  .arg(platform::SystemErrorText(reason));
-        return nullptr;
+        return platform::Failure{reason == EADDRINUSE
+                                     ? QStringLiteral("host port %1 is in use by another program").arg(hostPort)
+                                     : QStringLiteral("cannot listen on host port %1: %2")
+                                           .arg(hostPort)
+                                           .arg(platform::SystemErrorText(reason))};
     }
     std::shared_ptr<HostLink> link(new HostLink(hostPort, gateway, std::move(socket)));
     links[hostPort] = link;
@@ -99,14 +97,14 @@ void HostLink::Detach(int channel, const ChannelInbox *inbox)
     }
 }
 
-std::size_t HostLink::Send(int channel, const protocol::TCanFrame *records, std::size_t count, QString *error)
+platform::Expected<std::size_t> HostLink::Send(int channel, const protocol::TCanFrame *records, std::size_t count)
 {
     const platform::SocketAddress to{ip, protocol::ChannelPort(devicePort, channel)};
     const std::size_t sent = socket->SendMany(records, protocol::FrameSize, sizeof(protocol::TCanFrame), count, to);
-    if (sent < count)
-        *error = QStringLiteral("sending to port %1 of the gateway failed: %2")
-                     .arg(to.port)
-                     .arg(platform::SystemErrorText(errno));
+    if (sent == 0 && count > 0)
+        return platform::Failure{QStringLiteral("sending to port %1 of the gateway failed: %2")
+                                     .arg(to.port)
+                                     .arg(platform::SystemErrorText(errno))};
     return sent;
 }
 

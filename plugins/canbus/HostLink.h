@@ -2,9 +2,9 @@
 
 #include "CanFrame.h"
 #include "ChannelInbox.h"
+#include "Expected.h"
 #include "GatewayChannel.h"
 
-#include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -28,11 +28,10 @@ namespace canbus {
 class HostLink {
 public:
     // The link at hostPort for gateway's traffic: the one other devices of
-    // this process use, or a new one. Null, with the reason naming the port
-    // in error, when another program holds the port or another gateway's
-    // devices use it here.
-    static std::shared_ptr<HostLink> Acquire(std::uint16_t hostPort, const GatewayChannel &gateway,
-                                             QString *error);
+    // this process use, or a new one. Refused, naming the port, when another
+    // program holds the port or another gateway's devices use it here.
+    static platform::Expected<std::shared_ptr<HostLink>> Acquire(std::uint16_t hostPort,
+                                                                 const GatewayChannel &gateway);
     // Whether a device of this process uses hostPort now.
     static bool InUse(std::uint16_t hostPort);
     // Lets go of link and empties it; when it was the last, the socket is
@@ -48,10 +47,11 @@ public:
     void Detach(int channel, const ChannelInbox *inbox);
 
     // Sends count records, one datagram each, to the gateway's port of
-    // channel, in as few system calls as it can. Returns how many went out:
-    // fewer than count when the system refused the next, with the reason in
-    // error.
-    std::size_t Send(int channel, const protocol::TCanFrame *records, std::size_t count, QString *error);
+    // channel, in as few system calls as it can, until the system refuses
+    // one. Returns how many went out, fewer than count when the system
+    // refused the next, which the next call offers again; the refusal when
+    // it refused the first.
+    platform::Expected<std::size_t> Send(int channel, const protocol::TCanFrame *records, std::size_t count);
 
 private:
     HostLink(std::uint16_t hostPort, const GatewayChannel &gateway,

@@ -20,11 +20,11 @@ namespace {
 // Channel 0 of the gateway that peer plays, connected at a free host port.
 std::unique_ptr<QCanBusDevice> Open(const testsupport::UdpPeer &peer, quint16 hostPort)
 {
-    QString error;
-    std::unique_ptr<QCanBusDevice> device =
-        canbus::CreateDevice(QStringLiteral("127.0.0.1:%1/can0").arg(peer.Port()), &error);
-    if (!device)
+    platform::Expected<std::unique_ptr<QCanBusDevice>> created =
+        canbus::CreateDevice(QStringLiteral("127.0.0.1:%1/can0").arg(peer.Port()));
+    if (!created)
         return nullptr;
+    std::unique_ptr<QCanBusDevice> device = std::move(*created);
     device->setConfigurationParameter(canbus::HostPortKey, hostPort);
     return device->connectDevice() ? std::move(device) : nullptr;
 }

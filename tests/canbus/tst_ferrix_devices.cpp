@@ -32,10 +32,11 @@ struct Reader {
 
     Reader(quint16 devicePort, int channel, quint16 hostPort, bool echo = false)
     {
-        QString error;
-        device = canbus::CreateDevice(QStringLiteral("127.0.0.1:%1/can%2").arg(devicePort).arg(channel), &error);
-        if (!device)
+        platform::Expected<std::unique_ptr<QCanBusDevice>> created =
+            canbus::CreateDevice(QStringLiteral("127.0.0.1:%1/can%2").arg(devicePort).arg(channel));
+        if (!created)
             return;
+        device = std::move(*created);
         device->setConfigurationParameter(canbus::HostPortKey, hostPort);
         device->setConfigurationParameter(QCanBusDevice::ReceiveOwnKey, echo);
         QObject::connect(device.get(), &QCanBusDevice::framesReceived, device.get(),
@@ -59,9 +60,12 @@ bool TakenInUpToNow(testsupport::UdpPeer &gateway, quint16 hostPort)
     QString error;
     const std::optional<canbus::GatewayChannel> can0 =
         canbus::ParseGatewayChannel(QStringLiteral("127.0.0.1:%1/can0").arg(gateway.Port()), &error);
-    std::shared_ptr<canbus::HostLink> link = can0 ? canbus::HostLink::Acquire(hostPort, *can0, &error) : nullptr;
-    if (!link)
+    if (!can0)
         return false;
+    platform::Expected<std::shared_ptr<canbus::HostLink>> acquired = canbus::HostLink::Acquire(hostPort, *can0);
+    if (!acquired)
+        return false;
+    std::shared_ptr<canbus::HostLink> link = std::move(*acquired);
     std::mutex mutex;
     std::condition_variable woken;
     bool came = false;

@@ -77,9 +77,8 @@ void TestFrameFilter::accepts()
     QFETCH(QVariant, parameter);
     QFETCH(QCanBusFrame, frame);
     QFETCH(bool, accepted);
-    QString error;
-    const std::optional<canbus::FrameFilter> filter = canbus::FrameFilter::FromParameter(parameter, &error);
-    QVERIFY2(filter, qPrintable(error));
+    const platform::Expected<canbus::FrameFilter> filter = canbus::FrameFilter::FromParameter(parameter);
+    QVERIFY2(filter, qPrintable(filter.Error()));
     QCOMPARE(filter->Accepts(frame), accepted);
 }
 
@@ -98,9 +97,9 @@ void TestFrameFilter::refused()
 {
     QFETCH(QVariant, parameter);
     QFETCH(QString, message);
-    QString error;
-    QVERIFY(!canbus::FrameFilter::FromParameter(parameter, &error));
-    QVERIFY2(error.contains(message), qPrintable(error));
+    const platform::Expected<canbus::FrameFilter> filter = canbus::FrameFilter::FromParameter(parameter);
+    QVERIFY(!filter);
+    QVERIFY2(filter.Error().contains(message), qPrintable(filter.Error()));
 }
 
 QTEST_GUILESS_MAIN(TestFrameFilter)
