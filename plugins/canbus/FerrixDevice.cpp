@@ -259,8 +259,10 @@ std::size_t FerrixDevice::WriteFrames(const QCanBusFrame *frames, std::size_t co
     const bool echo = configurationParameter(ReceiveOwnKey).toBool();
     std::size_t written = 0;
     for (std::size_t next = 0; next < outgoing.size();) {
+        // The frames of one call went out together.
+        const std::int64_t sentNs = NowNs();
         const platform::Expected<std::size_t> sent =
-            link->Send(channel.channel, outgoing.data() + next, outgoing.size() - next);
+            link->Send(channel.channel, outgoing.data() + next, outgoing.size() - next, inbox.get(), sentNs);
         if (!sent) {
             // The system refused this one; the rest are offered again.
             setError(sent.Error(), WriteError);
@@ -268,8 +270,7 @@ std::size_t FerrixDevice::WriteFrames(const QCanBusFrame *frames, std::size_t co
             continue;
         }
         if (echo) {
-            // The frames of one call went out together.
-            const QCanBusFrame::TimeStamp sentAt = Stamp(NowNs());
+            const QCanBusFrame::TimeStamp sentAt = Stamp(sentNs);
             for (std::size_t i = next; i < next + *sent; ++i) {
                 QCanBusFrame copy = *accepted[i];
                 copy.setLocalEcho(true);

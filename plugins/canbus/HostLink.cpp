@@ -5,6 +5,7 @@
 #include "SystemError.h"
 #include "UdpSocket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 
@@ -97,7 +98,8 @@ void HostLink::Detach(int channel, const ChannelInbox *inbox)
     }
 }
 
-platform::Expected<std::size_t> HostLink::Send(int channel, const protocol::TCanFrame *records, std::size_t count)
+platform::Expected<std::size_t> HostLink::Send(int channel, const protocol::TCanFrame *records, std::size_t count,
+                                               const ChannelInbox *sender, std::int64_t sentNs)
 {
     const platform::SocketAddress to{ip, protocol::ChannelPort(devicePort, channel)};
     const std::size_t sent = socket->SendMany(records, protocol::FrameSize, sizeof(protocol::TCanFrame), count, to);
@@ -105,6 +107,16 @@ platform::Expected<std::size_t> HostLink::Send(int channel, const protocol::TCan
         return platform::Failure{QStringLiteral("sending to port %1 of the gateway failed: %2")
                                      .arg(to.port)
                                      .arg(platform::SystemErrorText(errno))};
+    static_assert(sizeof(protocol::TCanFrame) == protocol::FrameSize, "records lie back to back");
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(records);
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (const std::shared_ptr<ChannelInbox> &inbox : inboxes[std::size_t(channel)]) {
+        if (inbox.get() == sender)
+            continue;
+        for (std::size_t first = 0; first < sent; first += protocol::MaxFramesPerDatagram)
+            inbox->Push(bytes + first * protocol::FrameSize,
+                        std::min(sent - first, protocol::MaxFramesPerDatagram), sentNs);
+    }
     return sent;
 }
 

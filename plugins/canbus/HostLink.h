@@ -50,8 +50,11 @@ public:
     // channel, in as few system calls as it can, until the system refuses
     // one. Returns how many went out, fewer than count when the system
     // refused the next, which the next call offers again; the refusal when
-    // it refused the first.
-    platform::Expected<std::size_t> Send(int channel, const protocol::TCanFrame *records, std::size_t count);
+    // it refused the first. The records that went out reach every inbox of
+    // channel but sender's too, received at sentNs, as the frames one socket
+    // sends reach the other sockets on its SocketCAN interface.
+    platform::Expected<std::size_t> Send(int channel, const protocol::TCanFrame *records, std::size_t count,
+                                         const ChannelInbox *sender, std::int64_t sentNs);
 
 private:
     HostLink(std::uint16_t hostPort, const GatewayChannel &gateway,

@@ -70,6 +70,7 @@ private slots:
     void badFilterIsAConfigurationError();
     void localEcho_data();
     void localEcho();
+    void devicesOfOneChannelSeeEachOthersFrames();
     void unsendableFramesAreRefused_data();
     void unsendableFramesAreRefused();
     void badInterfaceNamesAreRefused_data();
@@ -348,6 +349,44 @@ void TestFerrixPlugin::localEcho()
     }
     QVERIFY(!can0->frames.last().hasLocalEcho());
     QVERIFY(!can1->frames[0].hasLocalEcho());
+}
+
+// As sockets on one SocketCAN interface: what one device of the program
+// writes on can0, its other can0 devices receive, stamped with the time of
+// the write and without the local-echo mark; the writer itself only with
+// ReceiveOwnKey, as a local echo. The can1 device gets both through the
+// gateway's loop, and the last of them is the marker that everything has
+// arrived.
+void TestFerrixPlugin::devicesOfOneChannelSeeEachOthersFrames()
+{
+    const auto plain = Open(0);
+    const auto listener = Open(0);
+    const auto echoing = Open(0);
+    const auto can1 = Open(1);
+    QVERIFY(plain && listener && echoing && can1);
+    echoing->device->setConfigurationParameter(QCanBusDevice::ReceiveOwnKey, true);
+    for (Channel *channel : {plain.get(), listener.get(), echoing.get(), can1.get()})
+        QVERIFY(Connect(*channel));
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY(plain->device->writeFrame(Frame(0x123, "p")));
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY(echoing->device->writeFrame(Frame(0x456, "e")));
+    QTRY_COMPARE(can1->Ids(), (QList<quint32>{0x123, 0x456}));
+    QTRY_COMPARE(listener->Ids(), (QList<quint32>{0x123, 0x456}));
+    QTRY_COMPARE(echoing->Ids(), (QList<quint32>{0x123, 0x456}));
+    QTRY_COMPARE(plain->Ids(), QList<quint32>{0x456});
+    QCOMPARE(listener->frames[0].payload(), QByteArray("p"));
+    const QCanBusFrame::TimeStamp stamp = listener->frames[0].timeStamp();
+    const qint64 stampMs = stamp.seconds() * 1000 + stamp.microSeconds() / 1000;
+    QVERIFY2(stampMs >= before - 1 && stampMs <= after + 1,
+             qPrintable(QStringLiteral("%1 not in %2..%3").arg(stampMs).arg(before).arg(after)));
+    for (const Channel *channel : {plain.get(), listener.get(), can1.get()}) {
+        for (const QCanBusFrame &frame : channel->frames)
+            QVERIFY(!frame.hasLocalEcho());
+    }
+    QVERIFY(!echoing->frames[0].hasLocalEcho());
+    QVERIFY(echoing->frames[1].hasLocalEcho());
+    QCOMPARE(plain->frames.size(), 1);
 }
 
 void TestFerrixPlugin::unsendableFramesAreRefused_data()
