@@ -1,4 +1,5 @@
-"""Channel strings: ADDRESS[:DEVICE_PORT]/can0 or /can1."""
+"""Channel strings (ADDRESS[:DEVICE_PORT]/can0 or /can1) and the other
+options of a bus."""
 
 import ipaddress
 import re
@@ -34,8 +35,8 @@ def parse_channel(text: object) -> Channel:
         raise ValueError(f"channel {text!r} is not {_EXPECTED}")
     try:
         address = str(ipaddress.IPv4Address(match["address"]))
-    except ValueError:
-        raise ValueError(f"channel {text!r}: {match['address']!r} is no IPv4 address; {_EXPECTED}") from None
+    except ValueError as error:
+        raise ValueError(f"channel {text!r}: {match['address']!r} is no IPv4 address; {_EXPECTED}") from error
     device_port = int(match["port"]) if match["port"] else DEFAULT_DEVICE_PORT
     # The gateway's CAN1 is at device port + 1, so 65535 leaves no room for it.
     if not 1 <= device_port <= 65534:
@@ -63,3 +64,16 @@ def parse_port(value: object, name: str) -> int:
     if isinstance(value, (bool, float)) or not 1 <= port <= 65535:
         raise ValueError(f"{name} {value!r} is not a UDP port from 1 to 65535")
     return port
+
+
+def parse_flag(value: object, name: str) -> bool:
+    """A yes or no given as a bool or, as python-can's configuration files
+    give it, as a text: 1, 0, true or false in any case; ValueError otherwise."""
+    if isinstance(value, bool):
+        return value
+    text = str(value).strip().lower() if isinstance(value, (str, int)) else None
+    if text in ("1", "true"):
+        return True
+    if text in ("0", "false"):
+        return False
+    raise ValueError(f"{name} {value!r} is neither true nor false")

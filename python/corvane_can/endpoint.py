@@ -3,10 +3,14 @@ listens there.
 
 The gateway sends both channels to one host port and tells them apart by its
 source port, so the buses of both channels must read one socket. There is no
-receive thread: a bus whose inbox is empty takes the reader's turn, reads
-what has arrived and files every datagram into the inbox of the bus it
+receive thread: a bus whose inbox is empty becomes the reader, one at a time,
+reads what has arrived and files every datagram into the inbox of the bus it
 belongs to, waking that bus. A bus that finds another bus reading waits for
-the reader to file its frames, or to hand the turn over.
+the reader to file its frames, or to stop reading.
+
+What one bus sends on a channel reaches the other buses of this process on
+that channel, as the sockets on one SocketCAN interface receive each other's
+frames.
 """
 
 import collections
@@ -19,7 +23,7 @@ from typing import Deque, Dict, List, Optional, Tuple
 
 import can
 
-from . import records, turns
+from . import batches, records
 
 Source = Tuple[str, int]  # the gateway's address and one of its channel ports
 
@@ -27,15 +31,15 @@ Source = Tuple[str, int]  # the gateway's address and one of its channel ports
 _SO_RCVBUFFORCE = 33
 # A burst waits in the kernel while the buses' threads are descheduled.
 _RECEIVE_BUFFER = 8 * 1024 * 1024
-# Datagrams taken off the socket in one turn, at most.
-_TURN = 64
+# Datagrams taken off the socket in one call, at most.
+_BATCH = 64
 
 
 class Inbox:
     """The messages that arrived for one bus and are not taken yet."""
 
     def __init__(self, source: Source, channel: str) -> None:
-        self.key = turns.source_key(*source)
+        self.key = batches.source_key(*source)
         self.channel = channel
         self.messages: Deque[can.Message] = collections.deque()
         self.closed = False
@@ -54,13 +58,13 @@ class Endpoint:
             raise can.CanInitializationError(
                 f"cannot bind host port {key[1]} on {key[0]}: {error.strerror}"
                 " (does another program hold the port?)"
-            ) from None
+            ) from error
         _enlarge_receive_buffer(sock)
         _ask_for_receive_time(sock)
         self._socket = sock
-        self._read_turn = turns.reader(sock, _TURN, records.MAX_DATAGRAM + 1)
-        # Written when an inbox closes, so that a reader waiting for its own
-        # frames hears of it.
+        self._read_batch = batches.reader(sock, _BATCH, records.MAX_DATAGRAM + 1)
+        # Written when an inbox closes or a bus sends, so that a reader waiting
+        # for its own frames hears of it.
         self._wake_in, self._wake_out = socket.socketpair()
         self._wake_in.setblocking(False)
         self._wake_out.setblocking(False)
@@ -86,10 +90,7 @@ class Endpoint:
             if not fed:
                 del self._inboxes[inbox.key]
             inbox.closed = True
-            if self._reading:
-                # A full pair already holds a wake-up.
-                with contextlib.suppress(BlockingIOError):
-                    self._wake_out.send(b"\0")
+            self._wake_reader()
             self._condition.notify_all()
             if self._inboxes:
                 return False
@@ -100,8 +101,23 @@ class Endpoint:
         self._wake_out.close()
         return True
 
-    def send(self, record: bytes, to: Source) -> None:
+    def send(self, record: bytes, to: Source, sender: Inbox, receive_own: bool) -> None:
+        """Sends record to the gateway's channel port to. Once it went out,
+        the other inboxes of that channel take its message, and sender's
+        too when receive_own, stamped with the time of the send and marked as
+        sent from this host (is_rx False), as python-can's socketcan bus
+        marks the frames of the host's sockets."""
         self._socket.sendto(record, to)
+        sent_at = time.time()
+        with self._condition:
+            receivers = [inbox for inbox in self._inboxes.get(sender.key, ()) if receive_own or inbox is not sender]
+            if not receivers:
+                return
+            for inbox in receivers:
+                inbox.messages.extend(records.messages(record, sent_at, inbox.channel, is_rx=False))
+            # A bus waiting behind the reader hears of it when the reader
+            # stops reading.
+            self._wake_reader()
 
     def receive(self, inbox: Inbox, timeout: Optional[float]) -> Optional[can.Message]:
         """The next message of inbox, waiting up to timeout seconds (None:
@@ -131,7 +147,7 @@ class Endpoint:
                 except OSError as error:
                     raise can.CanOperationError(
                         f"cannot receive at host port {self.key[1]}: {error.strerror}"
-                    ) from None
+                    ) from error
                 finally:
                     self._condition.acquire()
                     self._reading = False
@@ -139,10 +155,18 @@ class Endpoint:
                 have_read = True
                 self._file(datagrams)
 
-    def _read(self, timeout: Optional[float]) -> List[turns.Datagram]:
-        """The datagrams that have arrived within timeout, up to a turn's
-        worth; nothing after a timeout or a wake-up."""
-        return self._read_turn() if self._wait(timeout) else []
+    def _read(self, timeout: Optional[float]) -> List[batches.Datagram]:
+        """The datagrams that have arrived within timeout, up to a batch;
+        nothing after a timeout or a wake-up."""
+        return self._read_batch() if self._wait(timeout) else []
+
+    def _wake_reader(self) -> None:
+        """Ends the reader's wait on the socket, so that it looks at its
+        inbox again; under the condition's lock."""
+        if self._reading:
+            # A full pair already holds a wake-up.
+            with contextlib.suppress(BlockingIOError):
+                self._wake_out.send(b"\0")
 
     def _wait(self, timeout: Optional[float]) -> bool:
         """True when the socket has a datagram within timeout; False after a
@@ -155,7 +179,7 @@ class Endpoint:
             return False
         return bool(events)
 
-    def _file(self, datagrams: List[turns.Datagram]) -> None:
+    def _file(self, datagrams: List[batches.Datagram]) -> None:
         """Puts the messages of every whole run of records from a known
         source into the inboxes of that source; drops everything else."""
         for payload, timestamp, source in datagrams:
@@ -177,11 +201,17 @@ def _enlarge_receive_buffer(sock: socket.socket) -> None:
 def _ask_for_receive_time(sock: socket.socket) -> None:
     # Without it every datagram takes the time it is read at.
     with contextlib.suppress(OSError):
-        sock.setsockopt(socket.SOL_SOCKET, turns.SO_TIMESTAMPNS, 1)
+        sock.setsockopt(socket.SOL_SOCKET, batches.SO_TIMESTAMPNS, 1)
 
 
 _registry = threading.Lock()
 _endpoints: Dict[Tuple[str, int], Endpoint] = {}
+
+
+def in_use(bind_address: str, host_port: int) -> bool:
+    """Whether a bus of this process listens at bind_address:host_port."""
+    with _registry:
+        return (bind_address, host_port) in _endpoints
 
 
 def open_inbox(bind_address: str, host_port: int, source: Source, channel: str) -> Tuple[Endpoint, Inbox]:

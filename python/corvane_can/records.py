@@ -85,9 +85,10 @@ def message_record(message: can.Message) -> bytes:
     return encode(Record(message.is_extended_id, message.is_remote_frame, message.arbitration_id, data))
 
 
-def messages(payload: bytes, timestamp: float, channel: Optional[str]) -> List[can.Message]:
+def messages(payload: bytes, timestamp: float, channel: Optional[str], is_rx: bool = True) -> List[can.Message]:
     """The messages of a payload that record_count accepted, all received at
-    timestamp on channel. A remote frame's message has its length and no data."""
+    timestamp on channel; is_rx False for frames sent from this host. A
+    remote frame's message has its length and no data."""
     result = []
     for info, frame_id, raw in _RECORD.iter_unpack(payload):
         extended, remote, frame_id, data = _fields(info, frame_id, raw)
@@ -100,7 +101,7 @@ def messages(payload: bytes, timestamp: float, channel: Optional[str]) -> List[c
                 dlc=len(data),
                 data=b"" if remote else data,
                 channel=channel,
-                is_rx=True,
+                is_rx=is_rx,
             )
         )
     return result

@@ -13,6 +13,8 @@ from pathlib import Path
 import can
 import pytest
 
+from corvane_can import config
+
 ROOT = Path(__file__).resolve().parents[2]
 GATEWAY = os.environ.get("CORVANE_GATEWAY", str(ROOT / "build/emulator/corvane-gateway"))
 LOOPBACK = "127.0.0.1"
@@ -90,9 +92,9 @@ class Gateway:
     def __init__(self, directory: Path) -> None:
         self.host_port = free_port()
         self.device_port = free_port(2)
-        config_port = free_port()
+        self.config_port = config_port = free_port()
         while config_port in (self.device_port, self.device_port + 1):
-            config_port = free_port()
+            self.config_port = config_port = free_port()
         state = directory / "gateway.state"
         state.write_bytes(state_record(self.host_port, self.device_port))
         self.errors = []
@@ -126,6 +128,17 @@ class Gateway:
         bus = can.Bus(interface="ferrix", channel=self.channel(number), host_port=self.host_port, **options)
         self.buses.append(bus)
         return bus
+
+    def timing(self, number: int) -> tuple:
+        """BTR0 and BTR1 of channel number, as the gateway answers them."""
+        with config.ConfigClient((LOOPBACK, self.config_port), LOOPBACK, 0) as client:
+            record = client.read()
+        offset = 29 + 12 * number
+        return tuple(record[offset : offset + 2])
+
+    def writes(self) -> int:
+        """How many configuration writes the gateway has taken so far."""
+        return sum("configuration written" in line for line in self.errors)
 
     def stop(self) -> None:
         for bus in self.buses:

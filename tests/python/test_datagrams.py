@@ -7,7 +7,7 @@ import can
 import pytest
 
 from conftest import Peer, free_port
-from corvane_can import records, turns
+from corvane_can import batches, records
 from corvane_can.records import Record
 
 MARKER = records.encode(Record(False, False, 0x7EE, b"end"))
@@ -19,13 +19,13 @@ def record(frame_id):
 
 @pytest.fixture(params=["recvmmsg", "recvmsg"])
 def host(request, monkeypatch, opened, peer):
-    """Both channels of the peer's gateway on a fresh host port, read a turn
+    """Both channels of the peer's gateway on a fresh host port, read a batch
     in one system call and, as where the C library lacks recvmmsg, a datagram
     a call."""
     if request.param == "recvmsg":
-        monkeypatch.setattr(turns, "_recvmmsg", None)
+        monkeypatch.setattr(batches, "_recvmmsg", None)
     else:
-        assert turns._recvmmsg is not None
+        assert batches._recvmmsg is not None
     port = free_port()
     channel = f"127.0.0.1:{peer.device_port}/can"
     return port, [opened(channel=channel + "0", host_port=port), opened(channel=channel + "1", host_port=port)]
@@ -71,7 +71,7 @@ def test_run_of_1000_records_arrives_in_order_with_one_time(host, peer):
     assert sent_at <= got[0].timestamp < read_at
 
 
-def test_many_turns_of_datagrams_arrive_in_order_with_their_times(host, peer):
+def test_many_batches_of_datagrams_arrive_in_order_with_their_times(host, peer):
     port, buses = host
     for i in range(300):
         peer.send(i % 2, record(i), port)

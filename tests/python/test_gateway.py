@@ -7,7 +7,8 @@ import time
 import can
 import pytest
 
-from conftest import frame
+from conftest import frame, free_port
+from corvane_can import records
 
 WAIT = 10  # seconds a frame may take through the gateway before a test fails
 
@@ -166,3 +167,51 @@ def test_shutdown_ends_a_waiting_receive(gateway, behind):
     other.shutdown()
     for thread in threads:
         assert ended_by_shutdown(thread), thread.ended
+
+
+@pytest.mark.parametrize("receive_own", [False, True], ids=["others only", "own too"])
+def test_frame_sent_reaches_the_programs_other_buses_on_the_channel(gateway, receive_own):
+    sender = gateway.bus(0, receive_own_messages=receive_own)
+    neighbour = gateway.bus(0)
+    sink = gateway.bus(1)
+    message = can.Message(arbitration_id=0x1ABC, data=b"\x01\x02")
+    before = time.time()
+    sender.send(message)
+    after = time.time()
+    local = neighbour.recv(0)
+    assert local is not None
+    assert frame(local) == frame(message)
+    assert (local.channel, local.is_rx) == (gateway.channel(0), False)
+    assert before <= local.timestamp <= after
+    own = sender.recv(0)
+    if receive_own:
+        assert own is not None and frame(own) == frame(message) and not own.is_rx
+        assert own.timestamp == local.timestamp
+    else:
+        assert own is None
+    # The other channel has it only from the gateway's loop, once.
+    looped = sink.recv(WAIT)
+    assert frame(looped) == frame(message) and looped.is_rx
+    sender.send(can.Message(arbitration_id=0x7EE, is_extended_id=False))
+    assert sink.recv(WAIT).arbitration_id == 0x7EE
+
+
+@pytest.mark.parametrize("behind", [False, True], ids=["as the reader", "behind another bus reading"])
+def test_frame_sent_wakes_a_bus_waiting_on_the_channel(opened, peer, behind):
+    """A recv waiting on a bus, as the socket's reader or behind another bus
+    reading it, takes what another bus of the process sends on its channel
+    long before its wait would end. The peer sends nothing back, so only the
+    sending bus can wake it."""
+    port = free_port()
+    channel = f"127.0.0.1:{peer.device_port}/can"
+    waiting, sender = opened(channel=channel + "0", host_port=port), opened(channel=channel + "0", host_port=port)
+    other = opened(channel=channel + "1", host_port=port)
+    threads = [receiving(other)] if behind else []
+    taker = receiving(waiting)
+    sender.send(can.Message(arbitration_id=0x55, is_extended_id=False))
+    taker.join(WAIT)
+    assert [message.arbitration_id for message in taker.ended] == [0x55]
+    other.shutdown()
+    for thread in threads:
+        assert ended_by_shutdown(thread), thread.ended
+    assert peer.receive(0) == records.message_record(can.Message(arbitration_id=0x55, is_extended_id=False))

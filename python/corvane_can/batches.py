@@ -1,7 +1,7 @@
-"""Taking a turn of datagrams off a socket: each datagram's payload, the
+"""Taking a batch of datagrams off a socket: each datagram's payload, the
 kernel's time of its arrival and its source.
 
-Where the C library has recvmmsg (Linux), a turn is one system call into
+Where the C library has recvmmsg (Linux), a batch is one system call into
 buffers made once; elsewhere it is one recvmsg call a datagram. A source is
 the first eight bytes of its IPv4 socket address (family, port, address), as
 source_key gives them, so that telling sources apart costs no conversion.
@@ -34,26 +34,26 @@ def source_key(address: str, port: int) -> bytes:
     return _FAMILY + struct.pack("!H", port) + socket.inet_aton(address)
 
 
-def reader(sock: socket.socket, turn: int, size: int):
-    """What takes up to turn datagrams of up to size bytes off sock, without
+def reader(sock: socket.socket, batch: int, size: int):
+    """What takes up to batch datagrams of up to size bytes off sock, without
     waiting: a callable giving a list of Datagram."""
     if _recvmmsg is not None:
-        return BatchReader(sock, turn, size).read
-    return OneByOneReader(sock, turn, size).read
+        return BatchReader(sock, batch, size).read
+    return OneByOneReader(sock, batch, size).read
 
 
 class OneByOneReader:
     """recvmsg, a datagram a call."""
 
-    def __init__(self, sock: socket.socket, turn: int, size: int) -> None:
+    def __init__(self, sock: socket.socket, batch: int, size: int) -> None:
         self._socket = sock
-        self._turn = turn
+        self._batch = batch
         self._size = size
 
     def read(self) -> List[Datagram]:
         got: List[Datagram] = []
         with contextlib.suppress(BlockingIOError):
-            while len(got) < self._turn:
+            while len(got) < self._batch:
                 payload, ancillary, _, source = self._socket.recvmsg(self._size, _ANCILLARY, socket.MSG_DONTWAIT)
                 got.append((payload, _receive_time(ancillary), source_key(*source)))
         return got
@@ -121,20 +121,20 @@ _recvmmsg = _load_recvmmsg()
 
 
 class BatchReader:
-    """recvmmsg into one buffer of turn slots. The kernel rewrites each
+    """recvmmsg into one buffer of batch slots. The kernel rewrites each
     header's name and control lengths, so a pristine copy of the headers is
     put back before every call."""
 
-    def __init__(self, sock: socket.socket, turn: int, size: int) -> None:
+    def __init__(self, sock: socket.socket, batch: int, size: int) -> None:
         self._socket = sock
-        self._turn = turn
+        self._batch = batch
         self._size = size
-        self._payloads = ctypes.create_string_buffer(turn * size)
-        self._names = ctypes.create_string_buffer(turn * _NAME_SIZE)
-        self._controls = ctypes.create_string_buffer(turn * _ANCILLARY)
-        self._vectors = (_IoVec * turn)()
-        self._headers = (_MMsgHdr * turn)()
-        for slot in range(turn):
+        self._payloads = ctypes.create_string_buffer(batch * size)
+        self._names = ctypes.create_string_buffer(batch * _NAME_SIZE)
+        self._controls = ctypes.create_string_buffer(batch * _ANCILLARY)
+        self._vectors = (_IoVec * batch)()
+        self._headers = (_MMsgHdr * batch)()
+        for slot in range(batch):
             self._vectors[slot].base = ctypes.addressof(self._payloads) + slot * size
             self._vectors[slot].length = size
             header = self._headers[slot].header
@@ -154,7 +154,7 @@ class BatchReader:
         ctypes.memmove(self._headers, self._pristine, ctypes.sizeof(self._headers))
         # A slot whose datagram came without a time stamp then reads none.
         ctypes.memset(self._controls, 0, ctypes.sizeof(self._controls))
-        count = _recvmmsg(self._socket.fileno(), self._headers, self._turn, socket.MSG_DONTWAIT, None)
+        count = _recvmmsg(self._socket.fileno(), self._headers, self._batch, socket.MSG_DONTWAIT, None)
         if count < 0:
             error = ctypes.get_errno()
             if error in (errno.EAGAIN, errno.EWOULDBLOCK, errno.EINTR):
