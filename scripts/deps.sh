@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
-  qt6-serialbus-dev
+  qt6-serialbus-dev libqt6serialbus6-bin
   libgl-dev fonts-noto-cjk fonts-arphic-uming fonts-wqy-microhei
   xvfb xauth x11-apps imagemagick
   clang libclang-rt-14-dev llvm clang-tidy

@@ -3,6 +3,7 @@
 #include "BitRateWriter.h"
 #include "ConfigDatagrams.h"
 #include "FerrixKeys.h"
+#include "FerrixLog.h"
 #include "HostLink.h"
 #include "QtCanFrame.h"
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace canbus {
 namespace {
@@ -50,21 +52,22 @@ std::optional<std::uint16_t> Port(const QVariant &value)
     return std::uint16_t(port);
 }
 
-// The host port the device listens on: its parameter, the environment's
-// variable, or the default.
-std::optional<std::uint16_t> HostPort(const QCanBusDevice &device, QString *error)
+// A port of the device: its parameter key (checked when set), the
+// environment's variable, or the default.
+platform::Expected<std::uint16_t> PortOf(const QCanBusDevice &device, QCanBusDevice::ConfigurationKey key,
+                                         const char *variable, std::uint16_t fallback)
 {
-    const QVariant parameter = device.configurationParameter(HostPortKey);
+    const QVariant parameter = device.configurationParameter(key);
     if (parameter.isValid())
-        return Port(parameter);
-    const QByteArray variable = qgetenv(HostPortVariable);
-    if (variable.isEmpty())
-        return DefaultHostPort;
-    const std::optional<std::uint16_t> port = Port(QString::fromLocal8Bit(variable));
+        return *Port(parameter);
+    const QString text = QString::fromLocal8Bit(qgetenv(variable));
+    if (text.isEmpty())
+        return fallback;
+    const std::optional<std::uint16_t> port = Port(text);
     if (!port)
-        *error = QStringLiteral("%1 holds '%2', which is no port from 1 to 65535")
-                     .arg(QLatin1String(HostPortVariable), QString::fromLocal8Bit(variable));
-    return port;
+        return platform::Failure{
+            QStringLiteral("%1 holds '%2', which is no port from 1 to 65535").arg(QLatin1String(variable), text)};
+    return *port;
 }
 
 // How long a device under a stream of frames waits before it looks for
@@ -89,8 +92,9 @@ FerrixDevice::FerrixDevice(const GatewayChannel &channel) : channel(channel)
 
 FerrixDevice::~FerrixDevice()
 {
-    // The receive thread must let go of this device before it goes.
-    if (link)
+    // The receive thread and the timing write must let go of this device
+    // before it goes.
+    if (link || timingWrite)
         close();
 }
 
@@ -123,9 +127,14 @@ void FerrixDevice::setConfigurationParameter(ConfigurationKey key, const QVarian
         }
         break;
     case BitRateKey:
-        // The link holds the host port now: the exchange takes another.
-        if (value.isValid() && state() == ConnectedState && !ApplyBitRate(value, 0))
+        // While connected the parameter changes once the gateway has it.
+        if (value.isValid() && state() == ConnectedState) {
+            StartTimingWrite(value);
             return;
+        }
+        // While connecting it is written once connected.
+        if (value.isValid() && timingWrite)
+            nextBitRate = value;
         break;
     default:
         break;
@@ -135,32 +144,148 @@ void FerrixDevice::setConfigurationParameter(ConfigurationKey key, const QVarian
 
 bool FerrixDevice::open()
 {
-    QString error;
-    const std::optional<std::uint16_t> hostPort = HostPort(*this, &error);
+    const platform::Expected<std::uint16_t> hostPort = PortOf(*this, HostPortKey, HostPortVariable, DefaultHostPort);
     if (!hostPort) {
-        setError(error, ConnectionError);
+        setError(hostPort.Error(), ConnectionError);
+        return false;
+    }
+    const QVariant bitRate = configurationParameter(BitRateKey);
+    if (!bitRate.isValid()) {
+        const platform::Expected<void> attached = Attach(*hostPort);
+        if (!attached) {
+            setError(attached.Error(), ConnectionError);
+            return false;
+        }
+        setState(ConnectedState);
+        return true;
+    }
+    const platform::Expected<protocol::BitTiming> timing = TimingForBitRate(bitRate);
+    const platform::Expected<std::uint16_t> configPort =
+        PortOf(*this, ConfigPortKey, ConfigPortVariable, protocol::GatewayConfigPort);
+    if (!timing || !configPort) {
+        setError(timing ? configPort.Error() : timing.Error(), ConfigurationError);
         return false;
     }
     // From the host port, as the configurator sends, a gateway answers
     // wherever it answers; unless a device of this process holds it already.
-    const QVariant bitRate = configurationParameter(BitRateKey);
-    if (bitRate.isValid() && !ApplyBitRate(bitRate, HostLink::InUse(*hostPort) ? 0 : *hostPort))
-        return false;
-    platform::Expected<std::shared_ptr<HostLink>> acquired = HostLink::Acquire(*hostPort, channel);
-    if (!acquired) {
-        setError(acquired.Error(), ConnectionError);
-        return false;
-    }
+    connectingHostPort = *hostPort;
+    qCDebug(ferrixLog, "%s connects once its bit rate of %s bit/s is written", qPrintable(channel.Name()),
+            qPrintable(bitRate.toString()));
+    timingWrite = PendingTimingWrite::Start(
+        channel, *timing, *configPort, HostLink::InUse(*hostPort) ? 0 : *hostPort, this,
+        [this](const platform::Expected<void> &written) { TimingWrittenOnOpen(written); });
+    return true;
+}
+
+platform::Expected<void> FerrixDevice::Attach(std::uint16_t hostPort)
+{
+    platform::Expected<std::shared_ptr<HostLink>> acquired = HostLink::Acquire(hostPort, channel);
+    if (!acquired)
+        return platform::Failure{acquired.Error()};
     link = std::move(*acquired);
     inbox = std::make_shared<ChannelInbox>(
         [this] { QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection); });
     link->Attach(channel.channel, inbox);
+    qCDebug(ferrixLog, "%s listens at host port %u", qPrintable(channel.Name()), unsigned(hostPort));
+    return {};
+}
+
+void FerrixDevice::TimingWrittenOnOpen(const platform::Expected<void> &written)
+{
+    timingWrite.reset();
+    if (!written) {
+        setError(written.Error(), ConfigurationError);
+        close();
+        return;
+    }
+    const platform::Expected<void> attached = Attach(connectingHostPort);
+    if (!attached) {
+        setError(attached.Error(), ConnectionError);
+        close();
+        return;
+    }
     setState(ConnectedState);
+    SendKept();
+    if (nextBitRate.isValid())
+        StartTimingWrite(std::exchange(nextBitRate, QVariant()));
+}
+
+void FerrixDevice::StartTimingWrite(const QVariant &bitRate)
+{
+    if (timingWrite) {
+        nextBitRate = bitRate;
+        return;
+    }
+    const platform::Expected<protocol::BitTiming> timing = TimingForBitRate(bitRate);
+    const platform::Expected<std::uint16_t> configPort =
+        PortOf(*this, ConfigPortKey, ConfigPortVariable, protocol::GatewayConfigPort);
+    if (!timing || !configPort) {
+        setError(timing ? configPort.Error() : timing.Error(), ConfigurationError);
+        return;
+    }
+    timingWrite = PendingTimingWrite::Start(channel, *timing, *configPort, 0, this,
+                                            [this, bitRate](const platform::Expected<void> &written) {
+                                                TimingWrittenWhileConnected(bitRate, written);
+                                            });
+}
+
+void FerrixDevice::TimingWrittenWhileConnected(const QVariant &bitRate, const platform::Expected<void> &written)
+{
+    timingWrite.reset();
+    if (written)
+        QCanBusDevice::setConfigurationParameter(BitRateKey, bitRate);
+    else
+        setError(written.Error(), ConfigurationError);
+    if (nextBitRate.isValid())
+        StartTimingWrite(std::exchange(nextBitRate, QVariant()));
+}
+
+bool FerrixDevice::Keep(const QCanBusFrame &frame)
+{
+    const QString refusal = Refusal(frame);
+    if (!refusal.isEmpty()) {
+        setError(refusal, WriteError);
+        return false;
+    }
+    if (std::size_t(framesToWrite()) >= MostWaiting) {
+        setError(QStringLiteral("%1 frames wait for %2 to connect already: no more are kept")
+                     .arg(framesToWrite())
+                     .arg(channel.Name()),
+                 WriteError);
+        return false;
+    }
+    enqueueOutgoingFrame(frame);
     return true;
+}
+
+void FerrixDevice::SendKept()
+{
+    std::vector<QCanBusFrame> kept;
+    kept.reserve(std::size_t(framesToWrite()));
+    while (hasOutgoingFrames())
+        kept.push_back(dequeueOutgoingFrame());
+    if (!kept.empty())
+        WriteFrames(kept.data(), kept.size());
 }
 
 void FerrixDevice::close()
 {
+    if (const std::shared_ptr<PendingTimingWrite> write = std::exchange(timingWrite, nullptr)) {
+        // Frames kept while connecting still go out once the gateway has
+        // the timing; a write started while connected goes on unreported.
+        if (link || !hasOutgoingFrames()) {
+            write->Cancel();
+        } else if (const platform::Expected<void> written = write->Wait(); !written) {
+            setError(written.Error(), ConfigurationError);
+        } else if (const platform::Expected<void> attached = Attach(connectingHostPort); !attached) {
+            setError(attached.Error(), ConnectionError);
+        } else {
+            SendKept();
+        }
+    }
+    nextBitRate = QVariant();
+    while (hasOutgoingFrames())
+        dequeueOutgoingFrame();
     if (link) {
         link->Detach(channel.channel, inbox.get());
         HostLink::Release(link);
@@ -169,15 +294,21 @@ void FerrixDevice::close()
     again.stop();
     arrivals.clear();
     Rewind();
+    consumed = released = dropsReported = 0;
     setState(UnconnectedState);
 }
 
 void FerrixDevice::Deliver()
 {
-    if (!inbox || (AllEnqueued() && !TakeArrivals()))
+    if (!inbox)
         return;
+    if (AllEnqueued() && !TakeArrivals()) {
+        Account();
+        return;
+    }
     Enqueue(AtOnce);
     again.start(AllEnqueued() ? LookAgain : std::chrono::milliseconds(0));
+    Account();
 }
 
 void FerrixDevice::DeliverAll()
@@ -211,7 +342,8 @@ void FerrixDevice::Enqueue(std::size_t most)
 {
     // The list keeps its buffer from one call to the next.
     frames.clear();
-    for (std::size_t looked = 0; looked < most;) {
+    std::size_t looked = 0;
+    while (looked < most) {
         if (enqueued == current.count) {
             if (!arrivals.Next(cursor, current))
                 break;
@@ -229,7 +361,36 @@ void FerrixDevice::Enqueue(std::size_t most)
                 frames.append(std::move(frame));
         }
     }
+    consumed += looked;
     enqueueReceivedFrames(frames);
+}
+
+void FerrixDevice::Account()
+{
+    // What the program has not read yet may hold local echoes too, so this
+    // is the least that has left.
+    const std::uint64_t unread = std::uint64_t(framesAvailable());
+    released = std::max(released, consumed - std::min(consumed, unread));
+    const std::size_t kept = inbox->Release(released);
+    if (inbox->Dropped() == dropsReported)
+        return;
+    if (kept > MostWaiting / 2) {
+        // Nothing wakes the device when the program reads: it looks again.
+        if (!again.isActive())
+            again.start(LookAgain);
+        return;
+    }
+    // Cleared first, so that a drop from now on wakes the device again.
+    inbox->DropsReported();
+    const std::uint64_t dropped = inbox->Dropped();
+    const QString message = QStringLiteral("%1 received frames were dropped: the program fell %2 frames behind "
+                                           "in reading %3")
+                                .arg(dropped - dropsReported)
+                                .arg(MostWaiting)
+                                .arg(channel.Name());
+    dropsReported = dropped;
+    qCWarning(ferrixLog, "%s", qPrintable(message));
+    setError(message, ReadError);
 }
 
 bool FerrixDevice::writeFrame(const QCanBusFrame &frame)
@@ -239,10 +400,16 @@ bool FerrixDevice::writeFrame(const QCanBusFrame &frame)
 
 std::size_t FerrixDevice::WriteFrames(const QCanBusFrame *frames, std::size_t count)
 {
-    if (state() != ConnectedState) {
-        setError(QStringLiteral("cannot write a frame: %1 is not connected").arg(channel.Name()),
-                 OperationError);
-        return 0;
+    if (!link) {
+        if (state() != ConnectingState) {
+            setError(QStringLiteral("cannot write a frame: %1 is not connected").arg(channel.Name()),
+                     OperationError);
+            return 0;
+        }
+        std::size_t kept = 0;
+        for (const QCanBusFrame *frame = frames; frame != frames + count; ++frame)
+            kept += Keep(*frame) ? 1 : 0;
+        return kept;
     }
     outgoing.clear();
     accepted.clear();
@@ -290,22 +457,6 @@ std::size_t FerrixDevice::WriteFrames(const QCanBusFrame *frames, std::size_t co
     if (written > 0)
         emit framesWritten(qint64(written));
     return written;
-}
-
-bool FerrixDevice::ApplyBitRate(const QVariant &value, std::uint16_t listenPort)
-{
-    const platform::Expected<protocol::BitTiming> timing = TimingForBitRate(value);
-    if (!timing) {
-        setError(timing.Error(), ConfigurationError);
-        return false;
-    }
-    const QVariant configPort = configurationParameter(ConfigPortKey);
-    const platform::Expected<void> written = WriteTiming(
-        channel, *timing, configPort.isValid() ? std::uint16_t(configPort.toUInt()) : protocol::GatewayConfigPort,
-        listenPort);
-    if (!written)
-        setError(written.Error(), ConfigurationError);
-    return written.Ok();
 }
 
 QString FerrixDevice::interpretErrorFrame(const QCanBusFrame &) { return {}; }

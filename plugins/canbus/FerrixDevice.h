@@ -2,6 +2,7 @@
 
 #include "CanFrame.h"
 #include "ChannelInbox.h"
+#include "Expected.h"
 #include "FrameFilter.h"
 #include "GatewayChannel.h"
 #include "PayloadBlock.h"
@@ -15,10 +16,17 @@
 namespace canbus {
 
 class HostLink;
+class PendingTimingWrite;
 
 // One CAN channel of a gateway as a Qt Serial Bus device. Frames go out as
 // 13-byte records to the channel's port; frames come in on the host port,
 // which every device of this process for the same gateway shares.
+//
+// With BitRateKey set, connecting writes the channel's timing on a thread of
+// its own: the device stays in ConnectingState meanwhile, keeping the frames
+// written, and sends them once connected. A device closed or destroyed while
+// it connects with frames kept waits for that write, so that they still go
+// out.
 class FerrixDevice : public QCanBusDevice {
     Q_OBJECT
 public:
@@ -28,9 +36,9 @@ public:
     void setConfigurationParameter(ConfigurationKey key, const QVariant &value) override;
     bool writeFrame(const QCanBusFrame &frame) override;
     // Writes count frames in order, each as writeFrame would, handing them
-    // to the system in as few calls as it can; returns how many went out. A
-    // frame that is refused, or that the system refuses, sets the error and
-    // is skipped.
+    // to the system in as few calls as it can; returns how many went out, or
+    // were kept while the device connects. A frame that is refused, or that
+    // the system refuses, sets the error and is skipped.
     std::size_t WriteFrames(const QCanBusFrame *frames, std::size_t count);
     QString interpretErrorFrame(const QCanBusFrame &errorFrame) override;
     QCanBusDeviceInfo deviceInfo() const override;
@@ -40,6 +48,21 @@ protected:
     void close() override;
 
 private:
+    // Takes the host port's link and listens: the device is connected.
+    platform::Expected<void> Attach(std::uint16_t hostPort);
+    // The outcome of the timing write that connecting started.
+    void TimingWrittenOnOpen(const platform::Expected<void> &written);
+    // Starts writing the timing of bitRate (while connected, from any free
+    // port, as the link holds the host port), or queues it behind the
+    // write under way.
+    void StartTimingWrite(const QVariant &bitRate);
+    void TimingWrittenWhileConnected(const QVariant &bitRate, const platform::Expected<void> &written);
+    // The frames kept while connecting, sent.
+    void SendKept();
+    // Keeps frame until the device is connected; false with the error set
+    // when it cannot.
+    bool Keep(const QCanBusFrame &frame);
+
     // Enqueues what has arrived, a list at a time, and looks again shortly
     // while frames keep coming.
     void Deliver();
@@ -54,9 +77,9 @@ private:
     // The next records of arrivals, most of them, into the device's queue,
     // through the filter.
     void Enqueue(std::size_t most);
-    // Writes the bit rate into the gateway, the exchange listening at
-    // listenPort (0: any); false with the error set.
-    bool ApplyBitRate(const QVariant &value, std::uint16_t listenPort);
+    // Passes the inbox how much the program has read, and reports frames the
+    // inbox dropped once the backlog is down to half its bound.
+    void Account();
 
     const GatewayChannel channel;
     FrameFilter filter;
@@ -71,6 +94,15 @@ private:
     // Buffers reused by WriteFrames: the records to send and their frames.
     std::vector<protocol::TCanFrame> outgoing;
     std::vector<const QCanBusFrame *> accepted;
+    // Records of the inbox looked at, and the most of them known to have
+    // left the device's keeping; the drops reported so far.
+    std::uint64_t consumed = 0;
+    std::uint64_t released = 0;
+    std::uint64_t dropsReported = 0;
+    // The timing write under way, and the rate to write after it.
+    std::shared_ptr<PendingTimingWrite> timingWrite;
+    QVariant nextBitRate;
+    std::uint16_t connectingHostPort = 0;
     // A child, so that it moves with the device to another thread.
     QTimer again{this};
 };

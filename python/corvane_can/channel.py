@@ -38,7 +38,7 @@ def parse_channel(text: object) -> Channel:
     except ValueError as error:
         raise ValueError(f"channel {text!r}: {match['address']!r} is no IPv4 address; {_EXPECTED}") from error
     device_port = int(match["port"]) if match["port"] else DEFAULT_DEVICE_PORT
-    # The gateway's CAN1 is at device port + 1, so 65535 leaves no room for it.
+    # The gateway's CAN1 is at device port + 1, so 65535 leaves no port for it.
     if not 1 <= device_port <= 65534:
         raise ValueError(f"channel {text!r}: device port {device_port} is not from 1 to 65534")
     return Channel(address, device_port, int(match["channel"]))

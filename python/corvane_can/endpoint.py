@@ -1,7 +1,7 @@
 """The UDP socket of one host port, shared by every bus of this process that
 listens there.
 
-The gateway sends both channels to one host port and tells them apart by its
+The gateway sends both channels to one host port and distinguishes them by its
 source port, so the buses of both channels must read one socket. There is no
 receive thread: a bus whose inbox is empty becomes the reader, one at a time,
 reads what has arrived and files every datagram into the inbox of the bus it

@@ -94,6 +94,8 @@ private slots:
     void recordsArriveInOrder_data();
     void recordsArriveInOrder();
     void inboxWakesOnlyADeviceAtRest();
+    void inboxDropsTheNewestBeyondItsLimit();
+    void deviceFarBehindDropsTheNewestAndSaysHowMany();
     void writeFramesSkipsWhatIsRefused_data();
     void writeFramesSkipsWhatIsRefused();
 };
@@ -220,6 +222,94 @@ void TestFerrixDevices::inboxWakesOnlyADeviceAtRest()
     QVERIFY(taken.empty());
     push();
     QCOMPARE(wakes, 2);
+}
+
+// Beyond its limit of records not yet released, the inbox drops the newest
+// and counts them; the first drop wakes the device even while it is awake,
+// and the next only once the device has reported them.
+void TestFerrixDevices::inboxDropsTheNewestBeyondItsLimit()
+{
+    int wakes = 0;
+    canbus::ChannelInbox inbox([&wakes] { ++wakes; }, 5);
+    QByteArray records;
+    for (quint32 id = 0; id < 4; ++id)
+        records += gatewaytest::Record(0, 0, id, "x");
+    const auto push = [&](std::size_t count) {
+        inbox.Push(reinterpret_cast<const std::uint8_t *>(records.constData()), count, 7);
+    };
+    canbus::Arrivals taken;
+    const auto counts = [&taken] {
+        QList<std::size_t> found;
+        canbus::Arrivals::Cursor cursor;
+        canbus::Arrivals::Datagram datagram;
+        while (taken.Next(cursor, datagram))
+            found << datagram.count;
+        return found;
+    };
+    push(3);
+    push(3);
+    QCOMPARE(inbox.Dropped(), std::uint64_t(1));
+    QCOMPARE(wakes, 2);
+    push(1);
+    QCOMPARE(inbox.Dropped(), std::uint64_t(2));
+    QCOMPARE(wakes, 2);
+    QVERIFY(inbox.Take(taken));
+    QCOMPARE(counts(), (QList<std::size_t>{3, 2}));
+    // Three read: two still kept, room for three.
+    QCOMPARE(inbox.Release(3), std::size_t(2));
+    inbox.DropsReported();
+    push(4);
+    QCOMPARE(inbox.Dropped(), std::uint64_t(3));
+    QCOMPARE(wakes, 3);
+    QVERIFY(inbox.Take(taken));
+    QCOMPARE(counts(), QList<std::size_t>{3});
+}
+
+// A program that reads nothing while 300,000 frames arrive: the device keeps
+// the first canbus::MostWaiting, in order, and drops the newest. Once the
+// program has read, it reports how many were dropped, once, and frames
+// arrive again. Whatever the receive thread took in after the read counts
+// as kept; every frame sent is either read or counted.
+void TestFerrixDevices::deviceFarBehindDropsTheNewestAndSaysHowMany()
+{
+    testsupport::UdpPeer gateway(2);
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    platform::Expected<std::unique_ptr<QCanBusDevice>> created =
+        canbus::CreateDevice(QStringLiteral("127.0.0.1:%1/can0").arg(gateway.Port()));
+    QVERIFY(created);
+    QCanBusDevice &device = **created;
+    device.setConfigurationParameter(canbus::HostPortKey, hostPort);
+    QVERIFY(device.connectDevice());
+    QStringList reported;
+    connect(&device, &QCanBusDevice::errorOccurred, this, [&](QCanBusDevice::CanBusError kind) {
+        if (kind == QCanBusDevice::ReadError)
+            reported << device.errorString();
+    });
+    constexpr int Datagrams = 300;
+    constexpr int PerDatagram = 1000;
+    constexpr quint32 Marker = 0x1FFFFFFF;
+    for (int first = 0; first < Datagrams * PerDatagram; first += PerDatagram) {
+        QByteArray datagram;
+        for (int id = first; id < first + PerDatagram; ++id)
+            datagram += gatewaytest::Record(1, 0, quint32(id), "d");
+        QVERIFY(gateway.Send(datagram, hostPort, 0));
+    }
+    QTRY_COMPARE(device.framesAvailable(), qint64(canbus::MostWaiting));
+    QVERIFY(reported.isEmpty());
+    QList<QCanBusFrame> read = device.readAllFrames();
+    QTRY_COMPARE(reported.size(), 1);
+    QVERIFY(gateway.Send(gatewaytest::Record(1, 0, Marker, "m"), hostPort, 0));
+    QTRY_VERIFY((read += device.readAllFrames(), !read.isEmpty() && read.last().frameId() == Marker));
+    read.removeLast();
+    for (int i = 0; i < int(canbus::MostWaiting); ++i)
+        QCOMPARE(read[i].frameId(), quint32(i));
+    for (int i = int(canbus::MostWaiting); i < read.size(); ++i)
+        QVERIFY(read[i].frameId() > read[i - 1].frameId());
+    const qint64 dropped = qint64(Datagrams) * PerDatagram - read.size();
+    QVERIFY(dropped > 0);
+    QVERIFY2(reported[0].startsWith(QStringLiteral("%1 received frames were dropped").arg(dropped)),
+             qPrintable(reported[0]));
+    QCOMPARE(reported.size(), 1);
 }
 
 // A hundred frames written at once go out in a few system calls, in order,

@@ -10,6 +10,9 @@
 
 #include <QCanBus>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -79,6 +82,14 @@ private slots:
     void bitRateIsWrittenToTheGateway();
     void inexactBitRateIsAConfigurationError();
     void withoutBitRateNothingGoesToTheConfigurationPort();
+    void connectingWritesTheBitRateThenSendsWhatWasWritten();
+    void bitRateWithoutAnAnswerIsAConfigurationError_data();
+    void bitRateWithoutAnAnswerIsAConfigurationError();
+    void lastBitRateSetWins_data();
+    void lastBitRateSetWins();
+    void framesKeptWhileConnectingGoOutWhenLetGo_data();
+    void framesKeptWhileConnectingGoOutWhenLetGo();
+    void canbusutilSendsAtABitRate();
 
 private:
     // A device for channel of the test's gateway at its host port, with
@@ -86,6 +97,8 @@ private:
     std::unique_ptr<Channel> Open(int channel, quint16 devicePort = 0);
     bool Connect(Channel &channel);
     QString Name(int channel) const;
+    // The channel's BTR0 and BTR1 as the gateway stored them.
+    QPair<int, int> StoredTiming(int channel) const;
 
     quint16 hostPort = 0;
     std::unique_ptr<GatewayProcess> gateway;
@@ -103,6 +116,16 @@ void TestFerrixPlugin::cleanup() { gateway.reset(); }
 QString TestFerrixPlugin::Name(int channel) const
 {
     return QStringLiteral("127.0.0.1:%1/can%2").arg(gateway->DevicePort()).arg(channel);
+}
+
+QPair<int, int> TestFerrixPlugin::StoredTiming(int channel) const
+{
+    const platform::Expected<protocol::TGatewayConfig> stored = emulator::LoadState(gateway->StatePath());
+    if (!stored) {
+        qWarning("%s", qPrintable(stored.Error()));
+        return {-1, -1};
+    }
+    return {stored->Can(channel).Btr0, stored->Can(channel).Btr1};
 }
 
 std::unique_ptr<Channel> TestFerrixPlugin::Open(int channel, quint16 devicePort)
@@ -125,11 +148,14 @@ std::unique_ptr<Channel> TestFerrixPlugin::Open(int channel, quint16 devicePort)
 
 bool TestFerrixPlugin::Connect(Channel &channel)
 {
-    if (!channel.device->connectDevice()) {
+    // With a bit rate to write, the device connects once the gateway has it.
+    if (!channel.device->connectDevice()
+        || !QTest::qWaitFor([&channel] { return channel.device->state() != QCanBusDevice::ConnectingState; })
+        || channel.device->state() != QCanBusDevice::ConnectedState) {
         qWarning("%s", qPrintable(channel.device->errorString()));
         return false;
     }
-    return channel.device->state() == QCanBusDevice::ConnectedState;
+    return true;
 }
 
 void TestFerrixPlugin::frameCrossesTheLoop_data()
@@ -470,7 +496,9 @@ void TestFerrixPlugin::bitRateIsWrittenToTheGateway()
         QVERIFY(Connect(*device));
     device->device->setConfigurationParameter(QCanBusDevice::BitRateKey, bitRate);
     QCOMPARE(device->device->error(), QCanBusDevice::NoError);
-    if (!whileConnected)
+    if (whileConnected)
+        QTRY_COMPARE(device->device->configurationParameter(QCanBusDevice::BitRateKey), QVariant(bitRate));
+    else
         QVERIFY(Connect(*device));
     const platform::Expected<protocol::TGatewayConfig> after = emulator::LoadState(gateway->StatePath());
     QVERIFY2(after, qPrintable(after.Error()));
@@ -503,6 +531,187 @@ void TestFerrixPlugin::withoutBitRateNothingGoesToTheConfigurationPort()
     QTRY_COMPARE(can1->frames.size(), 1);
     QVERIFY2(gateway->Counters().contains(QLatin1String("configuration: 0 reads, 0 writes")),
              qPrintable(gateway->ErrorOutput()));
+}
+
+// What a device reports, in order, while this lives: its states and its
+// errors.
+struct Events {
+    QStringList seen;
+    QObject listening;
+
+    explicit Events(QCanBusDevice &device)
+    {
+        QObject::connect(&device, &QCanBusDevice::stateChanged, &listening,
+                         [this](QCanBusDevice::CanBusDeviceState state) { seen << State(state); });
+        QObject::connect(&device, &QCanBusDevice::errorOccurred, &listening,
+                         [this](QCanBusDevice::CanBusError error) { seen << QStringLiteral("error %1").arg(int(error)); });
+    }
+    static QString State(QCanBusDevice::CanBusDeviceState state)
+    {
+        switch (state) {
+        case QCanBusDevice::UnconnectedState:
+            return QStringLiteral("unconnected");
+        case QCanBusDevice::ConnectingState:
+            return QStringLiteral("connecting");
+        case QCanBusDevice::ConnectedState:
+            return QStringLiteral("connected");
+        case QCanBusDevice::ClosingState:
+            return QStringLiteral("closing");
+        }
+        return {};
+    }
+};
+
+const QString ConfigurationErrorSeen = QStringLiteral("error %1").arg(int(QCanBusDevice::ConfigurationError));
+
+// Connecting with a bit rate returns at once, in ConnectingState: the
+// timing is written meanwhile, the frames written are kept (and refused as
+// ever when the gateway cannot carry them), and once connected they go out
+// in order.
+void TestFerrixPlugin::connectingWritesTheBitRateThenSendsWhatWasWritten()
+{
+    const auto can0 = Open(0);
+    const auto can1 = Open(1);
+    QVERIFY(can0 && can1);
+    QVERIFY(Connect(*can1));
+    QCanBusDevice &device = *can0->device;
+    device.setConfigurationParameter(canbus::ConfigPortKey, gateway->ConfigPort());
+    device.setConfigurationParameter(QCanBusDevice::BitRateKey, 500000);
+    const Events events(device);
+    qint64 written = 0;
+    connect(&device, &QCanBusDevice::framesWritten, this, [&written](qint64 count) { written += count; });
+    QVERIFY(device.connectDevice());
+    QCOMPARE(device.state(), QCanBusDevice::ConnectingState);
+    QVERIFY(device.writeFrame(Frame(0x101, "a")));
+    QVERIFY(!device.writeFrame(Frame(0x102, QByteArray(9, 'x'))));
+    QCOMPARE(device.error(), QCanBusDevice::WriteError);
+    QVERIFY(device.writeFrame(Frame(0x103, "c")));
+    QCOMPARE(device.framesToWrite(), 2);
+    QCOMPARE(StoredTiming(0), qMakePair(0x00, 0x14));
+    QTRY_COMPARE(can1->Ids(), (QList<quint32>{0x101, 0x103}));
+    QCOMPARE(StoredTiming(0), qMakePair(0x00, 0x1C));
+    QCOMPARE(events.seen, (QStringList{"connecting", QStringLiteral("error %1").arg(int(QCanBusDevice::WriteError)),
+                                       "connected"}));
+    QCOMPARE(device.framesToWrite(), 0);
+    QCOMPARE(written, 2);
+}
+
+void TestFerrixPlugin::bitRateWithoutAnAnswerIsAConfigurationError_data()
+{
+    QTest::addColumn<bool>("whileConnected");
+    QTest::newRow("set before connecting") << false;
+    QTest::newRow("set while connected") << true;
+}
+
+// A configuration port nobody answers at: set before connecting, the device
+// reports the error, then is unconnected, and what it kept is dropped; set
+// while connected, it stays connected and keeps the rate it had.
+void TestFerrixPlugin::bitRateWithoutAnAnswerIsAConfigurationError()
+{
+    QFETCH(bool, whileConnected);
+    testsupport::UdpPeer silent;
+    const auto device = Open(0);
+    QVERIFY(device && silent.IsBound());
+    device->device->setConfigurationParameter(canbus::ConfigPortKey, silent.Port());
+    if (whileConnected)
+        QVERIFY(Connect(*device));
+    const Events events(*device->device);
+    device->device->setConfigurationParameter(QCanBusDevice::BitRateKey, 250000);
+    QCOMPARE(device->device->error(), QCanBusDevice::NoError);
+    if (whileConnected) {
+        QTRY_COMPARE_WITH_TIMEOUT(events.seen, QStringList{ConfigurationErrorSeen}, 10000);
+        QCOMPARE(device->device->state(), QCanBusDevice::ConnectedState);
+        QVERIFY(!device->device->configurationParameter(QCanBusDevice::BitRateKey).isValid());
+    } else {
+        QVERIFY(device->device->connectDevice());
+        QVERIFY(device->device->writeFrame(Frame(0x77, "k")));
+        QTRY_COMPARE_WITH_TIMEOUT(events.seen, (QStringList{"connecting", ConfigurationErrorSeen, "unconnected"}),
+                                  10000);
+        QCOMPARE(device->device->framesToWrite(), 0);
+    }
+    QVERIFY2(device->device->errorString().contains(QStringLiteral("no reply from 127.0.0.1:%1").arg(silent.Port())),
+             qPrintable(device->device->errorString()));
+    QCOMPARE(StoredTiming(0), qMakePair(0x00, 0x14));
+    QVERIFY(silent.WaitForArrivals(1));
+}
+
+void TestFerrixPlugin::lastBitRateSetWins_data()
+{
+    QTest::addColumn<bool>("connectFirst");
+    QTest::newRow("set again while connecting") << false;
+    QTest::newRow("set twice while connected") << true;
+}
+
+// A rate set while a write is under way is written after it.
+void TestFerrixPlugin::lastBitRateSetWins()
+{
+    QFETCH(bool, connectFirst);
+    const auto device = Open(1);
+    QVERIFY(device);
+    device->device->setConfigurationParameter(canbus::ConfigPortKey, gateway->ConfigPort());
+    if (connectFirst)
+        QVERIFY(Connect(*device));
+    device->device->setConfigurationParameter(QCanBusDevice::BitRateKey, 250000);
+    if (!connectFirst)
+        QVERIFY(device->device->connectDevice());
+    device->device->setConfigurationParameter(QCanBusDevice::BitRateKey, 50000);
+    QTRY_COMPARE(StoredTiming(1), qMakePair(0x09, 0x1C));
+    QTRY_COMPARE(device->device->configurationParameter(QCanBusDevice::BitRateKey), QVariant(50000));
+    QCOMPARE(device->device->state(), QCanBusDevice::ConnectedState);
+    QCOMPARE(device->device->error(), QCanBusDevice::NoError);
+}
+
+void TestFerrixPlugin::framesKeptWhileConnectingGoOutWhenLetGo_data()
+{
+    QTest::addColumn<bool>("destroyed");
+    QTest::newRow("disconnected") << false;
+    QTest::newRow("destroyed") << true;
+}
+
+// A program that writes and quits at once, as canbusutil does, still sends:
+// let go while it connects, the device waits for the timing write and sends
+// what it kept.
+void TestFerrixPlugin::framesKeptWhileConnectingGoOutWhenLetGo()
+{
+    QFETCH(bool, destroyed);
+    auto can0 = Open(0);
+    const auto can1 = Open(1);
+    QVERIFY(can0 && can1);
+    QVERIFY(Connect(*can1));
+    can0->device->setConfigurationParameter(canbus::ConfigPortKey, gateway->ConfigPort());
+    can0->device->setConfigurationParameter(QCanBusDevice::BitRateKey, 125000);
+    QVERIFY(can0->device->connectDevice());
+    QVERIFY(can0->device->writeFrame(Frame(0x3AB, "last")));
+    if (destroyed) {
+        can0.reset();
+    } else {
+        can0->device->disconnectDevice();
+        QCOMPARE(can0->device->state(), QCanBusDevice::UnconnectedState);
+    }
+    QCOMPARE(StoredTiming(0), qMakePair(0x03, 0x1C));
+    QTRY_COMPARE(can1->Ids(), QList<quint32>{0x3AB});
+}
+
+// The README's line: Qt's own tool sends a frame at a bit rate.
+void TestFerrixPlugin::canbusutilSendsAtABitRate()
+{
+    const QString canbusutil = QLibraryInfo::path(QLibraryInfo::BinariesPath) + QStringLiteral("/canbusutil");
+    if (!QFileInfo(canbusutil).isExecutable())
+        QSKIP("canbusutil (libqt6serialbus6-bin) is not installed");
+    const auto can1 = Open(1);
+    QVERIFY(can1 && Connect(*can1));
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(canbus::HostPortVariable), QString::number(testsupport::FreeUdpPort()));
+    environment.insert(QLatin1String(canbus::ConfigPortVariable), QString::number(gateway->ConfigPort()));
+    tool.setProcessEnvironment(environment);
+    tool.start(canbusutil, {"-b", "250000", "ferrix", Name(0), "123#1122"});
+    QVERIFY(tool.waitForFinished(10000));
+    QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
+             tool.readAllStandardOutput() + tool.readAllStandardError());
+    QCOMPARE(StoredTiming(0), qMakePair(0x01, 0x1C));
+    QTRY_COMPARE(can1->Ids(), QList<quint32>{0x123});
+    QCOMPARE(can1->frames[0].payload(), QByteArray::fromHex("1122"));
 }
 
 QTEST_GUILESS_MAIN(TestFerrixPlugin)
