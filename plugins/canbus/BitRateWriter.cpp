@@ -3,8 +3,6 @@
 #include "ConfigClient.h"
 #include "FerrixLog.h"
 
-#include <QThreadPool>
-
 namespace canbus {
 
 platform::Expected<protocol::BitTiming> TimingForBitRate(const QVariant &bitRate)
@@ -49,59 +47,6 @@ platform::Expected<void> WriteTiming(const GatewayChannel &channel, const protoc
                                      .arg(error.Message)};
     }
     return {};
-}
-
-std::shared_ptr<PendingTimingWrite> PendingTimingWrite::Start(const GatewayChannel &channel,
-                                                              const protocol::BitTiming &timing,
-                                                              std::uint16_t configPort, std::uint16_t listenPort,
-                                                              QObject *receiver, Done done)
-{
-    auto write = std::make_shared<PendingTimingWrite>(receiver, std::move(done));
-    // The pool is waited for when the application ends.
-    QThreadPool::globalInstance()->start([write, channel, timing, configPort, listenPort] {
-        write->Finish(WriteTiming(channel, timing, configPort, listenPort));
-    });
-    return write;
-}
-
-void PendingTimingWrite::Finish(platform::Expected<void> outcome)
-{
-    const std::lock_guard<std::mutex> lock(mutex);
-    result = std::move(outcome);
-    finished.notify_all();
-    // Under the lock: Cancel, which comes before the receiver goes, cannot
-    // pass this while it posts.
-    if (receiver)
-        QMetaObject::invokeMethod(receiver, [self = shared_from_this()] { self->HandOver(); }, Qt::QueuedConnection);
-}
-
-void PendingTimingWrite::HandOver()
-{
-    Done taken;
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        if (!receiver)
-            return;
-        receiver = nullptr;
-        taken = std::move(done);
-    }
-    taken(*result);
-}
-
-platform::Expected<void> PendingTimingWrite::Wait()
-{
-    std::unique_lock<std::mutex> lock(mutex);
-    finished.wait(lock, [this] { return result.has_value(); });
-    receiver = nullptr;
-    done = {};
-    return *result;
-}
-
-void PendingTimingWrite::Cancel()
-{
-    const std::lock_guard<std::mutex> lock(mutex);
-    receiver = nullptr;
-    done = {};
 }
 
 } // namespace canbus

@@ -4,14 +4,8 @@
 #include "Expected.h"
 #include "GatewayChannel.h"
 
-#include <QObject>
 #include <QVariant>
-#include <condition_variable>
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <optional>
 
 namespace canbus {
 
@@ -27,34 +21,5 @@ platform::Expected<protocol::BitTiming> TimingForBitRate(const QVariant &bitRate
 // which serves a gateway that answers the sender.
 platform::Expected<void> WriteTiming(const GatewayChannel &channel, const protocol::BitTiming &timing,
                                      std::uint16_t configPort, std::uint16_t listenPort);
-
-// A WriteTiming on a thread of Qt's global pool, so that the device's thread
-// waits for no gateway. Its outcome goes to done on receiver's thread, unless
-// the device took it with Wait or let go of it with Cancel first.
-class PendingTimingWrite : public std::enable_shared_from_this<PendingTimingWrite> {
-public:
-    using Done = std::function<void(const platform::Expected<void> &)>;
-
-    static std::shared_ptr<PendingTimingWrite> Start(const GatewayChannel &channel, const protocol::BitTiming &timing,
-                                                     std::uint16_t configPort, std::uint16_t listenPort,
-                                                     QObject *receiver, Done done);
-    PendingTimingWrite(QObject *receiver, Done done) : receiver(receiver), done(std::move(done)) {}
-
-    // From receiver's thread: waits for the outcome and takes it, so that
-    // done is not called.
-    platform::Expected<void> Wait();
-    // From receiver's thread: done is not called. Before receiver goes.
-    void Cancel();
-
-private:
-    void Finish(platform::Expected<void> outcome);
-    void HandOver();
-
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::optional<platform::Expected<void>> result;
-    QObject *receiver;
-    Done done;
-};
 
 } // namespace canbus

@@ -5,6 +5,7 @@
 #include "FerrixKeys.h"
 #include "FerrixLog.h"
 #include "HostLink.h"
+#include "PendingCall.h"
 #include "QtCanFrame.h"
 
 #include <QCanBusDeviceInfo>
@@ -92,9 +93,9 @@ FerrixDevice::FerrixDevice(const GatewayChannel &channel) : channel(channel)
 
 FerrixDevice::~FerrixDevice()
 {
-    // The receive thread and the timing write must let go of this device
+    // The receive thread and the pending call must let go of this device
     // before it goes.
-    if (link || timingWrite)
+    if (link || pending)
         close();
 }
 
@@ -133,7 +134,7 @@ void FerrixDevice::setConfigurationParameter(ConfigurationKey key, const QVarian
             return;
         }
         // While connecting it is written once connected.
-        if (value.isValid() && timingWrite)
+        if (value.isValid() && pending)
             nextBitRate = value;
         break;
     default:
@@ -150,7 +151,7 @@ bool FerrixDevice::open()
         return false;
     }
     const QVariant bitRate = configurationParameter(BitRateKey);
-    if (!bitRate.isValid()) {
+    if (!bitRate.isValid() && !HostLink::Lent(*hostPort)) {
         const platform::Expected<void> attached = Attach(*hostPort);
         if (!attached) {
             setError(attached.Error(), ConnectionError);
@@ -159,21 +160,38 @@ bool FerrixDevice::open()
         setState(ConnectedState);
         return true;
     }
-    const platform::Expected<protocol::BitTiming> timing = TimingForBitRate(bitRate);
-    const platform::Expected<std::uint16_t> configPort =
-        PortOf(*this, ConfigPortKey, ConfigPortVariable, protocol::GatewayConfigPort);
-    if (!timing || !configPort) {
-        setError(timing ? configPort.Error() : timing.Error(), ConfigurationError);
-        return false;
+    const std::uint16_t port = *hostPort;
+    // Until the host port is free of another device's exchange, and the
+    // timing written when there is one to write.
+    PendingCall::Call ready = [port] {
+        HostLink::AwaitReturn(port);
+        return platform::Expected<void>();
+    };
+    if (bitRate.isValid()) {
+        const platform::Expected<protocol::BitTiming> timing = TimingForBitRate(bitRate);
+        const platform::Expected<std::uint16_t> configPort =
+            PortOf(*this, ConfigPortKey, ConfigPortVariable, protocol::GatewayConfigPort);
+        if (!timing || !configPort) {
+            setError(timing ? configPort.Error() : timing.Error(), ConfigurationError);
+            return false;
+        }
+        // From the host port, as the configurator sends, a gateway answers
+        // wherever it answers; unless a device of this process uses it or
+        // has lent it already.
+        const bool lent = HostLink::Lend(port);
+        ready = [channel = channel, timing = *timing, configPort = *configPort, port, lent] {
+            const platform::Expected<void> written = WriteTiming(channel, timing, configPort, lent ? port : 0);
+            if (lent)
+                HostLink::GiveBack(port);
+            HostLink::AwaitReturn(port);
+            return written;
+        };
+        qCDebug(ferrixLog, "%s connects once its bit rate of %s bit/s is written", qPrintable(channel.Name()),
+                qPrintable(bitRate.toString()));
     }
-    // From the host port, as the configurator sends, a gateway answers
-    // wherever it answers; unless a device of this process holds it already.
-    connectingHostPort = *hostPort;
-    qCDebug(ferrixLog, "%s connects once its bit rate of %s bit/s is written", qPrintable(channel.Name()),
-            qPrintable(bitRate.toString()));
-    timingWrite = PendingTimingWrite::Start(
-        channel, *timing, *configPort, HostLink::InUse(*hostPort) ? 0 : *hostPort, this,
-        [this](const platform::Expected<void> &written) { TimingWrittenOnOpen(written); });
+    connectingHostPort = port;
+    pending = PendingCall::Start(std::move(ready), this,
+                                 [this](const platform::Expected<void> &outcome) { ConnectOnceReady(outcome); });
     return true;
 }
 
@@ -190,9 +208,9 @@ platform::Expected<void> FerrixDevice::Attach(std::uint16_t hostPort)
     return {};
 }
 
-void FerrixDevice::TimingWrittenOnOpen(const platform::Expected<void> &written)
+void FerrixDevice::ConnectOnceReady(const platform::Expected<void> &written)
 {
-    timingWrite.reset();
+    pending.reset();
     if (!written) {
         setError(written.Error(), ConfigurationError);
         close();
@@ -212,7 +230,7 @@ void FerrixDevice::TimingWrittenOnOpen(const platform::Expected<void> &written)
 
 void FerrixDevice::StartTimingWrite(const QVariant &bitRate)
 {
-    if (timingWrite) {
+    if (pending) {
         nextBitRate = bitRate;
         return;
     }
@@ -223,15 +241,18 @@ void FerrixDevice::StartTimingWrite(const QVariant &bitRate)
         setError(timing ? configPort.Error() : timing.Error(), ConfigurationError);
         return;
     }
-    timingWrite = PendingTimingWrite::Start(channel, *timing, *configPort, 0, this,
-                                            [this, bitRate](const platform::Expected<void> &written) {
-                                                TimingWrittenWhileConnected(bitRate, written);
-                                            });
+    // The link holds the host port: the exchange takes another.
+    pending = PendingCall::Start(
+        [channel = channel, timing = *timing, configPort = *configPort] {
+            return WriteTiming(channel, timing, configPort, 0);
+        },
+        this,
+        [this, bitRate](const platform::Expected<void> &written) { TimingWrittenWhileConnected(bitRate, written); });
 }
 
 void FerrixDevice::TimingWrittenWhileConnected(const QVariant &bitRate, const platform::Expected<void> &written)
 {
-    timingWrite.reset();
+    pending.reset();
     if (written)
         QCanBusDevice::setConfigurationParameter(BitRateKey, bitRate);
     else
@@ -270,9 +291,9 @@ void FerrixDevice::SendKept()
 
 void FerrixDevice::close()
 {
-    if (const std::shared_ptr<PendingTimingWrite> write = std::exchange(timingWrite, nullptr)) {
-        // Frames kept while connecting still go out once the gateway has
-        // the timing; a write started while connected goes on unreported.
+    if (const std::shared_ptr<PendingCall> write = std::exchange(pending, nullptr)) {
+        // Frames kept while connecting still go out once the device can
+        // connect; a write started while connected goes on unreported.
         if (link || !hasOutgoingFrames()) {
             write->Cancel();
         } else if (const platform::Expected<void> written = write->Wait(); !written) {

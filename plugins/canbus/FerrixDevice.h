@@ -16,17 +16,18 @@
 namespace canbus {
 
 class HostLink;
-class PendingTimingWrite;
+class PendingCall;
 
 // One CAN channel of a gateway as a Qt Serial Bus device. Frames go out as
 // 13-byte records to the channel's port; frames come in on the host port,
 // which every device of this process for the same gateway shares.
 //
 // With BitRateKey set, connecting writes the channel's timing on a thread of
-// its own: the device stays in ConnectingState meanwhile, keeping the frames
-// written, and sends them once connected. A device closed or destroyed while
-// it connects with frames kept waits for that write, so that they still go
-// out.
+// its own (and waits there, too, while another device's exchange holds the
+// host port): the device stays in ConnectingState meanwhile, keeping the
+// frames written, and sends them once connected. A device closed or
+// destroyed while it connects with frames kept waits for that, so that they
+// still go out.
 class FerrixDevice : public QCanBusDevice {
     Q_OBJECT
 public:
@@ -50,8 +51,9 @@ protected:
 private:
     // Takes the host port's link and listens: the device is connected.
     platform::Expected<void> Attach(std::uint16_t hostPort);
-    // The outcome of the timing write that connecting started.
-    void TimingWrittenOnOpen(const platform::Expected<void> &written);
+    // The outcome of the call connecting started: attaches and sends what
+    // was kept, or reports why not.
+    void ConnectOnceReady(const platform::Expected<void> &written);
     // Starts writing the timing of bitRate (while connected, from any free
     // port, as the link holds the host port), or queues it behind the
     // write under way.
@@ -99,8 +101,9 @@ private:
     std::uint64_t consumed = 0;
     std::uint64_t released = 0;
     std::uint64_t dropsReported = 0;
-    // The timing write under way, and the rate to write after it.
-    std::shared_ptr<PendingTimingWrite> timingWrite;
+    // The call under way (connecting, or a timing write), and the rate to
+    // write after it.
+    std::shared_ptr<PendingCall> pending;
     QVariant nextBitRate;
     std::uint16_t connectingHostPort = 0;
     // A child, so that it moves with the device to another thread.

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <map>
+#include <set>
 
 namespace canbus {
 namespace {
@@ -17,13 +19,23 @@ namespace {
 // old socket is closed.
 std::mutex registryMutex;
 std::map<std::uint16_t, std::weak_ptr<HostLink>> links;
+// Host ports a configuration exchange of this process has bound.
+std::set<std::uint16_t> lent;
+std::condition_variable givenBack;
+
+bool InUse(std::uint16_t hostPort)
+{
+    const auto entry = links.find(hostPort);
+    return entry != links.end() && !entry->second.expired();
+}
 
 } // namespace
 
 platform::Expected<std::shared_ptr<HostLink>> HostLink::Acquire(std::uint16_t hostPort,
                                                                 const GatewayChannel &gateway)
 {
-    const std::lock_guard<std::mutex> lock(registryMutex);
+    std::unique_lock<std::mutex> lock(registryMutex);
+    givenBack.wait(lock, [hostPort] { return lent.count(hostPort) == 0; });
     if (std::shared_ptr<HostLink> link = links[hostPort].lock()) {
         if (link->ip == gateway.ip && link->devicePort == gateway.devicePort)
             return link;
@@ -48,11 +60,31 @@ platform::Expected<std::shared_ptr<HostLink>> HostLink::Acquire(std::uint16_t ho
     return link;
 }
 
-bool HostLink::InUse(std::uint16_t hostPort)
+bool HostLink::Lend(std::uint16_t hostPort)
 {
     const std::lock_guard<std::mutex> lock(registryMutex);
-    const auto entry = links.find(hostPort);
-    return entry != links.end() && !entry->second.expired();
+    return !InUse(hostPort) && lent.insert(hostPort).second;
+}
+
+void HostLink::GiveBack(std::uint16_t hostPort)
+{
+    {
+        const std::lock_guard<std::mutex> lock(registryMutex);
+        lent.erase(hostPort);
+    }
+    givenBack.notify_all();
+}
+
+bool HostLink::Lent(std::uint16_t hostPort)
+{
+    const std::lock_guard<std::mutex> lock(registryMutex);
+    return lent.count(hostPort) != 0;
+}
+
+void HostLink::AwaitReturn(std::uint16_t hostPort)
+{
+    std::unique_lock<std::mutex> lock(registryMutex);
+    givenBack.wait(lock, [hostPort] { return lent.count(hostPort) == 0; });
 }
 
 void HostLink::Release(std::shared_ptr<HostLink> &link)

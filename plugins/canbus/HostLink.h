@@ -29,11 +29,18 @@ class HostLink {
 public:
     // The link at hostPort for gateway's traffic: the one other devices of
     // this process use, or a new one. Refused, naming the port, when another
-    // program holds the port or another gateway's devices use it here.
+    // program holds the port or another gateway's devices use it here. While
+    // the port is lent, waits until it is given back.
     static platform::Expected<std::shared_ptr<HostLink>> Acquire(std::uint16_t hostPort,
                                                                  const GatewayChannel &gateway);
-    // Whether a device of this process uses hostPort now.
-    static bool InUse(std::uint16_t hostPort);
+    // Lends hostPort to a configuration exchange of this process, which
+    // binds it for a while, when no device uses it and it is not lent
+    // already; true when lent. GiveBack ends the loan.
+    static bool Lend(std::uint16_t hostPort);
+    static void GiveBack(std::uint16_t hostPort);
+    // Whether hostPort is lent now, and waiting until it is not.
+    static bool Lent(std::uint16_t hostPort);
+    static void AwaitReturn(std::uint16_t hostPort);
     // Lets go of link and empties it; when it was the last, the socket is
     // closed and the thread has ended on return.
     static void Release(std::shared_ptr<HostLink> &link);

@@ -85,6 +85,7 @@ private slots:
     void connectingWritesTheBitRateThenSendsWhatWasWritten();
     void bitRateWithoutAnAnswerIsAConfigurationError_data();
     void bitRateWithoutAnAnswerIsAConfigurationError();
+    void devicesConnectingTogetherShareTheHostPort();
     void lastBitRateSetWins_data();
     void lastBitRateSetWins();
     void framesKeptWhileConnectingGoOutWhenLetGo_data();
@@ -633,6 +634,30 @@ void TestFerrixPlugin::bitRateWithoutAnAnswerIsAConfigurationError()
              qPrintable(device->device->errorString()));
     QCOMPARE(StoredTiming(0), qMakePair(0x00, 0x14));
     QVERIFY(silent.WaitForArrivals(1));
+}
+
+// The timing exchange of one device listens at the host port for a while, a
+// second here as nobody answers: another device of the program connecting
+// meanwhile waits for it in ConnectingState, and then takes the port.
+void TestFerrixPlugin::devicesConnectingTogetherShareTheHostPort()
+{
+    testsupport::UdpPeer silent;
+    const auto can0 = Open(0);
+    const auto can1 = Open(1);
+    QVERIFY(can0 && can1 && silent.IsBound());
+    can0->device->setConfigurationParameter(canbus::ConfigPortKey, silent.Port());
+    can0->device->setConfigurationParameter(QCanBusDevice::BitRateKey, 20000);
+    QVERIFY(can0->device->connectDevice());
+    QVERIFY(can1->device->connectDevice());
+    QCOMPARE(can1->device->state(), QCanBusDevice::ConnectingState);
+    QTRY_COMPARE_WITH_TIMEOUT(can1->device->state(), QCanBusDevice::ConnectedState, 10000);
+    QCOMPARE(can0->device->state(), QCanBusDevice::UnconnectedState);
+    QCOMPARE(can0->device->error(), QCanBusDevice::ConfigurationError);
+    // Both on the port now: a frame across the gateway's loop.
+    can0->device->setConfigurationParameter(QCanBusDevice::BitRateKey, QVariant());
+    QVERIFY(Connect(*can0));
+    QVERIFY(can0->device->writeFrame(Frame(0x31, "x")));
+    QTRY_COMPARE(can1->Ids(), QList<quint32>{0x31});
 }
 
 void TestFerrixPlugin::lastBitRateSetWins_data()
