@@ -315,7 +315,7 @@ void FerrixDevice::close()
     again.stop();
     arrivals.clear();
     Rewind();
-    consumed = released = dropsReported = 0;
+    consumed = released = echoesDropped = dropsReported = 0;
     setState(UnconnectedState);
 }
 
@@ -392,8 +392,8 @@ void FerrixDevice::Account()
     // is the least that has left.
     const std::uint64_t unread = std::uint64_t(framesAvailable());
     released = std::max(released, consumed - std::min(consumed, unread));
-    const std::size_t kept = inbox->Release(released);
-    if (inbox->Dropped() == dropsReported)
+    const std::size_t kept = std::max(inbox->Release(released), std::size_t(unread));
+    if (inbox->Dropped() + echoesDropped == dropsReported)
         return;
     if (kept > MostWaiting / 2) {
         // Nothing wakes the device when the program reads: it looks again.
@@ -403,7 +403,7 @@ void FerrixDevice::Account()
     }
     // Cleared first, so that a drop from now on wakes the device again.
     inbox->DropsReported();
-    const std::uint64_t dropped = inbox->Dropped();
+    const std::uint64_t dropped = inbox->Dropped() + echoesDropped;
     const QString message = QStringLiteral("%1 received frames were dropped: the program fell %2 frames behind "
                                            "in reading %3")
                                 .arg(dropped - dropsReported)
@@ -444,6 +444,7 @@ std::size_t FerrixDevice::WriteFrames(const QCanBusFrame *frames, std::size_t co
         accepted.push_back(frame);
     }
     QList<QCanBusFrame> echoes;
+    const std::uint64_t echoesDroppedBefore = echoesDropped;
     const bool echo = configurationParameter(ReceiveOwnKey).toBool();
     std::size_t written = 0;
     for (std::size_t next = 0; next < outgoing.size();) {
@@ -463,8 +464,13 @@ std::size_t FerrixDevice::WriteFrames(const QCanBusFrame *frames, std::size_t co
                 QCanBusFrame copy = *accepted[i];
                 copy.setLocalEcho(true);
                 copy.setTimeStamp(sentAt);
-                if (filter.Accepts(copy))
+                if (!filter.Accepts(copy))
+                    continue;
+                // Local echoes count against the frames a device keeps.
+                if (std::size_t(framesAvailable()) + std::size_t(echoes.size()) < MostWaiting)
                     echoes.append(std::move(copy));
+                else
+                    ++echoesDropped;
             }
         }
         written += *sent;
@@ -475,6 +481,8 @@ std::size_t FerrixDevice::WriteFrames(const QCanBusFrame *frames, std::size_t co
         DeliverAll();
         enqueueReceivedFrames(echoes);
     }
+    if (echoesDropped != echoesDroppedBefore)
+        Account();
     if (written > 0)
         emit framesWritten(qint64(written));
     return written;

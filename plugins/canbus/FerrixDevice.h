@@ -79,8 +79,9 @@ private:
     // The next records of arrivals, most of them, into the device's queue,
     // through the filter.
     void Enqueue(std::size_t most);
-    // Passes the inbox how much the program has read, and reports frames the
-    // inbox dropped once the backlog is down to half its bound.
+    // Passes the inbox how much the program has read, and reports the frames
+    // dropped (by the inbox, or local echoes) once the backlog is down to
+    // half its bound.
     void Account();
 
     const GatewayChannel channel;
@@ -97,9 +98,11 @@ private:
     std::vector<protocol::TCanFrame> outgoing;
     std::vector<const QCanBusFrame *> accepted;
     // Records of the inbox looked at, and the most of them known to have
-    // left the device's keeping; the drops reported so far.
+    // left the device's keeping; local echoes dropped, and the drops of
+    // both kinds reported so far.
     std::uint64_t consumed = 0;
     std::uint64_t released = 0;
+    std::uint64_t echoesDropped = 0;
     std::uint64_t dropsReported = 0;
     // The call under way (connecting, or a timing write), and the rate to
     // write after it.

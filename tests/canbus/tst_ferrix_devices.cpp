@@ -96,6 +96,7 @@ private slots:
     void inboxWakesOnlyADeviceAtRest();
     void inboxDropsTheNewestBeyondItsLimit();
     void deviceFarBehindDropsTheNewestAndSaysHowMany();
+    void localEchoesCountAgainstTheBound();
     void writeFramesSkipsWhatIsRefused_data();
     void writeFramesSkipsWhatIsRefused();
 };
@@ -310,6 +311,34 @@ void TestFerrixDevices::deviceFarBehindDropsTheNewestAndSaysHowMany()
     QVERIFY2(reported[0].startsWith(QStringLiteral("%1 received frames were dropped").arg(dropped)),
              qPrintable(reported[0]));
     QCOMPARE(reported.size(), 1);
+}
+
+// The local echoes of a program that writes and never reads are kept up to
+// the same bound; the rest are dropped and reported once it has read.
+void TestFerrixDevices::localEchoesCountAgainstTheBound()
+{
+    testsupport::UdpPeer gateway(2);
+    Reader writer(gateway.Port(), 0, testsupport::FreeUdpPort(), true);
+    QVERIFY(writer.Connected());
+    QCanBusDevice &device = *writer.device;
+    // Frames are read by hand here.
+    device.disconnect(&device, &QCanBusDevice::framesReceived, nullptr, nullptr);
+    QStringList reported;
+    connect(&device, &QCanBusDevice::errorOccurred, this, [&](QCanBusDevice::CanBusError kind) {
+        if (kind == QCanBusDevice::ReadError)
+            reported << device.errorString();
+    });
+    constexpr std::size_t Beyond = 100;
+    const std::vector<QCanBusFrame> frames(canbus::MostWaiting + Beyond, QCanBusFrame(0x12, "e"));
+    auto *ferrix = qobject_cast<canbus::FerrixDevice *>(&device);
+    QVERIFY(ferrix);
+    QCOMPARE(ferrix->WriteFrames(frames.data(), frames.size()), frames.size());
+    QCOMPARE(device.framesAvailable(), qint64(canbus::MostWaiting));
+    QVERIFY(reported.isEmpty());
+    QCOMPARE(device.readAllFrames().size(), qsizetype(canbus::MostWaiting));
+    QTRY_COMPARE(reported.size(), 1);
+    QVERIFY2(reported[0].startsWith(QStringLiteral("%1 received frames were dropped").arg(Beyond)),
+             qPrintable(reported[0]));
 }
 
 // A hundred frames written at once go out in a few system calls, in order,
