@@ -5,11 +5,24 @@
 
 namespace canbus {
 
+namespace {
+
+// Held while a task is built and handed to the pool, and taken by the task
+// before it looks at what it holds: the pool's own lock does the same, but
+// inside Qt, where ThreadSanitizer cannot see it.
+std::mutex handingOver;
+
+} // namespace
+
 std::shared_ptr<PendingCall> PendingCall::Start(Call call, QObject *receiver, Done done)
 {
+    const std::lock_guard<std::mutex> lock(handingOver);
     auto pending = std::make_shared<PendingCall>(receiver, std::move(done));
     // The application waits for the pool when it ends.
-    QThreadPool::globalInstance()->start([pending, call = std::move(call)] { pending->Finish(call()); });
+    QThreadPool::globalInstance()->start([pending, call = std::move(call)] {
+        { const std::lock_guard<std::mutex> handedOver(handingOver); }
+        pending->Finish(call());
+    });
     return pending;
 }
 

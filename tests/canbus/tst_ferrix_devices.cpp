@@ -2,6 +2,7 @@
 // so that it runs where no process may be started (ThreadSanitizer): the
 // receive thread, the shared host port and the devices' threads under load.
 #include "ChannelInbox.h"
+#include "ConfigDatagrams.h"
 #include "DeviceFactory.h"
 #include "FerrixKeys.h"
 #include "Flood.h"
@@ -15,9 +16,13 @@
 
 #include <QTest>
 #include <QThread>
+#include <arpa/inet.h>
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -53,7 +58,7 @@ struct Reader {
 };
 
 // Waits, without running this thread's event loop, until the receive thread
-// at hostPort has handed on a marker that the gateway sends now from CAN0,
+// at hostPort has handed over a marker that the gateway sends now from CAN0,
 // and so every datagram the gateway sent before it.
 bool TakenInUpToNow(testsupport::UdpPeer &gateway, quint16 hostPort)
 {
@@ -85,6 +90,55 @@ bool TakenInUpToNow(testsupport::UdpPeer &gateway, quint16 hostPort)
     return came;
 }
 
+// A gateway's configuration service on a thread of its own, as a gateway
+// answers while the device waits: answers read requests with its record and
+// takes what is written.
+class ConfigService {
+public:
+    ConfigService() : socket(platform::UdpSocket::Open())
+    {
+        socket->Bind(0, htonl(INADDR_LOOPBACK));
+        serving = std::thread([this] { Serve(); });
+    }
+    ~ConfigService()
+    {
+        stop = true;
+        serving.join();
+    }
+    quint16 Port() const { return socket->LocalPort(); }
+    int Writes() const { return writes.load(); }
+
+private:
+    void Serve()
+    {
+        std::vector<char> buffer(65536);
+        while (!stop) {
+            platform::SocketAddress from;
+            if (!socket->WaitForDatagram(10))
+                continue;
+            const platform::Received got = socket->ReceiveFrom(buffer.data(), buffer.size(), from);
+            if (got.status != platform::Received::Datagram)
+                continue;
+            const protocol::ConfigCommand command =
+                protocol::ParseConfigCommand(QByteArray(buffer.data(), int(got.length)));
+            if (command.kind == protocol::ConfigCommand::Read) {
+                const QByteArray reply = protocol::ReplyDatagram({record, {}});
+                socket->SendTo(reply.constData(), std::size_t(reply.size()), from);
+            }
+            if (command.kind == protocol::ConfigCommand::Write) {
+                record = command.record;
+                ++writes;
+            }
+        }
+    }
+
+    const std::shared_ptr<platform::UdpSocket> socket;
+    protocol::TGatewayConfig record = protocol::DefaultConfig(); // the thread's
+    std::atomic<int> writes{0};
+    std::atomic<bool> stop{false};
+    std::thread serving;
+};
+
 } // namespace
 
 class TestFerrixDevices : public QObject {
@@ -93,6 +147,7 @@ private slots:
     void devicesComeAndGoUnderAFlood();
     void recordsArriveInOrder_data();
     void recordsArriveInOrder();
+    void devicesWritingTheBitRateComeAndGo();
     void inboxWakesOnlyADeviceAtRest();
     void inboxDropsTheNewestBeyondItsLimit();
     void deviceFarBehindDropsTheNewestAndSaysHowMany();
@@ -125,6 +180,46 @@ void TestFerrixDevices::devicesComeAndGoUnderAFlood()
     }
     const auto probe = platform::UdpSocket::Open();
     QVERIFY(probe->Bind(hostPort));
+}
+
+// Devices that write a bit rate as they connect, again and again: let go
+// while the exchange runs on its thread, as it ends, or once connected, and
+// one changing its rate while connected. Every frame written goes out, once.
+void TestFerrixDevices::devicesWritingTheBitRateComeAndGo()
+{
+    ConfigService service;
+    testsupport::UdpPeer gateway(2);
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    constexpr int Rounds = 12;
+    for (int round = 0; round < Rounds; ++round) {
+        platform::Expected<std::unique_ptr<QCanBusDevice>> created =
+            canbus::CreateDevice(QStringLiteral("127.0.0.1:%1/can%2").arg(gateway.Port()).arg(round % 2));
+        QVERIFY(created);
+        std::unique_ptr<QCanBusDevice> device = std::move(*created);
+        device->setConfigurationParameter(canbus::HostPortKey, hostPort);
+        device->setConfigurationParameter(canbus::ConfigPortKey, service.Port());
+        device->setConfigurationParameter(QCanBusDevice::BitRateKey, round % 3 ? 250000 : 500000);
+        QVERIFY(device->connectDevice());
+        QVERIFY(device->writeFrame(QCanBusFrame(quint32(round), "r")));
+        switch (round % 3) {
+        case 0:
+            device.reset();
+            break;
+        case 1:
+            QTRY_COMPARE(device->state(), QCanBusDevice::ConnectedState);
+            device->setConfigurationParameter(QCanBusDevice::BitRateKey, 125000);
+            device.reset();
+            break;
+        default:
+            QTRY_COMPARE(device->state(), QCanBusDevice::ConnectedState);
+            device->disconnectDevice();
+            break;
+        }
+    }
+    QVERIFY(gateway.WaitForArrivals(Rounds));
+    QVERIFY(gateway.Settle());
+    QCOMPARE(gateway.Received(0).size() + gateway.Received(1).size(), Rounds);
+    QVERIFY(service.Writes() > 0);
 }
 
 // Numbered frames in datagrams of ten records, several lists' worth, come
