@@ -109,7 +109,7 @@ std::uint64_t RawBitsOf(const Signal &signal, const std::string &text)
             raw += (shifted < 0) != (factor < 0) ? -1 : 1;
     } else {
         const double scaled = std::round((number.real - signal.offset) / signal.factor);
-        if (!std::isfinite(scaled) || std::fabs(scaled) > 1.8e19)
+        if (!std::isfinite(scaled) || std::fabs(scaled) >= 0x1p64)
             raw = high + 1;
         else
             raw = __int128(scaled);
