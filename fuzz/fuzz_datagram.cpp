@@ -1,5 +1,6 @@
-// A datagram as the tester's receiver takes it: split into records, each
-// record decoded and shown in a traffic table.
+// A datagram as the tester's receiver takes it: split into records and shown
+// in a traffic table. The split and the decoding of each record, without the
+// table, are fuzz_datagram_records.
 
 #include "CanFrame.h"
 #include "Check.h"
@@ -11,29 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const protocol::FrameRun run = protocol::SplitDatagram(data, size);
-    if (run.count == 0) {
-        FUZZ_CHECK(size == 0 || size % protocol::FrameSize != 0
-                   || size > protocol::DatagramBufferSize);
+    if (run.count == 0)
         return 0;
-    }
-    FUZZ_CHECK(run.count * protocol::FrameSize == size);
-    FUZZ_CHECK(run.count <= protocol::MaxFramesPerDatagram);
-
-    for (std::size_t i = 0; i < run.count; ++i) {
-        const protocol::DecodedFrame frame = protocol::DecodeFrame(run.Record(i));
-        FUZZ_CHECK(frame.DataLength >= 0 && frame.DataLength <= 8);
-        FUZZ_CHECK(frame.FrameID <= (frame.FrameType ? 0x1FFFFFFFu : 0x7FFu));
-        // Encoding what was decoded gives the record back, but for the bits
-        // a reader ignores: 5 and 4 of FrameInfo, a length above 8, the
-        // identifier's upper bits and the bytes beyond the data.
-        protocol::TCanFrame again{};
-        protocol::EncodeFrame(again, frame.FrameType, frame.FrameFormat, frame.FrameID,
-                            frame.FrameData.data(), frame.DataLength);
-        const protocol::DecodedFrame twice = protocol::DecodeFrame(again.data());
-        FUZZ_CHECK(twice.FrameType == frame.FrameType && twice.FrameFormat == frame.FrameFormat
-                   && twice.FrameID == frame.FrameID && twice.DataLength == frame.DataLength
-                   && twice.FrameData == frame.FrameData);
-    }
 
     // The table keeps the last 1000 records, whatever it held before.
     tester::TrafficModel table;

@@ -1,9 +1,9 @@
 // What corvane-gateway is configured by: a datagram on its configuration
-// port, and its command line. A written record must read back as the
-// configurator reads a reply.
+// port, and its command line. The datagram alone, without the command
+// line's text, is fuzz_config_datagrams.
 
 #include "Check.h"
-#include "ConfigDatagrams.h"
+#include "ConfigCommandCheck.h"
 #include "Options.h"
 
 #include <QByteArray>
@@ -19,25 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string bytes = input.ConsumeRandomLengthString(128);
     const QByteArray datagram(bytes.data(), qsizetype(bytes.size()));
 
-    const protocol::ConfigCommand command = protocol::ParseConfigCommand(datagram);
-    switch (command.kind) {
-    case protocol::ConfigCommand::Read:
-        FUZZ_CHECK(datagram == protocol::ReadRequest());
-        break;
-    case protocol::ConfigCommand::Write: {
-        FUZZ_CHECK(protocol::WriteDatagram(command.record) == datagram);
-        const std::array<std::uint8_t, 6> mac{1, 2, 3, 4, 5, 6};
-        const QByteArray reply = protocol::ReplyDatagram({command.record, mac});
-        const auto read = protocol::ParseReply(reply.constData(), int(reply.size()));
-        FUZZ_CHECK(read && read->Mac == mac);
-        FUZZ_CHECK(read->Config.ToBytes() == command.record.ToBytes());
-        break;
-    }
-    case protocol::ConfigCommand::Malformed:
-        FUZZ_CHECK(datagram != protocol::ReadRequest());
-        FUZZ_CHECK(datagram.size() != 46 || !datagram.startsWith("\xAA\xBB"));
-        break;
-    }
+    CheckConfigCommand(datagram);
 
     QStringList arguments{QStringLiteral("corvane-gateway")};
     while (input.remaining_bytes() > 0)

@@ -1,8 +1,10 @@
 // A datagram on a channel port of corvane-gateway, under any configuration a
 // host may have written: split into records, each put on the bus, passed
-// through the channel's acceptance filter and timed on the wire.
+// through the channel's acceptance filter and timed on the wire. The filter's
+// answer is held against the second formulation that its tests use.
 
 #include "AcceptanceFilter.h"
+#include "AcceptanceReference.h"
 #include "BitTiming.h"
 #include "BusFrame.h"
 #include "Candump.h"
@@ -59,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t i = 0; i < run.count; ++i) {
         const protocol::BusFrame frame = protocol::FromRecord(run.Record(i));
         CheckFrame(run.Record(i), frame);
-        filter.Accepts(frame);
+        FUZZ_CHECK(filter.Accepts(frame)
+                   == testsupport::ReferenceAccepts(settings.FilterMode != 0, settings.AccCode, settings.AccMask, frame));
         FUZZ_CHECK(open.Accepts(frame));
         const std::int64_t wireNs = protocol::WireTimeNs(frame, timing);
         FUZZ_CHECK(wireNs > 0);

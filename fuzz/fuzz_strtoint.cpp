@@ -65,12 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     else
         FUZZ_CHECK(message == QStringLiteral("'%1' is not a valid integer value").arg(text));
 
-    // The tester's fields: the identifier keeps all 32 bits, the data field
-    // gives at most eight bytes; a bad cell names "0x" and the cell.
+    // The tester's fields: the identifier keeps all 32 bits of what "0x" and
+    // the text convert to, the data field gives at most eight bytes; a bad
+    // cell names "0x" and the cell.
+    const QString prefixed = QStringLiteral("0x") + text;
+    const std::optional<std::int64_t> expectedId = Expected(prefixed);
     try {
-        tester::ParseFrameId(text);
+        const std::uint32_t id = tester::ParseFrameId(text);
+        FUZZ_CHECK(expectedId && id == std::uint32_t(*expectedId));
     } catch (const platform::EConvertError &e) {
-        FUZZ_CHECK(e.Message.startsWith(QStringLiteral("'0x")));
+        FUZZ_CHECK(!expectedId);
+        FUZZ_CHECK(e.Message == QStringLiteral("'%1' is not a valid integer value").arg(prefixed));
     }
     try {
         FUZZ_CHECK(tester::ParseDataBytes(text).size() <= 8);

@@ -1,76 +1,14 @@
 #include "AcceptanceFilter.h"
+#include "AcceptanceReference.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 #include <array>
 
-
 namespace {
 
-// A second formulation of the filter, written from the datasheet's figures
-// rather than from shifts: for each acceptance register bit, ACR0.7 first,
-// the frame bit it is compared with ("ID10", "RTR", "D1.7" for bit 7 of data
-// byte 1), or "-" when the filter does not use it.
-const char *const SingleStandard =
-    "ID10 ID9 ID8 ID7 ID6 ID5 ID4 ID3  ID2 ID1 ID0 RTR - - - -"
-    "  D1.7 D1.6 D1.5 D1.4 D1.3 D1.2 D1.1 D1.0  D2.7 D2.6 D2.5 D2.4 D2.3 D2.2 D2.1 D2.0";
-const char *const SingleExtended =
-    "ID28 ID27 ID26 ID25 ID24 ID23 ID22 ID21  ID20 ID19 ID18 ID17 ID16 ID15 ID14 ID13"
-    "  ID12 ID11 ID10 ID9 ID8 ID7 ID6 ID5  ID4 ID3 ID2 ID1 ID0 RTR - -";
-const char *const DualStandard1 =
-    "ID10 ID9 ID8 ID7 ID6 ID5 ID4 ID3  ID2 ID1 ID0 RTR D1.7 D1.6 D1.5 D1.4"
-    "  - - - - - - - -  - - - - D1.3 D1.2 D1.1 D1.0";
-const char *const DualStandard2 =
-    "- - - - - - - -  - - - - - - - -"
-    "  ID10 ID9 ID8 ID7 ID6 ID5 ID4 ID3  ID2 ID1 ID0 RTR - - - -";
-const char *const DualExtended1 =
-    "ID28 ID27 ID26 ID25 ID24 ID23 ID22 ID21  ID20 ID19 ID18 ID17 ID16 ID15 ID14 ID13"
-    "  - - - - - - - -  - - - - - - - -";
-const char *const DualExtended2 =
-    "- - - - - - - -  - - - - - - - -"
-    "  ID28 ID27 ID26 ID25 ID24 ID23 ID22 ID21  ID20 ID19 ID18 ID17 ID16 ID15 ID14 ID13";
-
-// The frame's bit that a token names, or -1 when the frame does not carry it
-// (a data byte beyond those sent).
-int FrameBit(const QString &token, const protocol::BusFrame &frame)
-{
-    const int sent = frame.remote ? 0 : qMin(int(frame.dlc), 8);
-    if (token == QLatin1String("RTR"))
-        return frame.remote ? 1 : 0;
-    if (token.startsWith(QLatin1String("ID")))
-        return int(frame.id >> token.mid(2).toInt()) & 1;
-    const int byte = token.mid(1, 1).toInt(); // "D1.7": byte 1, bit 7
-    if (byte > sent)
-        return -1;
-    return frame.data[std::size_t(byte - 1)] >> token.mid(3).toInt() & 1;
-}
-
-bool ReferencePasses(const char *layout, quint32 code, quint32 mask, const protocol::BusFrame &frame)
-{
-    const QStringList tokens = QString::fromLatin1(layout).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    Q_ASSERT(tokens.size() == 32);
-    for (int i = 0; i < 32; ++i) {
-        const int bit = 31 - i;
-        if (tokens[i] == QLatin1String("-") || (mask >> bit & 1))
-            continue;
-        const int frameBit = FrameBit(tokens[i], frame);
-        if (frameBit >= 0 && frameBit != int(code >> bit & 1))
-            return false;
-    }
-    return true;
-}
-
-bool ReferenceAccepts(bool dual, quint32 code, quint32 mask, const protocol::BusFrame &frame)
-{
-    if (!dual)
-        return ReferencePasses(frame.extended ? SingleExtended : SingleStandard, code, mask, frame);
-    if (frame.extended)
-        return ReferencePasses(DualExtended1, code, mask, frame)
-            || ReferencePasses(DualExtended2, code, mask, frame);
-    return ReferencePasses(DualStandard1, code, mask, frame)
-        || ReferencePasses(DualStandard2, code, mask, frame);
-}
+using testsupport::ReferenceAccepts;
 
 protocol::BusFrame Frame(bool extended, bool remote, int dlc, quint32 id, const QByteArray &data = {})
 {
