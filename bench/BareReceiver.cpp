@@ -9,9 +9,9 @@
 
 namespace bench {
 
-BareReceiver::BareReceiver(Take take) : socket(platform::UdpSocket::Open())
+BareReceiver::BareReceiver(Take take, std::uint16_t port) : socket(platform::UdpSocket::Open())
 {
-    socket->Bind(0);
+    socket->Bind(port);
     socket->SetReceiveBuffer(traffic::ReceiveBufferBytes);
     thread = std::thread([this, take] {
         pthread_setname_np(pthread_self(), "bare");

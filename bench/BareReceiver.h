@@ -16,7 +16,9 @@ namespace bench {
 class BareReceiver {
 public:
     enum class Take { OneAtATime, Batched };
-    explicit BareReceiver(Take take = Take::OneAtATime);
+    // Bound to port (0: one the system chooses); Port() is 0 when port was
+    // taken.
+    explicit BareReceiver(Take take = Take::OneAtATime, std::uint16_t port = 0);
     ~BareReceiver();
 
     std::uint16_t Port() const { return socket->LocalPort(); }

@@ -1,5 +1,6 @@
 #include "Blaster.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <pthread.h>
 
@@ -15,8 +16,8 @@ Blaster::Blaster(int recordsPerDatagram) : records(recordsPerDatagram)
         if (!first->Bind(0) || first->LocalPort() == 65535 || !second->Bind(first->LocalPort() + 1))
             continue;
         devicePort = first->LocalPort();
-        sockets[0] = first;
-        sockets[1] = second;
+        for (int i = 0; i < 2 * ThreadsPerPort; ++i)
+            senders[i].socket = i % 2 == 0 ? first : second;
     }
 }
 
@@ -25,17 +26,36 @@ Blaster::~Blaster() { Wait(); }
 void Blaster::Start(std::uint16_t to, double rate, std::chrono::milliseconds duration)
 {
     Wait();
-    datagramsSent = 0;
-    thread = std::thread([=] { Run(to, rate, duration); });
+    for (Sender &sender : senders) {
+        sender.datagramsSent = 0;
+        sender.thread = std::thread([=, &sender] { Run(sender, to, rate / std::size(senders), duration); });
+    }
 }
 
 void Blaster::Wait()
 {
-    if (thread.joinable())
-        thread.join();
+    for (Sender &sender : senders)
+        if (sender.thread.joinable())
+            sender.thread.join();
 }
 
-void Blaster::Run(std::uint16_t to, double rate, std::chrono::milliseconds duration)
+std::uint64_t Blaster::RecordsSent() const
+{
+    std::uint64_t datagrams = 0;
+    for (const Sender &sender : senders)
+        datagrams += sender.datagramsSent.load();
+    return datagrams * std::uint64_t(records);
+}
+
+double Blaster::SecondsTaken() const
+{
+    double longest = 0;
+    for (const Sender &sender : senders)
+        longest = std::max(longest, sender.seconds);
+    return longest;
+}
+
+void Blaster::Run(Sender &sender, std::uint16_t to, double rate, std::chrono::milliseconds duration)
 {
     pthread_setname_np(pthread_self(), "blaster");
     using Clock = std::chrono::steady_clock;
@@ -45,18 +65,19 @@ void Blaster::Run(std::uint16_t to, double rate, std::chrono::milliseconds durat
     auto tick = start;
     std::uint64_t sent = 0;
     while (Clock::now() < end) {
-        std::uint64_t due = sent + 64;
+        std::uint64_t due = sent + platform::UdpSocket::SendBatch;
         if (rate > 0) {
             tick += std::chrono::milliseconds(1);
             std::this_thread::sleep_until(tick);
             const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
             due = std::uint64_t(rate * elapsed);
         }
-        for (; sent < due; ++sent)
-            sockets[sent & 1]->SendTo(payload.constData(), std::size_t(payload.size()), target);
-        datagramsSent.store(sent);
+        if (due > sent)
+            sent += sender.socket->SendMany(payload.constData(), std::size_t(payload.size()), 0,
+                                            std::size_t(due - sent), target);
+        sender.datagramsSent.store(sent);
     }
-    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    sender.seconds = std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 } // namespace bench

@@ -12,8 +12,13 @@
 namespace bench {
 
 // Plays a gateway under load: sends datagrams of records from two adjacent
-// ports (P for CAN0, P + 1 for CAN1, alternately) to 127.0.0.1:to, paced to
-// a rate of datagrams per second (0: as fast as it can), for a bounded time.
+// ports (P for CAN0, P + 1 for CAN1) to 127.0.0.1:to, paced to a rate of
+// datagrams per second (0: as fast as it can), for a bounded time. On
+// loopback the sender also pays for the delivery into the receiving socket,
+// so one thread of single sends is slower than the receivers measured and
+// could never find where they lose: each port sends on two threads, each a
+// quarter of the rate, handing the system a batch of datagrams a call
+// (sendmmsg).
 class Blaster {
 public:
     Blaster(int recordsPerDatagram);
@@ -23,19 +28,24 @@ public:
     void Start(std::uint16_t to, double datagramsPerSecond, std::chrono::milliseconds duration);
     // Waits until the blast is over.
     void Wait();
-    std::uint64_t RecordsSent() const { return datagramsSent.load() * std::uint64_t(records); }
-    double SecondsTaken() const { return seconds; }
+    std::uint64_t RecordsSent() const;
+    // The longest of the threads' sending times.
+    double SecondsTaken() const;
 
 private:
-    void Run(std::uint16_t to, double rate, std::chrono::milliseconds duration);
+    static constexpr int ThreadsPerPort = 2;
+    struct Sender {
+        std::shared_ptr<platform::UdpSocket> socket;
+        std::atomic<std::uint64_t> datagramsSent{0};
+        double seconds = 0;
+        std::thread thread;
+    };
+    void Run(Sender &sender, std::uint16_t to, double rate, std::chrono::milliseconds duration);
 
     const int records;
     QByteArray payload;
-    std::shared_ptr<platform::UdpSocket> sockets[2];
+    Sender senders[2 * ThreadsPerPort];
     std::uint16_t devicePort = 0;
-    std::atomic<std::uint64_t> datagramsSent{0};
-    double seconds = 0;
-    std::thread thread;
 };
 
 } // namespace bench

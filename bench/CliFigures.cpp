@@ -1,3 +1,4 @@
+#include "BareReceiver.h"
 #include "BareWriter.h"
 #include "Blaster.h"
 #include "DumpFormat.h"
@@ -16,6 +17,7 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace bench {
 namespace {
@@ -174,19 +176,23 @@ bool Play(const QStringList &arguments, int timeoutMs)
     return play.waitForFinished(timeoutMs) && play.exitStatus() == QProcess::NormalExit && play.exitCode() == 0;
 }
 
-// Two consecutive ports that take datagrams and never read them.
-struct PortPair {
-    std::shared_ptr<platform::UdpSocket> sockets[2];
+// Two bare receivers on consecutive ports, playing a gateway's CAN0 and CAN1.
+struct ReceiverPair {
+    std::unique_ptr<BareReceiver> receivers[2];
     std::uint16_t first = 0;
-    PortPair()
+    ReceiverPair()
     {
         for (int attempt = 0; attempt < 100 && first == 0; ++attempt) {
-            sockets[0] = platform::UdpSocket::Open();
-            sockets[1] = platform::UdpSocket::Open();
-            if (sockets[0]->Bind(0) && sockets[0]->LocalPort() != 65535 && sockets[1]->Bind(sockets[0]->LocalPort() + 1))
-                first = sockets[0]->LocalPort();
+            receivers[0] = std::make_unique<BareReceiver>(BareReceiver::Take::Batched);
+            const std::uint16_t port = receivers[0]->Port();
+            if (port == 0 || port == 65535)
+                continue;
+            receivers[1] = std::make_unique<BareReceiver>(BareReceiver::Take::Batched, std::uint16_t(port + 1));
+            if (receivers[1]->Port() == port + 1)
+                first = port;
         }
     }
+    std::uint64_t Records() const { return receivers[0]->Records() + receivers[1]->Records(); }
 };
 
 } // namespace
@@ -246,27 +252,37 @@ std::vector<Figure> CliPlay(const Settings &settings)
 
     const int flood = settings.quick ? 50000 : 500000;
     const QString fast = WriteLog(directory, flood, 1, true);
-    PortPair ports;
-    QElapsedTimer clock;
-    clock.start();
-    Play({"-s", "0", "-p", QString::number(ports.first), fast}, 120000);
-    const double played = flood / (double(clock.nsecsElapsed()) / 1e9);
+    // Each side's figure is the frames that arrived over the time it took.
+    double played = 0;
+    {
+        ReceiverPair ports;
+        QElapsedTimer clock;
+        clock.start();
+        Play({"-s", "0", "-p", QString::number(ports.first), fast}, 120000);
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        RunEventsUntilQuiet([&] { return ports.Records(); });
+        played = double(ports.Records()) / seconds;
+    }
     double sent = 0;
     {
+        ReceiverPair ports;
         const auto socket = platform::UdpSocket::Open();
         socket->Bind(0);
         const QByteArray record = QByteArray::fromHex("08000001231122334455667788");
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
         for (int i = 0; i < flood; ++i)
             socket->SendTo(record.constData(), 13, {htonl(INADDR_LOOPBACK), std::uint16_t(ports.first + i % 2)});
-        sent = flood / (double(clock.nsecsElapsed()) / 1e9);
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        RunEventsUntilQuiet([&] { return ports.Records(); });
+        sent = double(ports.Records()) / seconds;
     }
     return {
         {QStringLiteral("10. cli: play %1 x 1 ms: duration error").arg(total), cli.durationErrorPercent,
          bare.durationErrorPercent, "%", "< 0.5 %", false, "baseline: sleep_until each deadline, send"},
         {"10. cli: play: gap error, p99", cli.gapErrorP99Ms, bare.gapErrorP99Ms, "ms", "< 1 ms", false},
         {QStringLiteral("10. cli: play -s 0, %1 frames on both channels").arg(flood), played, sent, "frames/s",
-         "ratio >= 0.5", true, "the whole run, reading the log too; baseline: sendto loop"},
+         "ratio >= 0.5", true, "frames that arrived, over the whole run with the log read; baseline: sendto loop"},
     };
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace bench {
 
 // One line of the table: what was measured, by the tester and by the bare
-// socket loop of the same run, and the goal it is held against.
+// socket loop of the same run (none where no loop is run: the line then
+// shows "-"), and the goal it is held against.
 struct Figure {
-    Figure(QString name, double corvane, double baseline, QString unit, QString goal,
+    Figure(QString name, double corvane, std::optional<double> baseline, QString unit, QString goal,
            bool ratio = true, QString note = {})
         : name(std::move(name)), corvane(corvane), baseline(baseline), unit(std::move(unit)),
           goal(std::move(goal)), ratio(ratio), note(std::move(note))
@@ -17,7 +19,7 @@ struct Figure {
 
     QString name;
     double corvane;
-    double baseline;
+    std::optional<double> baseline;
     QString unit;
     QString goal;
     bool ratio; // print corvane / baseline

@@ -125,10 +125,10 @@ std::vector<Figure> LiteListing(const Settings &settings)
         Figure(QStringLiteral("lite: records listed, 78 per datagram"), liteRate, bareRate,
                QStringLiteral("records/s"), QStringLiteral("report"), true,
                records + QStringLiteral(" records")),
-        Figure(QStringLiteral("lite: memory per listed record"), bytesPerRecord, 13,
+        Figure(QStringLiteral("lite: memory per listed record"), bytesPerRecord, std::nullopt,
                QStringLiteral("bytes"), QStringLiteral("< 32"), false,
-               QStringLiteral("baseline: the record itself")),
-        Figure(QStringLiteral("lite: Refresh on the whole list"), refreshMs, 0,
+               QStringLiteral("the record itself is 13 bytes")),
+        Figure(QStringLiteral("lite: Refresh on the whole list"), refreshMs, std::nullopt,
                QStringLiteral("ms"), QStringLiteral("< 100"), false,
                records + QStringLiteral(" lines")),
     };

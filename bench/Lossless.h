@@ -33,7 +33,7 @@ template <class RunTrial>
 Highest HighestLossless(RunTrial trial, int records, double scale, std::chrono::milliseconds duration)
 {
     static const double Ladder[] = {20e3, 42e3, 60e3, 80e3, 100e3, 120e3, 140e3, 170e3, 200e3,
-                                    240e3, 280e3, 340e3, 400e3};
+                                    240e3, 280e3, 340e3, 400e3, 500e3, 640e3, 800e3, 1e6, 1.3e6, 1.6e6};
     constexpr int Halvings = 3;
     Highest best;
     double good = 0;
@@ -65,7 +65,8 @@ Highest HighestLossless(RunTrial trial, int records, double scale, std::chrono::
 Trial TesterTrial(int records, double datagramsPerSecond, std::chrono::milliseconds duration);
 
 // The line of two highest lossless rates, with a note for a side that lost
-// nothing on any rung.
+// nothing on any rung; where neither side lost any, no ratio, and the note
+// says the line is not measured.
 Figure LosslessFigure(const QString &name, const Highest &measured, const Highest &baseline,
                       const QString &unit, const QString &goal = QStringLiteral("ratio >= 0.9"));
 

@@ -5,7 +5,6 @@
 #include "Stats.h"
 #include "TesterHarness.h"
 
-#include <QStringList>
 #include <QTimer>
 
 namespace bench {
@@ -27,14 +26,15 @@ Trial TesterTrial(int records, double datagramsPerSecond, milliseconds duration)
 Figure LosslessFigure(const QString &name, const Highest &measured, const Highest &baseline,
                       const QString &unit, const QString &goal)
 {
-    QStringList unlimited;
-    if (!measured.lossSeen)
-        unlimited << QStringLiteral("corvane");
-    if (!baseline.lossSeen)
-        unlimited << QStringLiteral("baseline");
-    const QString note = unlimited.isEmpty()
-        ? QString()
-        : unlimited.join(QStringLiteral(" and ")) + QStringLiteral(" lost nothing on any rung: the blaster's top rate");
+    // Where neither side lost a frame, both figures are the blaster's top
+    // rate: they say nothing of either side.
+    if (!measured.lossSeen && !baseline.lossSeen)
+        return {name, measured.rate, baseline.rate, unit, goal, false,
+                QStringLiteral("not measured: neither side lost a frame up to the blaster's top rate")};
+    const QString note = !measured.lossSeen
+        ? QStringLiteral("corvane lost nothing on any rung: the blaster's top rate")
+        : !baseline.lossSeen ? QStringLiteral("baseline lost nothing on any rung: the blaster's top rate")
+                             : QString();
     return {name, measured.rate, baseline.rate, unit, goal, true, note};
 }
 

@@ -43,10 +43,12 @@ void WaitForIdle(TesterHarness &tester)
 
 std::vector<Figure> SendRate(const Settings &settings)
 {
+    // Each side's figure is what reached a sink that takes every datagram
+    // waiting in one call, over the time the side took to send.
     const int total = settings.quick ? 100000 : 1000000;
     double tester = 0;
     {
-        BareReceiver sink;
+        BareReceiver sink(BareReceiver::Take::Batched);
         TesterHarness harness(sink.Port());
         harness.SetField("EditSendTotalFrame", QString::number(total));
         harness.SetField("EditInterval", QStringLiteral("0"));
@@ -54,23 +56,26 @@ std::vector<Figure> SendRate(const Settings &settings)
         clock.start();
         harness.Click("ButtonSend");
         WaitForIdle(harness);
-        tester = total / (double(clock.nsecsElapsed()) / 1e9);
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        RunEventsUntilQuiet([&] { return sink.Records(); });
+        tester = double(sink.Records()) / seconds;
     }
     double bare = 0;
     {
-        BareReceiver sink;
+        BareReceiver sink(BareReceiver::Take::Batched);
         auto socket = platform::UdpSocket::Open();
         socket->Bind(0);
         const QByteArray record = QByteArray::fromHex("08FFFFFFFF0102030405060708");
         const platform::SocketAddress to{htonl(INADDR_LOOPBACK), sink.Port()};
         QElapsedTimer clock;
         clock.start();
-        for (int i = 0; i < total; ++i)
-            socket->SendTo(record.constData(), 13, to);
-        bare = total / (double(clock.nsecsElapsed()) / 1e9);
+        socket->SendMany(record.constData(), 13, 0, std::size_t(total), to);
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        RunEventsUntilQuiet([&] { return sink.Records(); });
+        bare = double(sink.Records()) / seconds;
     }
     return {{QStringLiteral("3. send, interval 0, total %1").arg(total), tester, bare, "frames/s",
-             "ratio >= 1.0"}};
+             "ratio >= 0.9", true, "frames that arrived; baseline: sendmmsg loop"}};
 }
 
 std::vector<Figure> Pacing(const Settings &settings)

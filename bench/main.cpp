@@ -9,11 +9,12 @@ namespace {
 
 void Print(const bench::Figure &figure)
 {
-    const QString ratio = figure.ratio && figure.baseline > 0
-        ? QString::number(figure.corvane / figure.baseline, 'f', 2)
+    const QString ratio = figure.ratio && figure.baseline && *figure.baseline > 0
+        ? QString::number(figure.corvane / *figure.baseline, 'f', 2)
         : QStringLiteral("-");
-    std::printf("%-46s %14.2f %14.2f %8s  %-10s %-14s %s\n", qPrintable(figure.name),
-                figure.corvane, figure.baseline, qPrintable(ratio), qPrintable(figure.unit),
+    const QString baseline = figure.baseline ? QString::number(*figure.baseline, 'f', 2) : QStringLiteral("-");
+    std::printf("%-46s %14.2f %14s %8s  %-10s %-14s %s\n", qPrintable(figure.name),
+                figure.corvane, qPrintable(baseline), qPrintable(ratio), qPrintable(figure.unit),
                 qPrintable(figure.goal), qPrintable(figure.note));
     std::fflush(stdout);
 }
