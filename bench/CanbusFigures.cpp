@@ -209,7 +209,10 @@ std::vector<Figure> BridgeRate(const Settings &settings)
             {"12. bridge virtualcan->gateway vs virtual bus alone", bridgeOut.Rate(), medium.Rate(), "frames/s",
              "(medium)", true, QStringLiteral("node to node on Qt's virtual bus: %1 of %2").arg(medium.delivered).arg(medium.sent)},
             {QStringLiteral("12. bridge vs plugin, lost at 42500 frames/s, %1 s").arg(soak.count() / 1000),
-             double(bridgeLoad.sent - bridgeLoad.delivered), double(pluginLoad.sent - pluginLoad.delivered),
+             // Signed: frames that did not come from the load (another
+             // program on the same virtual bus) show as a negative loss.
+             double(bridgeLoad.sent) - double(bridgeLoad.delivered),
+             double(pluginLoad.sent) - double(pluginLoad.delivered),
              "frames", "0", false, QStringLiteral("of %1 sent").arg(bridgeLoad.sent)}};
 }
 
