@@ -7,7 +7,7 @@
 
 namespace canbus {
 
-BitRateOutcome WriteBitRate(const GatewayChannel &channel, const QVariant &bitRate,
+BitRateOutcome WriteBitRate(const platform::GatewayChannel &channel, const QVariant &bitRate,
                             std::uint16_t configPort, std::uint16_t listenPort)
 {
     bool ok = false;
@@ -19,7 +19,7 @@ BitRateOutcome WriteBitRate(const GatewayChannel &channel, const QVariant &bitRa
                     .arg(bitRate.toString())};
 
     traffic::ConfigClientOptions options;
-    options.gateway = {channel.ip, configPort};
+    options.gateway = {channel.gateway.ip, configPort};
     options.hostPort = listenPort;
     std::unique_ptr<traffic::ConfigClient> client;
     try {

@@ -20,7 +20,7 @@ struct BitRateOutcome {
 // setting makes exactly, or an exchange that fails, is a ConfigurationError;
 // a listenPort another program holds is a ConnectionError. listenPort 0
 // takes a free port, which serves a gateway that answers the sender.
-BitRateOutcome WriteBitRate(const GatewayChannel &channel, const QVariant &bitRate,
+BitRateOutcome WriteBitRate(const platform::GatewayChannel &channel, const QVariant &bitRate,
                             std::uint16_t configPort, std::uint16_t listenPort);
 
 } // namespace canbus

@@ -1,18 +1,22 @@
 #include "DeviceFactory.h"
 
+#include "Exceptions.h"
 #include "FerrixDevice.h"
 
 namespace canbus {
 
 std::unique_ptr<QCanBusDevice> CreateDevice(const QString &interfaceName, QString *error)
 {
-    QString reason;
-    const std::optional<GatewayChannel> channel = ParseGatewayChannel(interfaceName, &reason);
-    if (error)
-        *error = reason;
-    if (!channel)
+    try {
+        const platform::GatewayChannel channel = platform::ReadGatewayChannel(interfaceName);
+        if (error)
+            error->clear();
+        return std::make_unique<FerrixDevice>(channel);
+    } catch (const platform::UsageError &refusal) {
+        if (error)
+            *error = refusal.Message;
         return nullptr;
-    return std::make_unique<FerrixDevice>(*channel);
+    }
 }
 
 } // namespace canbus

@@ -80,7 +80,7 @@ constexpr std::size_t AtOnce = 1024;
 
 } // namespace
 
-FerrixDevice::FerrixDevice(const GatewayChannel &channel) : channel(channel)
+FerrixDevice::FerrixDevice(const platform::GatewayChannel &channel) : channel(channel)
 {
     again.setSingleShot(true);
     again.setTimerType(Qt::PreciseTimer);
@@ -147,7 +147,7 @@ bool FerrixDevice::open()
     const QVariant bitRate = configurationParameter(BitRateKey);
     if (bitRate.isValid() && !ApplyBitRate(bitRate, HostLink::InUse(*hostPort) ? 0 : *hostPort))
         return false;
-    link = HostLink::Acquire(*hostPort, channel, &error);
+    link = HostLink::Acquire(*hostPort, channel.gateway, &error);
     if (!link) {
         setError(error, ConnectionError);
         return false;
@@ -307,7 +307,7 @@ QString FerrixDevice::interpretErrorFrame(const QCanBusFrame &) { return {}; }
 QCanBusDeviceInfo FerrixDevice::deviceInfo() const
 {
     return createDeviceInfo(QStringLiteral("ferrix"), channel.Name(), QString(),
-                            QStringLiteral("CAN%1 of the gateway at %2").arg(channel.channel).arg(channel.Gateway()),
+                            QStringLiteral("CAN%1 of the gateway at %2").arg(channel.channel).arg(channel.gateway.Text()),
                             QString(), channel.channel, false, false);
 }
 

@@ -22,7 +22,7 @@ class HostLink;
 class FerrixDevice : public QCanBusDevice {
     Q_OBJECT
 public:
-    explicit FerrixDevice(const GatewayChannel &channel);
+    explicit FerrixDevice(const platform::GatewayChannel &channel);
     ~FerrixDevice() override;
 
     void setConfigurationParameter(ConfigurationKey key, const QVariant &value) override;
@@ -58,7 +58,7 @@ private:
     // listenPort (0: any); false with the error set.
     bool ApplyBitRate(const QVariant &value, std::uint16_t listenPort);
 
-    const GatewayChannel channel;
+    const platform::GatewayChannel channel;
     FrameFilter filter;
     std::shared_ptr<HostLink> link;
     std::shared_ptr<ChannelInbox> inbox;

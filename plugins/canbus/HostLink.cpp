@@ -1,6 +1,6 @@
 #include "HostLink.h"
 
-#include "ConfigClient.h"
+#include "AddressText.h"
 #include "GatewayReceiver.h"
 #include "SystemError.h"
 #include "UdpSocket.h"
@@ -19,19 +19,17 @@ std::map<std::uint16_t, std::weak_ptr<HostLink>> links;
 
 } // namespace
 
-std::shared_ptr<HostLink> HostLink::Acquire(std::uint16_t hostPort, const GatewayChannel &gateway,
+std::shared_ptr<HostLink> HostLink::Acquire(std::uint16_t hostPort, const platform::GatewayAddress &gateway,
                                             QString *error)
 {
     const std::lock_guard<std::mutex> lock(registryMutex);
     if (std::shared_ptr<HostLink> link = links[hostPort].lock()) {
         if (link->ip == gateway.ip && link->devicePort == gateway.devicePort)
             return link;
-        *error = QStringLiteral("host port %1 already takes the traffic of the gateway at %2:%3 in "
-                                "this program; give %4 another host port")
+        *error = QStringLiteral("host port %1 already takes the traffic of the gateway at %2 in "
+                                "this program; give %3 another host port")
                      .arg(hostPort)
-                     .arg(traffic::AddressText(link->ip))
-                     .arg(link->devicePort)
-                     .arg(gateway.Gateway());
+                     .arg(platform::AddressText({link->ip, link->devicePort}), gateway.Text());
         return nullptr;
     }
     std::shared_ptr<platform::UdpSocket> socket = platform::UdpSocket::Open();
@@ -66,7 +64,7 @@ void HostLink::Release(std::shared_ptr<HostLink> &link)
         links.erase(entry);
 }
 
-HostLink::HostLink(std::uint16_t hostPort, const GatewayChannel &gateway,
+HostLink::HostLink(std::uint16_t hostPort, const platform::GatewayAddress &gateway,
                    std::shared_ptr<platform::UdpSocket> socket)
     : hostPort(hostPort), ip(gateway.ip), devicePort(gateway.devicePort), socket(std::move(socket))
 {

@@ -31,7 +31,7 @@ public:
     // this process use, or a new one. Null, with the reason naming the port
     // in error, when another program holds the port or another gateway's
     // devices use it here.
-    static std::shared_ptr<HostLink> Acquire(std::uint16_t hostPort, const GatewayChannel &gateway,
+    static std::shared_ptr<HostLink> Acquire(std::uint16_t hostPort, const platform::GatewayAddress &gateway,
                                              QString *error);
     // Whether a device of this process uses hostPort now.
     static bool InUse(std::uint16_t hostPort);
@@ -54,7 +54,7 @@ public:
     std::size_t Send(int channel, const protocol::TCanFrame *records, std::size_t count, QString *error);
 
 private:
-    HostLink(std::uint16_t hostPort, const GatewayChannel &gateway,
+    HostLink(std::uint16_t hostPort, const platform::GatewayAddress &gateway,
              std::shared_ptr<platform::UdpSocket> socket);
     void Dispatch(const traffic::RecordRun *runs, std::size_t count);
 

@@ -57,9 +57,9 @@ struct Reader {
 bool TakenInUpToNow(testsupport::UdpPeer &gateway, quint16 hostPort)
 {
     QString error;
-    const std::optional<canbus::GatewayChannel> can0 =
-        canbus::ParseGatewayChannel(QStringLiteral("127.0.0.1:%1/can0").arg(gateway.Port()), &error);
-    std::shared_ptr<canbus::HostLink> link = can0 ? canbus::HostLink::Acquire(hostPort, *can0, &error) : nullptr;
+    const platform::GatewayChannel can0 =
+        platform::ReadGatewayChannel(QStringLiteral("127.0.0.1:%1/can0").arg(gateway.Port()));
+    std::shared_ptr<canbus::HostLink> link = canbus::HostLink::Acquire(hostPort, can0.gateway, &error);
     if (!link)
         return false;
     std::mutex mutex;

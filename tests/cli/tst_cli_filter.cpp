@@ -322,7 +322,8 @@ void TestCliFilter::refusedBeforeAnythingIsSent()
     for (const QString &argument : arguments)
         command << (argument == QLatin1String("GATEWAY") ? At(gateway.Port()) : QStringList{argument});
     const CliResult result = RunCli(command);
-    QCOMPARE(result.errors, QStringLiteral("corvane-cli filter: %1\n").arg(message));
+    QCOMPARE(result.errors,
+             QStringLiteral("corvane-cli filter: %1\nTry 'corvane-cli filter --help'.\n").arg(message));
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.output, QByteArray());
     QVERIFY(gateway.Settle());
