@@ -78,8 +78,13 @@ void TestRefusals::refused_data()
     row("corvane-cli", {}, "corvane-cli", "a command is needed; corvane-cli --help lists them");
     row("corvane-cli", {"dumb"}, "corvane-cli", "no command 'dumb'; corvane-cli --help lists them");
     row("corvane-cli", {"--zap"}, "corvane-cli", "Unknown option 'zap'");
-    row("corvane-cli", {"send", "-a", "010.0.0.1", "can0", "123#"}, "corvane-cli send",
-        "-a/--address takes an IPv4 address such as 127.0.0.1, not '010.0.0.1'");
+    // Addresses that read as loopback to a reader that took them, so that
+    // a fault sends nothing beyond this machine.
+    row("corvane-cli", {"send", "-a", "0127.0.0.1", "can0", "123#"}, "corvane-cli send",
+        "-a/--address takes an IPv4 address such as 127.0.0.1, not '0127.0.0.1'");
+    row("corvane-cli", {"send", "0127.0.0.1/can0", "123#"}, "corvane-cli send",
+        "'0127.0.0.1/can0' names no gateway channel: write ADDRESS[:DEVICE_PORT]/can0 or /can1, such as "
+        "192.168.0.101/can0 or 192.168.0.101:4000/can1, with an IPv4 address and a device port from 1 to 65534");
     row("corvane-cli", {"send", "-a", "127.0.0.1", "-P", "65536", "can0", "123#"}, "corvane-cli send",
         "-P/--host-port takes a port from 1 to 65535, not '65536'");
     row("corvane-cli", {"send", "-a", "127.0.0.1", "-p", "65535", "can0", "123#"}, "corvane-cli send",
@@ -116,8 +121,8 @@ void TestRefusals::refused_data()
 
     row("corvane-gateway", {"--fast"}, "corvane-gateway", "Unknown option 'fast'");
     row("corvane-gateway", {"now"}, "corvane-gateway", "unexpected argument 'now'");
-    row("corvane-gateway", {"--listen", "010.0.0.1"}, "corvane-gateway",
-        "--listen takes an IPv4 address such as 127.0.0.1, not '010.0.0.1'");
+    row("corvane-gateway", {"--listen", "0127.0.0.1"}, "corvane-gateway",
+        "--listen takes an IPv4 address such as 127.0.0.1, not '0127.0.0.1'");
     row("corvane-gateway", {"--config-port", "65536"}, "corvane-gateway",
         "--config-port takes a port from 1 to 65535, not '65536'");
     row("corvane-gateway", {"--mac", "02:43:56:47:57"}, "corvane-gateway",
