@@ -157,11 +157,6 @@ QString PortForm(std::uint16_t highest) { return QStringLiteral("a port from 1 t
 
 QString MacForm() { return QStringLiteral("six hex bytes such as 02:43:56:47:57:01"); }
 
-QString CanDeviceForm()
-{
-    return QStringLiteral("a Qt Serial Bus device as PLUGIN:INTERFACE, such as socketcan:can0");
-}
-
 QString SizeForm() { return QStringLiteral("a size in bytes such as 4096, 64K or 100M (K, M, G, T: 1024 to the power 1 to 4)"); }
 
 QString DurationForm() { return QStringLiteral("a duration with its unit, such as 500ms, 30s, 10m, 1h or 2d"); }

@@ -53,7 +53,6 @@ std::optional<std::chrono::milliseconds> ParseDuration(QStringView text);
 QString Ipv4Form();
 QString PortForm(std::uint16_t highest = 65535);
 QString MacForm();
-QString CanDeviceForm();
 QString SizeForm();
 QString DurationForm();
 
