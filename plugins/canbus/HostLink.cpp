@@ -29,7 +29,7 @@ std::shared_ptr<HostLink> HostLink::Acquire(std::uint16_t hostPort, const platfo
         *error = QStringLiteral("host port %1 already takes the traffic of the gateway at %2 in "
                                 "this program; give %3 another host port")
                      .arg(hostPort)
-                     .arg(platform::AddressText({link->ip, link->devicePort}), gateway.Text());
+                     .arg(platform::AddressText(platform::SocketAddress{link->ip, link->devicePort}), gateway.Text());
         return nullptr;
     }
     std::shared_ptr<platform::UdpSocket> socket = platform::UdpSocket::Open();
