@@ -60,10 +60,10 @@ platform::Expected<std::unique_ptr<QCanBusDevice>> OpenDevice(const ChannelPair 
 
 int RunBridge(const QStringList &arguments)
 {
-    const ParsedCommandLine command = ParseCommandLine(arguments);
-    if (const std::optional<int> exitCode =
-            platform::AnswerCommandLine(command, QStringLiteral("corvane-bridge"), HelpText()))
-        return *exitCode;
+    platform::CommandLine line = BridgeCommandLine();
+    BridgeOptions options;
+    if (const std::optional<int> status = line.Answer(arguments.mid(1), [&] { options = ReadOptions(line); }))
+        return *status;
 
     // The gateway's devices live on a thread of their own, so that sending
     // to the gateway and reading the other devices go on side by side. It
@@ -75,8 +75,8 @@ int RunBridge(const QStringList &arguments)
         gatewayThread.wait();
     });
     std::vector<std::unique_ptr<ChannelBridge>> bridges;
-    for (const ChannelPair &pair : command.options.pairs) {
-        platform::Expected<std::unique_ptr<QCanBusDevice>> gateway = OpenGateway(pair, command.options);
+    for (const ChannelPair &pair : options.pairs) {
+        platform::Expected<std::unique_ptr<QCanBusDevice>> gateway = OpenGateway(pair, options);
         if (!gateway) {
             Log(QStringLiteral("%1: %2").arg(pair.gateway, gateway.Error()));
             return 1;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramCommandLine.h"
+#include "CommandLine.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,10 +27,12 @@ struct BridgeOptions {
     std::optional<int> bitRate;
 };
 
-using ParsedCommandLine = platform::ParsedCommandLine<BridgeOptions>;
+// The bridge's command line, every option registered with its help.
+platform::CommandLine BridgeCommandLine();
 
-// arguments as main receives them, the program's name first.
-ParsedCommandLine ParseCommandLine(const QStringList &arguments);
-QString HelpText();
+// The options that line holds once parsed; a name or value it refuses is a
+// platform::UsageError, which the command line's Answer turns into the
+// refusal.
+BridgeOptions ReadOptions(const platform::CommandLine &line);
 
 } // namespace bridge

@@ -2,6 +2,7 @@
 
 #include "ConfigCommand.h"
 #include "Errors.h"
+#include "GatewayOptions.h"
 #include "Messages.h"
 #include "Output.h"
 
@@ -75,7 +76,7 @@ void Save(const QString &path, const QStringList &lines, const QString &gateway)
 
 } // namespace
 
-void AddConfigOptions(CommandLine &line)
+void AddConfigOptions(platform::CommandLine &line)
 {
     line.AddValue({QStringLiteral("config-port")}, QStringLiteral("PORT"),
                   QStringLiteral("the gateway's configuration port (3000)"));
@@ -84,15 +85,14 @@ void AddConfigOptions(CommandLine &line)
                                  "goes out three times within it (1000)"));
 }
 
-traffic::ConfigClientOptions ConfigOptions(const CommandLine &line)
+traffic::ConfigClientOptions ConfigOptions(const platform::CommandLine &line, const GatewayAddress &gateway)
 {
-    const GatewayAddress gateway = line.Gateway();
     traffic::ConfigClientOptions options;
-    options.gateway = {gateway.device, std::uint16_t(line.Number(QStringLiteral("config-port"), 1, 65535,
-                                                                 protocol::GatewayConfigPort))};
+    options.gateway = {gateway.device.ip,
+                       line.Port(QStringLiteral("config-port")).value_or(protocol::GatewayConfigPort)};
     options.bindIp = gateway.bind;
     options.hostPort = gateway.hostPort;
-    options.timeoutMs = int(line.Number(QStringLiteral("timeout"), 1, 600000, options.timeoutMs));
+    options.timeoutMs = int(line.Number(QStringLiteral("timeout"), 1, 600000).value_or(options.timeoutMs));
     return options;
 }
 
@@ -141,16 +141,16 @@ void ChangeSettings(traffic::ConfigClient &client, const ConfigEdit &edit, const
 
 int RunConfig(const QStringList &arguments)
 {
-    CommandLine line(QStringLiteral("config"),
+    platform::CommandLine line(QStringLiteral("corvane-cli config"),
                      QStringLiteral("[OPTIONS] show|set|save|load [KEY=VALUE...|FILE]"),
                      Description + ConfigKeysHelp().chopped(1));
-    line.AddGatewayOptions();
+    AddGatewayOptions(line, GatewayUse::Settings, false);
     AddConfigOptions(line);
     line.AddFlag({QStringLiteral("json")}, QStringLiteral("show: one JSON object instead of lines"));
-    if (!line.Parse(arguments))
+    if (!line.ParseToRun(arguments))
         return 0;
 
-    const traffic::ConfigClientOptions options = ConfigOptions(line);
+    const traffic::ConfigClientOptions options = ConfigOptions(line, ReadGateway(line, GatewayUse::Settings));
 
     const QStringList positional = line.Positional();
     const QString action = positional.value(0);

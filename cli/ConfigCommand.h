@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "ConfigClient.h"
 #include "ConfigKeys.h"
+#include "GatewayAddress.h"
 
 namespace cli {
 
@@ -10,11 +11,11 @@ namespace cli {
 // with config.
 
 // --config-port and --timeout.
-void AddConfigOptions(CommandLine &line);
+void AddConfigOptions(platform::CommandLine &line);
 
-// Where to ask and how patiently: -a, -P and --bind of the common options,
-// and the two above.
-traffic::ConfigClientOptions ConfigOptions(const CommandLine &line);
+// Where to ask and how patiently: the gateway's address, -P and --bind, and
+// the two above.
+traffic::ConfigClientOptions ConfigOptions(const platform::CommandLine &line, const GatewayAddress &gateway);
 
 // The client of the gateway's configuration service; a host port that
 // another program holds is a RunError that says how to choose another.

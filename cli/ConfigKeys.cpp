@@ -1,12 +1,17 @@
 #include "ConfigKeys.h"
 
+#include "AddressText.h"
 #include "BitTiming.h"
 #include "Errors.h"
+#include "GatewayChannel.h"
+#include "ValueText.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QtAlgorithms>
+#include <QtEndian>
+#include <algorithm>
 #include <type_traits>
 
 namespace cli {
@@ -152,7 +157,7 @@ QString Format(Kind kind, Value value)
 {
     switch (kind) {
     case Kind::Address:
-        return QStringLiteral("%1.%2.%3.%4").arg(value >> 24).arg(value >> 16 & 0xFF).arg(value >> 8 & 0xFF).arg(value & 0xFF);
+        return platform::AddressText(qToBigEndian(std::uint32_t(value)));
     case Kind::Hex32:
         return Hex(value, 8);
     case Kind::Register:
@@ -210,24 +215,6 @@ bool ClashesWithConfigPort(Value port)
     return port == protocol::GatewayConfigPort || port + 1 == protocol::GatewayConfigPort;
 }
 
-// Four octets in decimal joined by dots, first octet most significant; a
-// leading zero would read as octal elsewhere.
-std::optional<Value> Address(const QString &text)
-{
-    QRegularExpressionMatch match;
-    const QString octet = QStringLiteral("(0|[1-9][0-9]{0,2})");
-    if (!Matches(text, QStringList(4, octet).join(QStringLiteral("\\.")), &match))
-        return std::nullopt;
-    Value address = 0;
-    for (int i = 1; i <= 4; ++i) {
-        const Value number = match.captured(i).toULongLong();
-        if (number > 255)
-            return std::nullopt;
-        address = address << 8 | number;
-    }
-    return address;
-}
-
 // The value of text for a key of kind; a refusal names the assignment.
 Value Parse(Kind kind, const QString &text, const QString &assignment)
 {
@@ -236,16 +223,18 @@ Value Parse(Kind kind, const QString &text, const QString &assignment)
     };
     switch (kind) {
     case Kind::Address:
-        if (const std::optional<Value> address = Address(text))
-            return *address;
+        // As every program reads an address: a leading zero would read as
+        // octal elsewhere.
+        if (const std::optional<std::uint32_t> address = platform::ParseIpv4(text))
+            return qFromBigEndian(*address);
         throw refused(QStringLiteral("not an IPv4 address (four numbers 0 to 255 joined by dots)"));
     case Kind::HostPort:
-        if (const std::optional<Value> port = Decimal(text); port && *port >= 1 && *port <= 65535)
+        if (const std::optional<std::uint16_t> port = platform::ParsePort(text))
             return *port;
         throw refused(QStringLiteral("not a port number (1 to 65535)"));
     case Kind::DevicePort: {
-        const std::optional<Value> port = Decimal(text);
-        if (!port || *port < 1 || *port > 65534)
+        const std::optional<std::uint16_t> port = platform::ParsePort(text, platform::HighestDevicePort);
+        if (!port)
             throw refused(QStringLiteral("not a port number for CAN0 (1 to 65534; CAN1 takes the next)"));
         if (ClashesWithConfigPort(*port))
             throw refused(QStringLiteral("CAN0 or CAN1 would take the configuration port %1")
@@ -278,8 +267,12 @@ Value Parse(Kind kind, const QString &text, const QString &assignment)
         return Value(timing->btr0) << 8 | timing->btr1;
     }
     case Kind::Mac:
-        if (Matches(text, QStringLiteral("[0-9A-Fa-f]{2}(?:[:-][0-9A-Fa-f]{2}){5}")))
-            return QString(text).remove(QLatin1Char(':')).remove(QLatin1Char('-')).toULongLong(nullptr, 16);
+        if (const std::optional<platform::MacAddress> mac = platform::ParseMac(text)) {
+            Value bytes = 0;
+            for (const std::uint8_t byte : *mac)
+                bytes = bytes << 8 | byte;
+            return bytes;
+        }
         throw refused(QStringLiteral("not a MAC address (six hexadecimal bytes joined by colons)"));
     }
     Q_UNREACHABLE();
@@ -428,6 +421,27 @@ void ConfigEdit::Add(const QString &assignment)
         }
     }
     assignments.push_back({key, value, text});
+}
+
+void ConfigEdit::SetAcceptanceFilter(int channel, const protocol::AcceptanceFilter &filter)
+{
+    const auto key = [channel](const char *field) {
+        return FindKey(QStringLiteral("can%1.%2").arg(channel).arg(QLatin1String(field)));
+    };
+    Put(key("acc_code"), filter.code);
+    Put(key("acc_mask"), filter.mask);
+    Put(key("filter_mode"), filter.dual ? 1 : 0);
+}
+
+void ConfigEdit::Put(int key, Value value)
+{
+    const Key &put = Keys()[std::size_t(key)];
+    assignments.erase(std::remove_if(assignments.begin(), assignments.end(),
+                                     [&](const Assignment &earlier) {
+                                         return (Keys()[std::size_t(earlier.key)].fields & put.fields) != 0;
+                                     }),
+                      assignments.end());
+    assignments.push_back({key, value, put.name + QLatin1Char('=') + Format(put.kind, value)});
 }
 
 void ConfigEdit::ApplyTo(TGatewayConfig &record) const

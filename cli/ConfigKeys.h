@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AcceptanceFilter.h"
 #include "ConfigDatagrams.h"
 
 #include <QByteArray>
@@ -39,6 +40,11 @@ public:
     // field that an earlier assignment sets already.
     void Add(const QString &assignment);
 
+    // Sets a channel's acceptance code, mask and filter mode as numbers,
+    // replacing what earlier assignments set of them: a setting that a
+    // command made, which has no text to read.
+    void SetAcceptanceFilter(int channel, const protocol::AcceptanceFilter &filter);
+
     bool IsEmpty() const { return assignments.empty(); }
 
     // Sets the fields that the assignments name; every other byte of record
@@ -56,6 +62,10 @@ private:
         std::uint64_t value;
         QString text;
     };
+    // Sets the key to a value of its kind, replacing an earlier assignment
+    // of its fields.
+    void Put(int key, std::uint64_t value);
+
     std::vector<Assignment> assignments;
     std::optional<std::array<std::uint8_t, 6>> mac;
     QString macText;

@@ -1,8 +1,10 @@
 #include "Commands.h"
 
+#include "AddressText.h"
 #include "CommandLine.h"
 #include "DumpWriter.h"
 #include "Errors.h"
+#include "GatewayOptions.h"
 #include "GatewayReceiver.h"
 #include "GatewaySocket.h"
 #include "Messages.h"
@@ -62,7 +64,7 @@ int SignalDescriptor()
     return fd;
 }
 
-DumpTime TimeOption(const CommandLine &line)
+DumpTime TimeOption(const platform::CommandLine &line)
 {
     if (!line.IsSet(QStringLiteral("t")))
         return DumpTime::None;
@@ -83,7 +85,7 @@ struct Output {
     bool file = false;
 };
 
-Output OpenOutput(const CommandLine &line)
+Output OpenOutput(const platform::CommandLine &line)
 {
     const bool automatic = line.IsSet(QStringLiteral("l"));
     if (automatic && line.IsSet(QStringLiteral("f")))
@@ -114,9 +116,9 @@ void Report(const DumpWriter &writer, const platform::UdpSocket &socket, const t
         text += QStringLiteral("; %1 datagrams from other senders than the gateway's %2 and %3 ignored, "
                                "the first from %4 (see -a and -p)")
                     .arg(receiver.Strangers())
-                    .arg(AddressText(gateway.Channel(0)))
+                    .arg(platform::AddressText(gateway.Channel(0)))
                     .arg(gateway.Channel(1).port)
-                    .arg(AddressText(*first));
+                    .arg(platform::AddressText(*first));
     PrintDiagnostic(Who, text);
 }
 
@@ -151,41 +153,67 @@ void WaitForEnd(int signalFd, int done, long long quietMs, const DumpWriter &wri
     }
 }
 
+// The frames the interface arguments choose, and the one gateway they name:
+// the gateway of -a and -p, or the one in the names.
+struct Interfaces {
+    FrameSelection selection;
+    GatewayAddress gateway;
+};
+
+Interfaces ReadInterfaces(const platform::CommandLine &line)
+{
+    const platform::ChannelNameRules rules = ChannelRules(line, GatewayUse::Traffic, true);
+    std::optional<platform::GatewayChannel> first;
+    QString firstName;
+    FrameSelection selection = FrameSelection::Parse(line.Positional(), [&](QStringView interface) {
+        const platform::GatewayChannel named = platform::ReadGatewayChannel(interface, rules);
+        if (first && !(named.gateway == first->gateway))
+            throw UsageError(QStringLiteral("'%1' and '%2' name two gateways; a dump takes the traffic of one")
+                                 .arg(firstName, interface.toString()));
+        if (!first) {
+            first = named;
+            firstName = interface.toString();
+        }
+        return named.channel;
+    });
+    return {std::move(selection), ReadGateway(line, first->gateway)};
+}
+
 } // namespace
 
 int RunDump(const QStringList &arguments)
 {
-    CommandLine line(
-        QStringLiteral("dump"), QStringLiteral("[OPTIONS] [INTERFACE[,FILTER]...]..."),
+    platform::CommandLine line(
+        QStringLiteral("corvane-cli dump"), QStringLiteral("[OPTIONS] [INTERFACE[,FILTER]...]..."),
         QStringLiteral(
             "Lists every frame the gateway sends, as candump does. INTERFACE is can0, can1\n"
-            "or any (the default); filters after it choose its frames:\n"
+            "or any (the default) of the gateway of -a, or ADDRESS[:DEVICE_PORT]/can0\n"
+            "(/can1, /any); filters after it, from the first comma on, choose its frames:\n"
             "  ID:MASK   frames whose identifier & MASK equals ID & MASK (can0,123:7FF)\n"
             "  ID~MASK   frames whose identifier & MASK differs\n"
             "  j         frames that pass every filter of the interface, not one\n"
             "An ID of 8 hex digits is an extended frame's (can1,12345678:1FFFFFFF).\n"
             "SIGUSR1 reports the frames and the datagrams the system dropped, as the end\n"
             "does; SIGINT, SIGTERM and SIGHUP end the dump with every frame taken written."));
-    line.AddGatewayOptions();
+    AddGatewayOptions(line, GatewayUse::Traffic, true);
     line.AddFlag({QStringLiteral("L")}, QStringLiteral("candump's log format: (1702720000.123456) can0 123#0A0B0C"));
     line.AddFlag({QStringLiteral("8")},
                  QStringLiteral("show length codes 9 to F as candump -8 does: {C} for [8],\n"
                                 "and _C after the data in the log format (which\n"
                                 "python-can's reader refuses)"));
     line.AddValue({QStringLiteral("t")}, QStringLiteral("a|d|z"),
-                  QStringLiteral("time stamps, absolute, delta or from zero, of the\nsystem's receive time"));
+                  QStringLiteral("time stamps, absolute, delta or from zero, of the system's receive time"));
     line.AddFlag({QStringLiteral("l")},
                  QStringLiteral("write the log format to corvane-YYYY-MM-DD_HHMMSS.log"));
     line.AddValue({QStringLiteral("f")}, QStringLiteral("FILE"), QStringLiteral("write the log format to FILE"));
     line.AddValue({QStringLiteral("n")}, QStringLiteral("COUNT"), QStringLiteral("end after COUNT frames"));
     line.AddValue({QStringLiteral("T")}, QStringLiteral("MS"), QStringLiteral("end after MS ms without a frame"));
-    if (!line.Parse(arguments))
+    if (!line.ParseToRun(arguments))
         return 0;
-    const GatewayAddress gateway = line.Gateway();
+    auto [selection, gateway] = ReadInterfaces(line);
     const DumpTime time = TimeOption(line);
-    const long long count = line.Number(QStringLiteral("n"), 1, 1000000000000000LL, 0);
-    const long long quietMs = line.Number(QStringLiteral("T"), 1, 1000000000, 0);
-    FrameSelection selection = FrameSelection::Parse(line.Positional());
+    const long long count = line.Number(QStringLiteral("n"), 1, 1000000000000000LL).value_or(0);
+    const long long quietMs = line.Number(QStringLiteral("T"), 1, 1000000000).value_or(0);
 
     const Descriptor signalFd(SignalDescriptor());
     const Descriptor done(::eventfd(0, EFD_CLOEXEC));

@@ -1,7 +1,7 @@
 #include "DumpFormat.h"
 
 #include "Candump.h"
-#include "Channel.h"
+#include "GatewayChannel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,13 +49,13 @@ std::size_t DumpFormat::Line(char *out, int channel, const protocol::BusFrame &f
         *end++ = ' ';
     }
     if (log) {
-        std::memcpy(end, ChannelName(channel), 4);
+        std::memcpy(end, platform::ChannelName(channel), 4);
         end[4] = ' ';
         end += 5;
         end += protocol::candump::WriteFrame(end, frame, code);
     } else {
         *end++ = ' ';
-        std::memcpy(end, ChannelName(channel), 4);
+        std::memcpy(end, platform::ChannelName(channel), 4);
         end[4] = ' ';
         end[5] = ' ';
         end += 6;

@@ -13,11 +13,10 @@ public:
 };
 
 // The command line asks for something that cannot be done: exit status 2.
-// The message names the option or value.
-class UsageError : public Error {
-public:
-    using Error::Error;
-};
+// The message names the option or value. The one of every program's command
+// line, so that the refusals of the shared readers and the commands' own
+// are one kind.
+using UsageError = platform::UsageError;
 
 // Something failed while running: exit status 1. The message names what
 // failed and where.

@@ -1,9 +1,10 @@
 #include "Commands.h"
 
-#include "Channel.h"
+#include "CommandLine.h"
 #include "ConfigCommand.h"
 #include "Errors.h"
 #include "Explanation.h"
+#include "GatewayOptions.h"
 #include "Make.h"
 #include "Output.h"
 #include "ParseIds.h"
@@ -24,7 +25,7 @@ const QString Description = QStringLiteral(
     "\n"
     "  explain --code HEX --mask HEX --mode single|dual\n"
     "                     what that setting passes, filter by filter\n"
-    "  explain -a IPV4 can0|can1\n"
+    "  explain -a IPV4 can0|can1, or explain ADDRESS/can0 (/can1)\n"
     "                     the same for the setting the gateway holds for a channel\n"
     "  make [--ext] ID|LOW-HIGH...\n"
     "                     the code and mask for single and for dual mode that pass\n"
@@ -35,7 +36,7 @@ const QString Description = QStringLiteral(
     "\n"
     "Identifiers are hexadecimal, as candump writes them: 123, 0x123, 100-17F.");
 
-bool Dual(const CommandLine &line)
+bool Dual(const platform::CommandLine &line)
 {
     const QString mode = line.Value(QStringLiteral("mode"));
     if (mode == QLatin1String("single"))
@@ -45,7 +46,7 @@ bool Dual(const CommandLine &line)
     throw UsageError(QStringLiteral("--mode takes single or dual, not '%1'").arg(mode));
 }
 
-std::uint32_t Register(const CommandLine &line, const QString &name)
+std::uint32_t Register(const platform::CommandLine &line, const QString &name)
 {
     const QString text = line.Value(name);
     const std::optional<std::uint32_t> value = filter::ParseHex(text, 0xFFFFFFFF);
@@ -54,17 +55,25 @@ std::uint32_t Register(const CommandLine &line, const QString &name)
     return *value;
 }
 
-// The one channel among the words, which must be there.
-int Channel(const QStringList &words)
+// A word that names a channel: can0 or can1 of the gateway of -a, or a
+// gateway's channel, ADDRESS/can0.
+bool NamesChannel(const QString &word)
+{
+    const std::optional<int> channel = platform::ChannelOfName(word);
+    return (channel && *channel != platform::AnyChannel) || word.contains(QLatin1Char('/'));
+}
+
+// The one channel among the words, which must be there, and its gateway.
+platform::GatewayChannel Channel(const platform::CommandLine &line, const QStringList &words)
 {
     if (words.isEmpty())
         throw UsageError(QStringLiteral("a channel is needed: can0 or can1"));
-    if (words.size() != 1 || ChannelOf(words[0]) < 0)
+    if (words.size() != 1 || !NamesChannel(words[0]))
         throw UsageError(QStringLiteral("one channel is needed, can0 or can1, not '%1'").arg(words.join(QLatin1Char(' '))));
-    return ChannelOf(words[0]);
+    return platform::ReadGatewayChannel(words[0], ChannelRules(line, GatewayUse::Settings, false));
 }
 
-void Refuse(const CommandLine &line, const QStringList &names, const QString &reason)
+void Refuse(const platform::CommandLine &line, const QStringList &names, const QString &reason)
 {
     for (const QString &name : names)
         if (line.IsSet(name))
@@ -77,14 +86,16 @@ protocol::AcceptanceFilter GatewaySetting(const traffic::ConfigClientOptions &op
     return protocol::AcceptanceFilter::Of(client.Read().Config.Can(channel));
 }
 
-void Explain(const CommandLine &line, const QStringList &words)
+void Explain(const platform::CommandLine &line, const QStringList &words)
 {
     protocol::AcceptanceFilter setting;
-    if (line.IsSet(QStringLiteral("address"))) {
+    const bool address = line.IsSet(QStringLiteral("address"));
+    if (address || (words.size() == 1 && words[0].contains(QLatin1Char('/')))) {
         Refuse(line, {QStringLiteral("code"), QStringLiteral("mask"), QStringLiteral("mode")},
-               QStringLiteral("does not go with -a: the setting is read from the gateway"));
-        const int channel = Channel(words);
-        setting = GatewaySetting(ConfigOptions(line), channel);
+               address ? QStringLiteral("does not go with -a: the setting is read from the gateway")
+                       : QStringLiteral("does not go with a gateway's channel: the setting is read from the gateway"));
+        const platform::GatewayChannel channel = Channel(line, words);
+        setting = GatewaySetting(ConfigOptions(line, ReadGateway(line, channel.gateway)), channel.channel);
     } else {
         if (!words.isEmpty())
             throw UsageError(QStringLiteral("explain takes a channel only with -a, not '%1'").arg(words.join(QLatin1Char(' '))));
@@ -100,26 +111,7 @@ void Explain(const CommandLine &line, const QStringList &words)
         PrintResult(filter::ExplanationText(explanation));
 }
 
-// The assignments config set would take for the made setting of one mode.
-ConfigEdit SettingEdit(int channel, const filter::MadeFilter &made)
-{
-    const QString prefix = QStringLiteral("can%1.").arg(channel);
-    ConfigEdit edit;
-    for (const QString &assignment :
-         {QStringLiteral("acc_code=%1").arg(made.filter.code, 8, 16, QLatin1Char('0')),
-          QStringLiteral("acc_mask=%1").arg(made.filter.mask, 8, 16, QLatin1Char('0')),
-          QStringLiteral("filter_mode=%1").arg(made.filter.dual ? QLatin1String("dual") : QLatin1String("single"))}) {
-        try {
-            edit.Add(prefix + assignment);
-        } catch (const UsageError &error) {
-            // Made here, not given: a refusal is this program's fault.
-            throw RunError(error.Message);
-        }
-    }
-    return edit;
-}
-
-void Make(const CommandLine &line, const QStringList &words)
+void Make(const platform::CommandLine &line, const QStringList &words)
 {
     const bool extended = line.IsSet(QStringLiteral("ext"));
     const bool apply = line.IsSet(QStringLiteral("apply"));
@@ -128,7 +120,7 @@ void Make(const CommandLine &line, const QStringList &words)
     std::vector<filter::IdRange> ranges;
     QStringList channels;
     for (const QString &word : words) {
-        if (ChannelOf(word) >= 0) {
+        if (NamesChannel(word)) {
             channels << word;
             continue;
         }
@@ -147,11 +139,12 @@ void Make(const CommandLine &line, const QStringList &words)
     int channel = 0;
     bool dual = false;
     if (apply) {
-        channel = Channel(channels);
+        const platform::GatewayChannel named = Channel(line, channels);
         if (!line.IsSet(QStringLiteral("mode")))
             throw UsageError(QStringLiteral("--apply needs --mode single or dual: the setting to write"));
         dual = Dual(line);
-        options = ConfigOptions(line);
+        channel = named.channel;
+        options = ConfigOptions(line, ReadGateway(line, named.gateway));
     } else {
         Refuse(line, {QStringLiteral("mode"), QStringLiteral("address")}, QStringLiteral("goes with --apply"));
         if (!channels.isEmpty())
@@ -163,26 +156,28 @@ void Make(const CommandLine &line, const QStringList &words)
     if (!options)
         return;
     traffic::ConfigClient client = OpenConfigClient(*options);
-    ChangeSettings(client, SettingEdit(channel, dual ? made.dual : made.single), QStringLiteral("filter make"));
+    ConfigEdit edit;
+    edit.SetAcceptanceFilter(channel, dual ? made.dual.filter : made.single.filter);
+    ChangeSettings(client, edit, QStringLiteral("filter make"));
 }
 
 } // namespace
 
 int RunFilter(const QStringList &arguments)
 {
-    CommandLine line(QStringLiteral("filter"), QStringLiteral("explain|make [OPTIONS] [ID|LOW-HIGH...] [can0|can1]"),
-                     Description);
+    platform::CommandLine line(QStringLiteral("corvane-cli filter"),
+                               QStringLiteral("explain|make [OPTIONS] [ID|LOW-HIGH...] [CHANNEL]"), Description);
     line.AddValue({QStringLiteral("code")}, QStringLiteral("HEX"), QStringLiteral("explain: the acceptance code, ACR0 first"));
     line.AddValue({QStringLiteral("mask")}, QStringLiteral("HEX"),
-                  QStringLiteral("explain: the acceptance mask, AMR0 first; a 1 bit is not\ncompared"));
+                  QStringLiteral("explain: the acceptance mask, AMR0 first; a 1 bit is not compared"));
     line.AddValue({QStringLiteral("mode")}, QStringLiteral("MODE"),
-                  QStringLiteral("single or dual: the filter mode to explain, or to write\nwith --apply"));
+                  QStringLiteral("single or dual: the filter mode to explain, or to write with --apply"));
     line.AddFlag({QStringLiteral("json")}, QStringLiteral("explain: one JSON object instead of text"));
     line.AddFlag({QStringLiteral("ext")}, QStringLiteral("make: the identifiers are extended (29 bits)"));
     line.AddFlag({QStringLiteral("apply")}, QStringLiteral("make: write the setting of --mode to the channel"));
-    line.AddGatewayOptions();
+    AddGatewayOptions(line, GatewayUse::Settings, true);
     AddConfigOptions(line);
-    if (!line.Parse(arguments))
+    if (!line.ParseToRun(arguments))
         return 0;
 
     const QStringList positional = line.Positional();

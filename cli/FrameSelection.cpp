@@ -1,7 +1,7 @@
 #include "FrameSelection.h"
 
-#include "Channel.h"
 #include "Errors.h"
+#include "GatewayChannel.h"
 
 #include <QRegularExpression>
 
@@ -36,7 +36,8 @@ bool FrameSelection::Source::Passes(const protocol::BusFrame &frame) const
     return join;
 }
 
-FrameSelection FrameSelection::Parse(const QStringList &arguments)
+FrameSelection FrameSelection::Parse(const QStringList &arguments,
+                                     const std::function<int(QStringView interface)> &channelOf)
 {
     static const QRegularExpression FilterPattern(
         QStringLiteral("^([0-9A-Fa-f]{1,8})([:~])([0-9A-Fa-f]{1,8})$"));
@@ -44,9 +45,7 @@ FrameSelection FrameSelection::Parse(const QStringList &arguments)
     for (const QString &argument : arguments.isEmpty() ? QStringList{QStringLiteral("any")} : arguments) {
         const QStringList parts = argument.split(QLatin1Char(','));
         Source source;
-        source.channel = parts[0] == QLatin1String("any") ? -1 : ChannelOf(parts[0]);
-        if (source.channel < 0 && parts[0] != QLatin1String("any"))
-            throw UsageError(QStringLiteral("'%1': the interface is can0, can1 or any").arg(argument));
+        source.channel = channelOf(parts[0]);
         for (const QString &part : parts.mid(1)) {
             if (part == QLatin1String("j") || part == QLatin1String("J")) {
                 source.join = true;
@@ -74,7 +73,7 @@ FrameSelection FrameSelection::Parse(const QStringList &arguments)
 bool FrameSelection::Accepts(int channel, const protocol::BusFrame &frame) const
 {
     for (const Source &source : sources)
-        if ((source.channel < 0 || source.channel == channel) && source.Passes(frame))
+        if ((source.channel == platform::AnyChannel || source.channel == channel) && source.Passes(frame))
             return true;
     return false;
 }

@@ -3,13 +3,16 @@
 #include "BusFrame.h"
 
 #include <QStringList>
+#include <QStringView>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace cli {
 
 // The frames a dump shows, chosen as candump's interface arguments choose
-// them: can0, can1 or any, each followed by comma-separated filters:
+// them: an interface (a channel, or both), each followed by comma-separated
+// filters:
 //   <id>:<mask>  passes a frame when frame id & mask == id & mask
 //   <id>~<mask>  passes a frame when they differ
 //   j            a frame must pass every filter of the argument, not one
@@ -18,9 +21,12 @@ namespace cli {
 // bit 30 for remote frames). A frame is shown when one argument passes it.
 class FrameSelection {
 public:
-    // No arguments: every frame of both channels. A bad argument is a
-    // UsageError that names it.
-    static FrameSelection Parse(const QStringList &arguments);
+    // Each argument's interface, the text up to the first comma, is read by
+    // channelOf (0, 1 or platform::AnyChannel; a name it refuses is its
+    // UsageError). No arguments: "any", every frame of both channels. A bad
+    // filter is a UsageError that names it.
+    static FrameSelection Parse(const QStringList &arguments,
+                                const std::function<int(QStringView interface)> &channelOf);
 
     bool Accepts(int channel, const protocol::BusFrame &frame) const;
 
@@ -31,7 +37,7 @@ private:
         bool inverted;
     };
     struct Source {
-        int channel; // -1: either
+        int channel; // platform::AnyChannel: either
         std::vector<Filter> filters;
         bool join = false;
         bool Passes(const protocol::BusFrame &frame) const;

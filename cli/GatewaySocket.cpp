@@ -1,7 +1,7 @@
 #include "GatewaySocket.h"
 
+#include "AddressText.h"
 #include "CanFrame.h"
-#include "ConfigClient.h"
 #include "Errors.h"
 #include "GatewayReceiver.h"
 #include "SystemError.h"
@@ -29,7 +29,8 @@ std::shared_ptr<platform::UdpSocket> OpenBound(const GatewayAddress &gateway, st
                              "host_port=PORT sends the traffic")
             : QString();
         throw RunError(QStringLiteral("cannot bind to %1: %2%3")
-                           .arg(AddressText({gateway.bind, port}), platform::SystemErrorText(error), hint));
+                           .arg(platform::AddressText(platform::SocketAddress{gateway.bind, port}),
+                                platform::SystemErrorText(error), hint));
     }
     return socket;
 }
@@ -51,12 +52,7 @@ void SendRecords(platform::UdpSocket &socket, const platform::SocketAddress &to,
                  const std::uint8_t *records, std::size_t stride, std::size_t count)
 {
     if (socket.SendMany(records, protocol::FrameSize, stride, count, to) != count)
-        throw RunError(QStringLiteral("sending to %1 failed: %2").arg(AddressText(to), platform::SystemErrorText(errno)));
-}
-
-QString AddressText(const platform::SocketAddress &address)
-{
-    return QStringLiteral("%1:%2").arg(traffic::AddressText(address.ip)).arg(address.port);
+        throw RunError(QStringLiteral("sending to %1 failed: %2").arg(platform::AddressText(to), platform::SystemErrorText(errno)));
 }
 
 } // namespace cli

@@ -24,7 +24,4 @@ std::shared_ptr<platform::UdpSocket> OpenReceiveSocket(const GatewayAddress &gat
 void SendRecords(platform::UdpSocket &socket, const platform::SocketAddress &to,
                  const std::uint8_t *records, std::size_t stride, std::size_t count);
 
-// "127.0.0.1:4000".
-QString AddressText(const platform::SocketAddress &address);
-
 } // namespace cli

@@ -1,9 +1,9 @@
 #include "Commands.h"
 
-#include "Channel.h"
 #include "CommandLine.h"
 #include "DeadlineWaiter.h"
 #include "Errors.h"
+#include "GatewayOptions.h"
 #include "GatewaySocket.h"
 #include "Messages.h"
 #include "Replay.h"
@@ -16,18 +16,18 @@ namespace {
 
 using Clock = traffic::DeadlineWaiter::Clock;
 
-ChannelMap ParseMap(const CommandLine &line)
+ChannelMap ParseMap(const platform::CommandLine &line)
 {
     ChannelMap map;
     for (const QString &pair : line.Values(QStringLiteral("map"))) {
         const qsizetype equals = pair.indexOf(QLatin1Char('='));
-        const int channel = ChannelOf(QStringView(pair).left(equals));
+        const std::optional<int> channel = platform::ChannelOfName(QStringView(pair).left(equals));
         const std::string logged = pair.mid(equals + 1).toStdString();
-        if (equals < 0 || channel < 0 || logged.empty())
+        if (equals < 0 || !channel || *channel == platform::AnyChannel || logged.empty())
             throw UsageError(QStringLiteral("--map takes CHANNEL=INTERFACE with CHANNEL can0 or can1 "
                                             "(can1=can0 sends the log's can0 frames on can1), not '%1'")
                                  .arg(pair));
-        if (!map.emplace(logged, channel).second)
+        if (!map.emplace(logged, *channel).second)
             throw UsageError(QStringLiteral("--map names the log's %1 twice").arg(pair.mid(equals + 1)));
     }
     return map;
@@ -70,27 +70,27 @@ void PlayPaced(platform::UdpSocket &socket, const GatewayAddress &gateway,
 
 int RunPlay(const QStringList &arguments)
 {
-    CommandLine line(
-        QStringLiteral("play"), QStringLiteral("[OPTIONS] FILE|-"),
+    platform::CommandLine line(
+        QStringLiteral("corvane-cli play"), QStringLiteral("[OPTIONS] FILE|-"),
         QStringLiteral("Replays a candump log (as dump -L and candump -l write it; -: standard\n"
                        "input) with the time between its frames. The whole file is read first:\n"
                        "a malformed line, a CAN FD frame or a file with no frame stops it, and\n"
                        "nothing is sent. Lines that do not start with '(' are comments. Frames\n"
                        "of interfaces other than can0 and can1 (with --map: other than those\n"
                        "mapped) are skipped and counted."));
-    line.AddGatewayOptions();
+    AddGatewayOptions(line, GatewayUse::Traffic, false);
     line.AddValue({QStringLiteral("s"), QStringLiteral("speed")}, QStringLiteral("FACTOR"),
-                  QStringLiteral("play FACTOR times as fast (1); 0: as fast as\npossible"));
+                  QStringLiteral("play FACTOR times as fast (1); 0: as fast as possible"));
     line.AddValue({QStringLiteral("l"), QStringLiteral("loop")}, QStringLiteral("N"),
                   QStringLiteral("play the log N times (1)"));
     line.AddValue({QStringLiteral("map")}, QStringLiteral("CHANNEL=INTERFACE"),
-                  QStringLiteral("send the log's INTERFACE frames on CHANNEL, as\n"
-                                 "canplayer's assignments do (can1=can0); may\nbe given again"));
-    if (!line.Parse(arguments))
+                  QStringLiteral("send the log's INTERFACE frames on CHANNEL, as "
+                                 "canplayer's assignments do (can1=can0); may be given again"));
+    if (!line.ParseToRun(arguments))
         return 0;
-    const GatewayAddress gateway = line.Gateway();
-    const double speed = line.Decimal(QStringLiteral("speed"), 1);
-    const long long loops = line.Number(QStringLiteral("loop"), 1, 1000000000, 1);
+    const GatewayAddress gateway = ReadGateway(line, GatewayUse::Traffic);
+    const double speed = line.Decimal(QStringLiteral("speed")).value_or(1);
+    const long long loops = line.Number(QStringLiteral("loop"), 1, 1000000000).value_or(1);
     const ChannelMap map = ParseMap(line);
     const QStringList positional = line.Positional();
     if (positional.size() != 1)

@@ -1,10 +1,10 @@
 #include "Commands.h"
 
 #include "Candump.h"
-#include "Channel.h"
 #include "CommandLine.h"
 #include "DeadlineWaiter.h"
 #include "Errors.h"
+#include "GatewayOptions.h"
 #include "GatewaySocket.h"
 #include "PaceSchedule.h"
 #include "ThreadPriority.h"
@@ -66,9 +66,10 @@ void SendPaced(platform::UdpSocket &socket, const platform::SocketAddress &to,
 
 int RunSend(const QStringList &arguments)
 {
-    CommandLine line(QStringLiteral("send"), QStringLiteral("[OPTIONS] CHANNEL FRAME [FRAME...]"),
+    platform::CommandLine line(QStringLiteral("corvane-cli send"), QStringLiteral("[OPTIONS] CHANNEL FRAME [FRAME...]"),
                      QStringLiteral(
-                         "Sends frames on can0 or can1, written as cansend writes them:\n"
+                         "Sends frames on a channel, can0 or can1 of the gateway of -a, or\n"
+                         "ADDRESS[:DEVICE_PORT]/can0 (/can1), written as cansend writes them:\n"
                          "  123#DEADBEEF   standard identifier (3 hex digits), up to 8 data bytes\n"
                          "  12345678#00    extended identifier (8 hex digits)\n"
                          "  123#           no data\n"
@@ -77,22 +78,22 @@ int RunSend(const QStringList &arguments)
                          "  123#1122334455667788_9, 123#R8_9\n"
                          "                 a length code from 9 to F after 8 bytes\n"
                          "Every frame is read before the first is sent."));
-    line.AddGatewayOptions();
+    AddGatewayOptions(line, GatewayUse::Traffic, true);
     line.AddValue({QStringLiteral("n"), QStringLiteral("count")}, QStringLiteral("COUNT"),
                   QStringLiteral("send the frames COUNT times (1)"));
     line.AddValue({QStringLiteral("i"), QStringLiteral("interval")}, QStringLiteral("MS"),
-                  QStringLiteral("MS ms from one frame to the next, without\ndrift (0: as fast as possible)"));
-    if (!line.Parse(arguments))
+                  QStringLiteral("MS ms from one frame to the next, without drift (0: as fast as possible)"));
+    if (!line.ParseToRun(arguments))
         return 0;
-    const GatewayAddress gateway = line.Gateway();
-    const long long count = line.Number(QStringLiteral("count"), 1, 1000000000000LL, 1);
-    const long long interval = line.Number(QStringLiteral("interval"), 0, 3600000, 0);
+    const platform::ChannelNameRules rules = ChannelRules(line, GatewayUse::Traffic, false);
+    const long long count = line.Number(QStringLiteral("count"), 1, 1000000000000LL).value_or(1);
+    const long long interval = line.Number(QStringLiteral("interval"), 0, 3600000).value_or(0);
     const QStringList positional = line.Positional();
     if (positional.size() < 2)
         throw UsageError(QStringLiteral("a channel (can0 or can1) and at least one frame are needed"));
-    const int channel = ChannelOf(positional[0]);
-    if (channel < 0)
-        throw UsageError(QStringLiteral("the channel is can0 or can1, not '%1'").arg(positional[0]));
+    const platform::GatewayChannel named = platform::ReadGatewayChannel(positional[0], rules);
+    const GatewayAddress gateway = ReadGateway(line, named.gateway);
+    const int channel = named.channel;
     std::vector<protocol::TCanFrame> frames;
     for (const QString &text : positional.mid(1))
         frames.push_back(ParseFrameArgument(text));

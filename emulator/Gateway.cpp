@@ -1,6 +1,7 @@
 #include "Gateway.h"
 
 #include "AcceptanceFilter.h"
+#include "AddressText.h"
 #include "BitTiming.h"
 #include "CanFrame.h"
 #include "ConfigDatagrams.h"
@@ -14,11 +15,6 @@ namespace emulator {
 namespace {
 
 constexpr int MaxDatagram = 65536;
-
-QString Address(const std::array<std::uint8_t, 4> &octets)
-{
-    return QStringLiteral("%1.%2.%3.%4").arg(octets[0]).arg(octets[1]).arg(octets[2]).arg(octets[3]);
-}
 
 // A device port whose pair P, P + 1 cannot be bound apart from the
 // configuration port.
@@ -180,7 +176,7 @@ void Gateway::Flush(int channel)
     if (c.batch.isEmpty() || !c.socket)
         return;
     ChannelCounters &count = counters.can[std::size_t(channel)];
-    const QHostAddress to = Deliver(QHostAddress(Address(record.HostIP)));
+    const QHostAddress to = Deliver(QHostAddress(platform::AddressText(record.HostIP)));
     if (c.socket->writeDatagram(c.batch, to, record.HostUdpPort) == c.batch.size()) {
         ++count.toHostDatagrams;
         count.toHostFrames += std::uint64_t(c.batch.size()) / protocol::FrameSize;
@@ -270,7 +266,7 @@ void Gateway::Trace(int channel, const protocol::BusFrame &frame, const char *ev
 
 QString Gateway::Describe() const
 {
-    const QString host = Address(record.HostIP);
+    const QString host = platform::AddressText(record.HostIP);
     QString text = QStringLiteral("CAN0 at port %1, CAN1 at %2, configuration at %3; host %4:%5")
                        .arg(channels[0].socket ? channels[0].socket->localPort() : 0)
                        .arg(channels[1].socket ? channels[1].socket->localPort() : 0)
@@ -279,7 +275,7 @@ QString Gateway::Describe() const
                        .arg(record.HostUdpPort);
     if (listen.isLoopback())
         text += QStringLiteral(" (delivered to 127.0.0.1)");
-    text += QStringLiteral("; device %1").arg(Address(record.DevIP));
+    text += QStringLiteral("; device %1").arg(platform::AddressText(record.DevIP));
     for (int channel = 0; channel < 2; ++channel) {
         const protocol::TCanChannelConfig &can = record.Can(channel);
         const protocol::BitTiming timing{can.Btr0, can.Btr1};

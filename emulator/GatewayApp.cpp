@@ -13,11 +13,10 @@ namespace emulator {
 
 int RunGateway(const QStringList &arguments)
 {
-    const ParsedCommandLine command = ParseCommandLine(arguments);
-    if (const std::optional<int> exitCode =
-            platform::AnswerCommandLine(command, QStringLiteral("corvane-gateway"), HelpText()))
-        return *exitCode;
-    const GatewayOptions &options = command.options;
+    platform::CommandLine line = GatewayCommandLine();
+    GatewayOptions options;
+    if (const std::optional<int> status = line.Answer(arguments.mid(1), [&] { options = ReadOptions(line); }))
+        return *status;
 
     // Taken before "listening on" is printed: whoever waits for that line may
     // signal at once, and SIGUSR1's default action would end the gateway.

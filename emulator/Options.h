@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramCommandLine.h"
+#include "CommandLine.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,7 +36,7 @@ struct GatewayOptions {
     std::uint16_t configPort = 3000;
     std::array<BusChoice, 2> buses;
     QString stateFile;
-    std::array<std::uint8_t, 6> mac{0x02, 0x43, 0x56, 0x47, 0x57, 0x01};
+    platform::MacAddress mac{0x02, 0x43, 0x56, 0x47, 0x57, 0x01};
     int batchRecords = 50;
     int batchWaitMs = 0;
     bool paced = true;
@@ -44,12 +44,12 @@ struct GatewayOptions {
     bool verbose = false;
 };
 
-// What the command line asks for.
-using ParsedCommandLine = platform::ParsedCommandLine<GatewayOptions>;
+// The gateway's command line, every option registered with its help.
+platform::CommandLine GatewayCommandLine();
 
-// arguments as main gets them, the program's name first.
-ParsedCommandLine ParseCommandLine(const QStringList &arguments);
-
-QString HelpText();
+// The options that line holds once parsed; a value it refuses is a
+// platform::UsageError, which the command line's Answer turns into the
+// refusal.
+GatewayOptions ReadOptions(const platform::CommandLine &line);
 
 } // namespace emulator

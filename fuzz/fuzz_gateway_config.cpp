@@ -21,19 +21,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     CheckConfigCommand(datagram);
 
-    QStringList arguments{QStringLiteral("corvane-gateway")};
+    QStringList arguments;
     while (input.remaining_bytes() > 0)
         arguments << QString::fromStdString(input.ConsumeRandomLengthString(24));
-    const emulator::ParsedCommandLine parsed = emulator::ParseCommandLine(arguments);
-    if (parsed.action == emulator::ParsedCommandLine::Fail) {
-        FUZZ_CHECK(!parsed.error.isEmpty());
-    } else if (parsed.action == emulator::ParsedCommandLine::Run) {
-        const emulator::GatewayOptions &options = parsed.options;
-        FUZZ_CHECK(options.configPort != 0);
-        FUZZ_CHECK(options.batchRecords >= 1 && options.batchRecords <= 1000);
-        FUZZ_CHECK(options.batchWaitMs >= 0 && options.batchWaitMs <= 1000);
-        for (const emulator::GeneratorChoice &generator : options.generators)
-            FUZZ_CHECK(generator.rate > 0 && generator.rate <= 100000);
+    platform::CommandLine line = emulator::GatewayCommandLine();
+    try {
+        if (line.Parse(arguments) == platform::CommandLine::Request::Run) {
+            const emulator::GatewayOptions options = emulator::ReadOptions(line);
+            FUZZ_CHECK(options.configPort != 0);
+            FUZZ_CHECK(options.batchRecords >= 1 && options.batchRecords <= 1000);
+            FUZZ_CHECK(options.batchWaitMs >= 0 && options.batchWaitMs <= 1000);
+            for (const emulator::GeneratorChoice &generator : options.generators)
+                FUZZ_CHECK(generator.rate > 0 && generator.rate <= 100000);
+        }
+    } catch (const platform::UsageError &error) {
+        FUZZ_CHECK(!error.Message.isEmpty());
     }
     return 0;
 }

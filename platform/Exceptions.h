@@ -40,4 +40,12 @@ public:
     using Exception::Exception;
 };
 
+// A command line, or a name or value a person gave a program, that asks for
+// what cannot be: an unknown option, a missing value, a value of the wrong
+// form. The message names the option or the text and says what it takes.
+class UsageError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 } // namespace platform

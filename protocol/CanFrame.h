@@ -18,6 +18,11 @@ constexpr std::size_t DatagramBufferSize = FrameSize * MaxFramesPerDatagram;
 // first, then eight data bytes.
 using TCanFrame = std::array<std::uint8_t, FrameSize>;
 
+// The gateway's device port P as it leaves the factory, and the host port
+// it sends CAN traffic to.
+constexpr std::uint16_t DefaultDevicePort = 4000;
+constexpr std::uint16_t DefaultHostPort = 4800;
+
 // CAN0 is at the device port P, CAN1 at P + 1, both 16-bit.
 inline std::uint16_t ChannelPort(std::uint16_t devicePort, int channel)
 {

@@ -1,5 +1,7 @@
 #include "GatewayConfig.h"
 
+#include "CanFrame.h"
+
 #include <cstddef>
 
 namespace protocol {
@@ -84,11 +86,11 @@ TGatewayConfig DefaultConfig()
 {
     TGatewayConfig config;
     config.HostIP = {192, 168, 0, 55};
-    config.HostUdpPort = 4800;
+    config.HostUdpPort = DefaultHostPort;
     config.DevIP = {192, 168, 0, 101};
     config.DevNetMask = {255, 255, 255, 0};
     config.DevRouterIP = {192, 168, 0, 1};
-    config.DevUdpPort = 4000;
+    config.DevUdpPort = DefaultDevicePort;
     for (int channel = 0; channel < 2; ++channel) {
         TCanChannelConfig &can = config.Can(channel);
         can.AccMask = 0xFFFFFFFF;

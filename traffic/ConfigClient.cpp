@@ -1,10 +1,10 @@
 #include "ConfigClient.h"
 
+#include "AddressText.h"
 #include "SystemError.h"
 
 #include <QByteArray>
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cerrno>
 
 namespace traffic {
@@ -16,16 +16,6 @@ constexpr std::size_t MaxDatagram = 65536;
 
 } // namespace
 
-QString AddressText(std::uint32_t ip)
-{
-    const std::uint32_t host = ntohl(ip);
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(host >> 24)
-        .arg(host >> 16 & 0xFF)
-        .arg(host >> 8 & 0xFF)
-        .arg(host & 0xFF);
-}
-
 ConfigClient::ConfigClient(const ConfigClientOptions &options)
     : options(options), socket(platform::UdpSocket::Open()), buffer(MaxDatagram)
 {
@@ -33,10 +23,9 @@ ConfigClient::ConfigClient(const ConfigClientOptions &options)
         throw ConfigError(QStringLiteral("cannot open a UDP socket: %1").arg(platform::SystemErrorText(errno)));
     if (!socket->Bind(options.hostPort, options.bindIp)) {
         const int error = errno;
-        const QString message = QStringLiteral("cannot bind %1:%2: %3")
-                                    .arg(AddressText(options.bindIp))
-                                    .arg(options.hostPort)
-                                    .arg(platform::SystemErrorText(error));
+        const QString message = QStringLiteral("cannot bind %1: %2")
+                                    .arg(platform::AddressText(platform::SocketAddress{options.bindIp, options.hostPort}),
+                                         platform::SystemErrorText(error));
         if (error == EADDRINUSE)
             throw PortInUse(message);
         throw ConfigError(message);
@@ -45,7 +34,7 @@ ConfigClient::ConfigClient(const ConfigClientOptions &options)
 
 QString ConfigClient::GatewayText() const
 {
-    return QStringLiteral("%1:%2").arg(AddressText(options.gateway.ip)).arg(options.gateway.port);
+    return platform::AddressText(options.gateway);
 }
 
 protocol::TConfigReply ConfigClient::Read()

@@ -72,7 +72,4 @@ private:
     std::vector<char> buffer;
 };
 
-// "192.168.0.101" for an ip in network byte order.
-QString AddressText(std::uint32_t ip);
-
 } // namespace traffic

@@ -20,4 +20,20 @@ QString SummaryText(const IdSummary &summary);
 // What a key to the pattern notation says, for texts that use it.
 QString PatternLegend();
 
+// Writes sets and patterns into a text and keeps whether any came out in the
+// pattern notation, so that the text ends with the legend only then.
+class NotationText {
+public:
+    // SummaryText(summary).
+    QString Summary(const IdSummary &summary);
+    // pattern.Text().
+    QString Pattern(const IdPattern &pattern);
+    // text, with the legend on a line of its own after it when a pattern
+    // was written.
+    QString WithLegend(const QString &text) const;
+
+private:
+    bool patterns = false;
+};
+
 } // namespace filter

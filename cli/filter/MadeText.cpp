@@ -23,9 +23,9 @@ QString Settings(const char *mode, const MadeFilter &made)
         .arg(QLatin1String(mode), Hex(made.filter.code, 8), Hex(made.filter.mask, 8));
 }
 
-QString Passes(const MadeFilter &made)
+QString Passes(const MadeFilter &made, NotationText &notation)
 {
-    const auto text = [](const IdPattern &pattern) { return SummaryText(Summarize({pattern})); };
+    const auto text = [&notation](const IdPattern &pattern) { return notation.Summary(Summarize({pattern})); };
     if (made.patterns.size() == 1)
         return (made.filter.dual ? QStringLiteral("both filters pass ") : QStringLiteral("passes "))
             + text(made.patterns[0]);
@@ -36,10 +36,11 @@ QString Passes(const MadeFilter &made)
 
 QString MadeText(const MadeFilters &made)
 {
+    NotationText notation;
     QStringList lines;
     lines << Settings("single mode", made.single);
     lines << QStringLiteral("  %1; %2%3")
-                 .arg(Passes(made.single), ExtraText(made.single.extra),
+                 .arg(Passes(made.single, notation), ExtraText(made.single.extra),
                       made.extended ? QString() : QStringLiteral("; data bytes are left free"));
     QString dual = Settings("dual mode", made.dual);
     if (made.extended)
@@ -47,11 +48,8 @@ QString MadeText(const MadeFilters &made)
     else if (!made.dual.exact)
         dual += QStringLiteral(" (best effort: more than %1 identifiers or ranges)").arg(ExactItems);
     lines << dual;
-    lines << QStringLiteral("  %1; %2").arg(Passes(made.dual), ExtraText(made.dual.extra));
-    QString text = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    if (text.contains(QLatin1String("pattern")))
-        text += PatternLegend() + QLatin1Char('\n');
-    return text;
+    lines << QStringLiteral("  %1; %2").arg(Passes(made.dual, notation), ExtraText(made.dual.extra));
+    return notation.WithLegend(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 } // namespace filter

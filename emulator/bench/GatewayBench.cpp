@@ -67,7 +67,7 @@ Result Flood(int host, quint16 devicePort, int recordsPerDatagram)
     for (int i = 0; i < recordsPerDatagram; ++i)
         datagram.insert(datagram.end(), frame.begin(), frame.end());
     const sockaddr_in to = Loopback(devicePort);
-    const quint16 can1 = devicePort + 1;
+    const quint16 can1 = protocol::ChannelPort(devicePort, 1);
 
     Result result;
     std::vector<std::uint8_t> buffer(65536);

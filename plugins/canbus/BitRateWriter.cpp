@@ -17,11 +17,11 @@ platform::Expected<protocol::BitTiming> TimingForBitRate(const QVariant &bitRate
     return *timing;
 }
 
-platform::Expected<void> WriteTiming(const GatewayChannel &channel, const protocol::BitTiming &timing,
+platform::Expected<void> WriteTiming(const platform::GatewayChannel &channel, const protocol::BitTiming &timing,
                                      std::uint16_t configPort, std::uint16_t listenPort)
 {
     traffic::ConfigClientOptions options;
-    options.gateway = {channel.ip, configPort};
+    options.gateway = {channel.gateway.ip, configPort};
     options.hostPort = listenPort;
     try {
         traffic::ConfigClient client(options);

@@ -19,7 +19,7 @@ platform::Expected<protocol::BitTiming> TimingForBitRate(const QVariant &bitRate
 // them, every other field as read. Blocks for the exchange, a second and
 // more when the gateway does not answer. listenPort 0 takes a free port,
 // which serves a gateway that answers the sender.
-platform::Expected<void> WriteTiming(const GatewayChannel &channel, const protocol::BitTiming &timing,
+platform::Expected<void> WriteTiming(const platform::GatewayChannel &channel, const protocol::BitTiming &timing,
                                      std::uint16_t configPort, std::uint16_t listenPort);
 
 } // namespace canbus

@@ -84,7 +84,7 @@ constexpr std::size_t AtOnce = 1024;
 
 } // namespace
 
-FerrixDevice::FerrixDevice(const GatewayChannel &channel) : channel(channel)
+FerrixDevice::FerrixDevice(const platform::GatewayChannel &channel) : channel(channel)
 {
     again.setSingleShot(true);
     again.setTimerType(Qt::PreciseTimer);
@@ -197,7 +197,7 @@ bool FerrixDevice::open()
 
 platform::Expected<void> FerrixDevice::Attach(std::uint16_t hostPort)
 {
-    platform::Expected<std::shared_ptr<HostLink>> acquired = HostLink::Acquire(hostPort, channel);
+    platform::Expected<std::shared_ptr<HostLink>> acquired = HostLink::Acquire(hostPort, channel.gateway);
     if (!acquired)
         return platform::Failure{acquired.Error()};
     link = std::move(*acquired);
@@ -493,7 +493,7 @@ QString FerrixDevice::interpretErrorFrame(const QCanBusFrame &) { return {}; }
 QCanBusDeviceInfo FerrixDevice::deviceInfo() const
 {
     return createDeviceInfo(QStringLiteral("ferrix"), channel.Name(), QString(),
-                            QStringLiteral("CAN%1 of the gateway at %2").arg(channel.channel).arg(channel.Gateway()),
+                            QStringLiteral("CAN%1 of the gateway at %2").arg(channel.channel).arg(channel.gateway.Text()),
                             QString(), channel.channel, false, false);
 }
 

@@ -31,7 +31,7 @@ class PendingCall;
 class FerrixDevice : public QCanBusDevice {
     Q_OBJECT
 public:
-    explicit FerrixDevice(const GatewayChannel &channel);
+    explicit FerrixDevice(const platform::GatewayChannel &channel);
     ~FerrixDevice() override;
 
     void setConfigurationParameter(ConfigurationKey key, const QVariant &value) override;
@@ -84,7 +84,7 @@ private:
     // half its bound.
     void Account();
 
-    const GatewayChannel channel;
+    const platform::GatewayChannel channel;
     FrameFilter filter;
     std::shared_ptr<HostLink> link;
     std::shared_ptr<ChannelInbox> inbox;

@@ -1,6 +1,6 @@
 #include "HostLink.h"
 
-#include "ConfigClient.h"
+#include "AddressText.h"
 #include "GatewayReceiver.h"
 #include "SystemError.h"
 #include "UdpSocket.h"
@@ -32,19 +32,18 @@ bool InUse(std::uint16_t hostPort)
 } // namespace
 
 platform::Expected<std::shared_ptr<HostLink>> HostLink::Acquire(std::uint16_t hostPort,
-                                                                const GatewayChannel &gateway)
+                                                                const platform::GatewayAddress &gateway)
 {
     std::unique_lock<std::mutex> lock(registryMutex);
     givenBack.wait(lock, [hostPort] { return lent.count(hostPort) == 0; });
     if (std::shared_ptr<HostLink> link = links[hostPort].lock()) {
         if (link->ip == gateway.ip && link->devicePort == gateway.devicePort)
             return link;
-        return platform::Failure{QStringLiteral("host port %1 already takes the traffic of the gateway at "
-                                                "%2:%3 in this program; give %4 another host port")
+        return platform::Failure{QStringLiteral("host port %1 already takes the traffic of the gateway at %2 in "
+                                                "this program; give %3 another host port")
                                      .arg(hostPort)
-                                     .arg(traffic::AddressText(link->ip))
-                                     .arg(link->devicePort)
-                                     .arg(gateway.Gateway())};
+                                     .arg(platform::AddressText(platform::SocketAddress{link->ip, link->devicePort}),
+                                          gateway.Text())};
     }
     std::shared_ptr<platform::UdpSocket> socket = platform::UdpSocket::Open();
     if (!socket || !socket->Bind(hostPort)) {
@@ -97,7 +96,7 @@ void HostLink::Release(std::shared_ptr<HostLink> &link)
         links.erase(entry);
 }
 
-HostLink::HostLink(std::uint16_t hostPort, const GatewayChannel &gateway,
+HostLink::HostLink(std::uint16_t hostPort, const platform::GatewayAddress &gateway,
                    std::shared_ptr<platform::UdpSocket> socket)
     : hostPort(hostPort), ip(gateway.ip), devicePort(gateway.devicePort), socket(std::move(socket))
 {

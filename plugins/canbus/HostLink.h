@@ -32,7 +32,7 @@ public:
     // program holds the port or another gateway's devices use it here. While
     // the port is lent, waits until it is given back.
     static platform::Expected<std::shared_ptr<HostLink>> Acquire(std::uint16_t hostPort,
-                                                                 const GatewayChannel &gateway);
+                                                                 const platform::GatewayAddress &gateway);
     // Lends hostPort to a configuration exchange of this process, which
     // binds it for a while, when no device uses it and it is not lent
     // already; true when lent. GiveBack ends the loan.
@@ -64,7 +64,7 @@ public:
                                          const ChannelInbox *sender, std::int64_t sentNs);
 
 private:
-    HostLink(std::uint16_t hostPort, const GatewayChannel &gateway,
+    HostLink(std::uint16_t hostPort, const platform::GatewayAddress &gateway,
              std::shared_ptr<platform::UdpSocket> socket);
     void Dispatch(const traffic::RecordRun *runs, std::size_t count);
 

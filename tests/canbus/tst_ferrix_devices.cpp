@@ -62,12 +62,10 @@ struct Reader {
 // and so every datagram the gateway sent before it.
 bool TakenInUpToNow(testsupport::UdpPeer &gateway, quint16 hostPort)
 {
-    QString error;
-    const std::optional<canbus::GatewayChannel> can0 =
-        canbus::ParseGatewayChannel(QStringLiteral("127.0.0.1:%1/can0").arg(gateway.Port()), &error);
-    if (!can0)
-        return false;
-    platform::Expected<std::shared_ptr<canbus::HostLink>> acquired = canbus::HostLink::Acquire(hostPort, *can0);
+    const platform::GatewayChannel can0 =
+        platform::ReadGatewayChannel(QStringLiteral("127.0.0.1:%1/can0").arg(gateway.Port()));
+    platform::Expected<std::shared_ptr<canbus::HostLink>> acquired =
+        canbus::HostLink::Acquire(hostPort, can0.gateway);
     if (!acquired)
         return false;
     std::shared_ptr<canbus::HostLink> link = std::move(*acquired);

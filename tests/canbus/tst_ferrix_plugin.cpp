@@ -455,6 +455,7 @@ void TestFerrixPlugin::badInterfaceNamesAreRefused_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("no channel") << "127.0.0.1";
     QTest::newRow("channel 2") << "127.0.0.1/can2";
+    QTest::newRow("both channels") << "127.0.0.1/any";
     QTest::newRow("host name") << "localhost/can0";
     QTest::newRow("port 65535") << "127.0.0.1:65535/can0";
 }

@@ -94,7 +94,7 @@ void TestCliCommandLine::usageErrors_data()
 }
 
 // A usage error is status 2 with one message on standard error that names
-// the option or value, and no data.
+// the option or value, the pointer to the help after it, and no data.
 void TestCliCommandLine::usageErrors()
 {
     QFETCH(QStringList, arguments);
@@ -103,7 +103,12 @@ void TestCliCommandLine::usageErrors()
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(result.errors.contains(named), qPrintable(result.errors));
     QVERIFY2(result.errors.startsWith(QLatin1String("corvane-cli")), qPrintable(result.errors));
-    QCOMPARE(result.errors.count(QLatin1Char('\n')), 1);
+    // The message in one line, then the pointer to the help.
+    const QStringList lines = result.errors.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[1].startsWith(QLatin1String("Try 'corvane-cli")) && lines[1].endsWith(QLatin1String(" --help'.")),
+             qPrintable(result.errors));
+    QCOMPARE(lines[2], QString());
     QCOMPARE(result.output, QByteArray());
 }
 

@@ -361,7 +361,10 @@ void TestCliConfig::refusedBeforeAnythingIsSent()
 
     const CliResult result = RunCli(Config(gateway.Port(), action));
     QCOMPARE(result.exitCode, exitCode);
-    QCOMPARE(result.errors, QStringLiteral("corvane-cli config: %1\n").arg(QString(message).replace("FILE", path)));
+    // A usage error points to the help after its message; a failure does not.
+    const QString help = exitCode == 2 ? QStringLiteral("Try 'corvane-cli config --help'.\n") : QString();
+    QCOMPARE(result.errors,
+             QStringLiteral("corvane-cli config: %1\n").arg(QString(message).replace("FILE", path)) + help);
     QCOMPARE(result.output, QByteArray());
     QVERIFY(gateway.Settle());
     QCOMPARE(gateway.Arrivals().size(), 0);

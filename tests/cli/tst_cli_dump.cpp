@@ -23,6 +23,8 @@ private slots:
     void formats();
     void filters_data();
     void filters();
+    void channelNames_data();
+    void channelNames();
     void quietTimeEnds();
     void signalsEndCleanly_data();
     void signalsEndCleanly();
@@ -189,6 +191,41 @@ void TestCliDump::filters()
 }
 
 // -T ends a dump that has nothing to show.
+void TestCliDump::channelNames_data()
+{
+    QTest::addColumn<QString>("interfaces"); // DEVICE: the gateway's device port
+    QTest::addColumn<int>("putOn");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("both channels") << "127.0.0.1:DEVICE/any" << 0 << "can1 124#11";
+    QTest::newRow("one channel, filter after the name")
+        << "127.0.0.1:DEVICE/can0,123:7FF" << 1 << "can0 123#11";
+    QTest::newRow("name, port of -p") << "-p DEVICE 127.0.0.1/can1" << 0 << "can1 124#11";
+    QTest::newRow("two names of one gateway")
+        << "127.0.0.1:DEVICE/can0,7FF:7FF 127.0.0.1:DEVICE/can1,123:7FF" << 0 << "can1 123#11";
+}
+
+// A gateway channel's name in place of -a and -p, with its filters from the
+// first comma on.
+void TestCliDump::channelNames()
+{
+    QFETCH(QString, interfaces);
+    QFETCH(int, putOn);
+    QFETCH(QString, line);
+    const QStringList named = interfaces.replace(QStringLiteral("DEVICE"), QString::number(gateway->ChannelPort(0)))
+                                  .split(QLatin1Char(' '));
+    CliProcess dump(QStringList{QStringLiteral("dump"), QStringLiteral("-P"), QString::number(gateway->HostPort()),
+                                QStringLiteral("-L"), QStringLiteral("-n"), QStringLiteral("1")}
+                    + named);
+    QVERIFY(dump.WaitUntilBound(gateway->HostPort()));
+    Put(putOn, "01000001241100000000000000");
+    Put(putOn, "01000001231100000000000000");
+    const clitest::CliResult result = dump.Finish();
+    QCOMPARE(result.exitCode, 0);
+    const QStringList written = Lines(result.output);
+    QCOMPARE(written.size(), 1);
+    QVERIFY2(written[0].endsWith(QLatin1Char(' ') + line), qPrintable(written[0]));
+}
+
 void TestCliDump::quietTimeEnds()
 {
     const std::unique_ptr<CliProcess> dump = StartDump(Args("-T 100"));

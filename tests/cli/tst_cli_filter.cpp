@@ -189,15 +189,16 @@ void TestCliFilter::explainReadsTheChannelsSetting_data()
     QTest::addColumn<int>("channel");
     QTest::addColumn<QStringList>("format");
     QTest::addColumn<QByteArray>("explained"); // JSON: as its compact form
+    QTest::addColumn<bool>("named");          // the channel as 127.0.0.1/canN, without -a
     const QByteArray patterns(
         "(in a pattern x is any hex digit, and a digit in brackets is written bit by bit, x any bit)\n");
-    QTest::newRow("can0, text")
-        << 0 << QStringList()
-        << "mode single, code 24601122, mask 000F0000\n"
-           "standard: 0x123; data frames only, whose first byte is 0x11 and second byte is 0x22 (with 1 data "
-           "byte only the first is checked, with none neither)\n"
-           "extended: pattern 048[110x][xxx0]224 (16 ids); data frames only\n"
-               + patterns;
+    const QByteArray can0 = "mode single, code 24601122, mask 000F0000\n"
+                            "standard: 0x123; data frames only, whose first byte is 0x11 and second byte is 0x22 "
+                            "(with 1 data byte only the first is checked, with none neither)\n"
+                            "extended: pattern 048[110x][xxx0]224 (16 ids); data frames only\n"
+        + patterns;
+    QTest::newRow("can0, text") << 0 << QStringList() << can0 << false;
+    QTest::newRow("can0 by its name, text") << 0 << QStringList() << can0 << true;
     QTest::newRow("can1, text")
         << 1 << QStringList()
         << "mode dual, code 24656425, mask 00000000\n"
@@ -215,7 +216,8 @@ void TestCliFilter::explainReadsTheChannelsSetting_data()
            "    remote frames: none\n"
            "  extended: patterns 048C[101x]xxx or 0C84[101x]xxx (16384 ids: 0x048CA000-0x048CBFFF, "
            "0x0C84A000-0x0C84BFFF); data and remote frames\n"
-               + patterns;
+               + patterns
+        << false;
     QTest::newRow("can1, JSON")
         << 1 << QStringList{QStringLiteral("--json")}
         << QByteArray(
@@ -238,7 +240,8 @@ void TestCliFilter::explainReadsTheChannelsSetting_data()
         R"j("pattern":"123","value":291}],"ranges":[[291,291]],"text":"0x123"},"ids":{"count":2,)j"
         R"j("patterns":[{"free":0,"pattern":"123","value":291},{"free":0,"pattern":"321","value":801}],)j"
         R"j("ranges":[[291,291],[801,801]],"text":"0x123, 0x321 (2 ids)"},"remote":{"count":0,"patterns":[],)j"
-        R"j("ranges":[],"text":"none"}}}})j");
+        R"j("ranges":[],"text":"none"}}}})j")
+        << false;
 }
 
 // What a channel holds is explained as its code, mask and mode typed in are.
@@ -247,6 +250,7 @@ void TestCliFilter::explainReadsTheChannelsSetting()
     QFETCH(int, channel);
     QFETCH(QStringList, format);
     QFETCH(QByteArray, explained);
+    QFETCH(bool, named);
     protocol::TGatewayConfig record = protocol::DefaultConfig();
     record.Can0 = {0x24601122, 0x000F0000, 0, 0x00, 0x14, 0};
     record.Can1 = {0x24656425, 0x00000000, 1, 0x00, 0x14, 0};
@@ -254,9 +258,14 @@ void TestCliFilter::explainReadsTheChannelsSetting()
     QVERIFY(gateway.Start());
     const protocol::TCanChannelConfig &can = record.Can(channel);
 
-    const CliResult read = RunCli(QStringList{QStringLiteral("filter"), QStringLiteral("explain")}
-                                  + At(gateway.ConfigPort()) + format
-                                  + QStringList{QString::fromLatin1(channel == 0 ? "can0" : "can1")});
+    QStringList options = At(gateway.ConfigPort());
+    QString name = QString::fromLatin1(channel == 0 ? "can0" : "can1");
+    if (named) {
+        options.erase(options.begin(), options.begin() + 2); // -a 127.0.0.1
+        name = QStringLiteral("127.0.0.1/") + name;
+    }
+    const CliResult read =
+        RunCli(QStringList{QStringLiteral("filter"), QStringLiteral("explain")} + options + format + QStringList{name});
     QCOMPARE(read.errors, QString());
     QCOMPARE(read.exitCode, 0);
     const CliResult typed = RunCli(QStringList{QStringLiteral("filter"), QStringLiteral("explain"),
@@ -322,7 +331,8 @@ void TestCliFilter::refusedBeforeAnythingIsSent()
     for (const QString &argument : arguments)
         command << (argument == QLatin1String("GATEWAY") ? At(gateway.Port()) : QStringList{argument});
     const CliResult result = RunCli(command);
-    QCOMPARE(result.errors, QStringLiteral("corvane-cli filter: %1\n").arg(message));
+    QCOMPARE(result.errors,
+             QStringLiteral("corvane-cli filter: %1\nTry 'corvane-cli filter --help'.\n").arg(message));
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.output, QByteArray());
     QVERIFY(gateway.Settle());

@@ -41,8 +41,9 @@ void TestCliOutput::fullOutputFails()
     CliGateway device;
     if (gateway) {
         QVERIFY(device.Start());
-        arguments << device.Options()
-                  << QStringList{"--config-port", QString::number(device.Process().ConfigPort())};
+        // config talks to the configuration port alone, and refuses -p.
+        arguments << QStringList{"-a", "127.0.0.1", "-P", QString::number(device.HostPort()), "--config-port",
+                                 QString::number(device.Process().ConfigPort())};
     }
     const auto toFull = [](QProcess &process) { process.setStandardOutputFile(QStringLiteral("/dev/full")); };
     const CliResult result = clitest::RunCli(arguments, 30000, toFull);

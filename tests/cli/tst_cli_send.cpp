@@ -29,6 +29,8 @@ private slots:
     void cleanup();
     void everyForm_data();
     void everyForm();
+    void channelNames_data();
+    void channelNames();
     void refusalSendsNothing_data();
     void refusalSendsNothing();
     void countAndInterval_data();
@@ -81,6 +83,32 @@ void TestCliSend::everyForm()
     const int expected = int(records.count(' ')) + 1;
     QTRY_COMPARE(host->RecordsFrom(gateway->ChannelPort(arrivesFrom)).size(), expected);
     QCOMPARE(Hex(host->RecordsFrom(gateway->ChannelPort(arrivesFrom))), records);
+}
+
+void TestCliSend::channelNames_data()
+{
+    QTest::addColumn<QString>("channel"); // DEVICE: the gateway's device port
+    QTest::addColumn<int>("arrivesFrom");
+    QTest::newRow("name with the port, can0") << "127.0.0.1:DEVICE/can0" << 1;
+    QTest::newRow("name with the port, can1") << "127.0.0.1:DEVICE/can1" << 0;
+    QTest::newRow("name, port of -p") << "-p DEVICE 127.0.0.1/can0" << 1;
+    QTest::newRow("-a and -p, channel alone") << "-a 127.0.0.1 -p DEVICE can1" << 0;
+}
+
+// The gateway's channel as a name, with the address in it, reaches the
+// channel that -a and -p name.
+void TestCliSend::channelNames()
+{
+    QFETCH(QString, channel);
+    QFETCH(int, arrivesFrom);
+    const QStringList named =
+        channel.replace(QStringLiteral("DEVICE"), QString::number(gateway->ChannelPort(0))).split(QLatin1Char(' '));
+    const clitest::CliResult result = RunCli(QStringList{QStringLiteral("send")} + named + Args("7FF#AA"));
+    QCOMPARE(result.errors, QString());
+    QCOMPARE(result.exitCode, 0);
+    QTRY_COMPARE(host->RecordsFrom(gateway->ChannelPort(arrivesFrom)).size(), 1);
+    QCOMPARE(Hex(host->RecordsFrom(gateway->ChannelPort(arrivesFrom))), QByteArray("01000007FFAA00000000000000"));
+    QCOMPARE(host->RecordsFrom(gateway->ChannelPort(1 - arrivesFrom)).size(), 0);
 }
 
 void TestCliSend::refusalSendsNothing_data()

@@ -5,15 +5,39 @@
 
 using emulator::BusChoice;
 using emulator::GeneratorChoice;
-using emulator::ParseCommandLine;
-using emulator::ParsedCommandLine;
 
 namespace {
 
-ParsedCommandLine Parse(const QString &line)
+// What the gateway makes of a command line: what it is asked to do, the
+// options of a run, or the refusal.
+struct ParsedCommandLine {
+    enum Action { Run, ShowHelp, ShowVersion, Fail };
+    Action action = Run;
+    emulator::GatewayOptions options;
+    QString error;
+};
+
+ParsedCommandLine Parse(const QString &text)
 {
-    return ParseCommandLine(QStringList{QStringLiteral("corvane-gateway")}
-                            + line.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    platform::CommandLine line = emulator::GatewayCommandLine();
+    ParsedCommandLine parsed;
+    try {
+        switch (line.Parse(text.split(QLatin1Char(' '), Qt::SkipEmptyParts))) {
+        case platform::CommandLine::Request::Help:
+            parsed.action = ParsedCommandLine::ShowHelp;
+            return parsed;
+        case platform::CommandLine::Request::Version:
+            parsed.action = ParsedCommandLine::ShowVersion;
+            return parsed;
+        case platform::CommandLine::Request::Run:
+            break;
+        }
+        parsed.options = emulator::ReadOptions(line);
+    } catch (const platform::UsageError &error) {
+        parsed.action = ParsedCommandLine::Fail;
+        parsed.error = error.Message;
+    }
+    return parsed;
 }
 
 } // namespace

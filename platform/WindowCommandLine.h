@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+// The command line of a program with a window, read from argv before its
+// QApplication exists, so that --help and --version need no display: the
+// program takes no options of its own, and Qt's (-platform NAME, -style
+// NAME, -reverse...) are left to the QApplication. The exit status when that
+// is all there is to do (0 after --help or --version, 2 after a refusal);
+// none when the window is to open.
+std::optional<int> AnswerWindowCommandLine(int argc, char *argv[], const QString &program,
+                                           const QString &description);
+
+} // namespace platform
