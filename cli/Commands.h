@@ -11,6 +11,8 @@ namespace cli {
 int RunConfig(const QStringList &arguments);
 int RunDump(const QStringList &arguments);
 int RunFilter(const QStringList &arguments);
+int RunDecode(const QStringList &arguments);
+int RunDbc(const QStringList &arguments);
 int RunPlay(const QStringList &arguments);
 int RunSend(const QStringList &arguments);
 

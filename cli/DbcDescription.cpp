@@ -67,8 +67,11 @@ std::string DescribeText(const std::string &path, const dbc::ReadResult &read)
     std::size_t signalCount = 0;
     for (const dbc::Message &message : read.database.messages)
         signalCount += message.signalList.size();
-    out += path + ": " + std::to_string(read.database.messages.size()) + " messages, " +
-           std::to_string(signalCount) + " signals" + (read.fromWindows1252 ? ", read as Windows-1252" : "") + "\n";
+    const auto count = [](std::size_t n, const char *one, const char *many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    out += path + ": " + count(read.database.messages.size(), "message", "messages") + ", " +
+           count(signalCount, "signal", "signals") + (read.fromWindows1252 ? ", read as Windows-1252" : "") + "\n";
     for (const dbc::Message &message : read.database.messages) {
         out += "\n";
         if (message.independent)
@@ -86,8 +89,8 @@ std::string DescribeText(const std::string &path, const dbc::ReadResult &read)
         for (const dbc::Signal &signal : message.signalList) {
             out += "  " + signal.name + ": " + std::to_string(signal.startBit) + "|" + std::to_string(signal.length) +
                    (signal.order == dbc::ByteOrder::LittleEndian ? " little-endian " : " big-endian ") +
-                   TypeName(signal) + ", x" + dbc::FormatNumber(signal.factor) + " +" +
-                   dbc::FormatNumber(signal.offset);
+                   TypeName(signal) + ", x" + dbc::FormatNumber(signal.factor) +
+                   (signal.offset < 0 ? " - " + dbc::FormatNumber(-signal.offset) : " + " + dbc::FormatNumber(signal.offset));
             if (signal.minimum < signal.maximum)
                 out += ", " + dbc::FormatNumber(signal.minimum) + " .. " + dbc::FormatNumber(signal.maximum);
             if (!signal.unit.empty())
@@ -101,6 +104,8 @@ std::string DescribeText(const std::string &path, const dbc::ReadResult &read)
             if (!signal.receivers.empty())
                 out += ", to " + Join(signal.receivers);
             out += "\n";
+            if (!signal.comment.empty())
+                out += "    \"" + signal.comment + "\"\n";
             if (!signal.labels.empty()) {
                 std::string labels;
                 for (const auto &[raw, label] : signal.labels)

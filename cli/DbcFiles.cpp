@@ -9,7 +9,7 @@
 
 namespace cli {
 
-std::unique_ptr<dbc::Database> ReadDbcFile(const QString &path, const QString &who)
+QByteArray ReadFileBytes(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -17,6 +17,12 @@ std::unique_ptr<dbc::Database> ReadDbcFile(const QString &path, const QString &w
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw RunError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    return bytes;
+}
+
+std::unique_ptr<dbc::Database> ReadDbcFile(const QString &path, const QString &who)
+{
+    const QByteArray bytes = ReadFileBytes(path);
     dbc::ReadResult read = dbc::ReadDbc(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     int errors = 0;
     for (const dbc::Diagnostic &diagnostic : read.diagnostics) {

@@ -3,6 +3,7 @@
 
 #include "FrameDecoder.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -40,6 +41,9 @@ private:
 
     std::vector<File> files;
 };
+
+// A whole file's bytes; a RunError naming it where it cannot be read.
+QByteArray ReadFileBytes(const QString &path);
 
 // Reads a DBC file, printing its diagnostics; a RunError when it cannot be
 // read or holds errors.

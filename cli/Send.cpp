@@ -2,13 +2,16 @@
 
 #include "Candump.h"
 #include "CommandLine.h"
+#include "DbcFiles.h"
 #include "DeadlineWaiter.h"
 #include "Errors.h"
+#include "FrameEncoder.h"
 #include "GatewayOptions.h"
 #include "GatewaySocket.h"
 #include "PaceSchedule.h"
 #include "ThreadPriority.h"
 
+#include <map>
 #include <vector>
 
 namespace cli {
@@ -28,6 +31,31 @@ protocol::TCanFrame ParseFrameArgument(const QString &text)
 }
 
 // The frames count times, as fast as the system takes them, many to a call.
+// The frame of message with the SIGNAL=VALUE arguments, refused before
+// anything is sent where a signal cannot take its value.
+protocol::TCanFrame EncodeArguments(const dbc::Message &message, const QStringList &assignments)
+{
+    std::map<std::string, std::string> values;
+    for (const QString &assignment : assignments) {
+        const qsizetype equals = assignment.indexOf('=');
+        if (equals <= 0)
+            throw UsageError(QStringLiteral("'%1' is no SIGNAL=VALUE").arg(assignment));
+        values[assignment.left(equals).toStdString()] = assignment.mid(equals + 1).toStdString();
+    }
+    dbc::EncodedFrame encoded;
+    try {
+        encoded = dbc::Encode(message, values);
+    } catch (const dbc::EncodeError &refusal) {
+        throw UsageError(QString::fromStdString(refusal.what()));
+    }
+    protocol::BusFrame frame;
+    frame.extended = message.Extended();
+    frame.id = message.id;
+    frame.dlc = std::uint8_t(encoded.length);
+    std::copy(encoded.data.begin(), encoded.data.end(), frame.data.begin());
+    return protocol::ToRecord(frame);
+}
+
 void SendUnpaced(platform::UdpSocket &socket, const platform::SocketAddress &to,
                  const std::vector<protocol::TCanFrame> &frames, long long count)
 {
@@ -83,20 +111,35 @@ int RunSend(const QStringList &arguments)
                   QStringLiteral("send the frames COUNT times (1)"));
     line.AddValue({QStringLiteral("i"), QStringLiteral("interval")}, QStringLiteral("MS"),
                   QStringLiteral("MS ms from one frame to the next, without drift (0: as fast as possible)"));
+    line.AddValue({QStringLiteral("dbc")}, QStringLiteral("FILE"),
+                  QStringLiteral("send a message of the DBC file FILE instead, its signals given as\n"
+                                 "SIGNAL=VALUE (a number or a value-table name): CHANNEL MESSAGE\n"
+                                 "[SIGNAL=VALUE...]; signals not given take their start value or 0;\n"
+                                 "with -n and no -i, the message's cycle time is the interval"));
     if (!line.ParseToRun(arguments))
         return 0;
     const platform::ChannelNameRules rules = ChannelRules(line, GatewayUse::Traffic, false);
     const long long count = line.Number(QStringLiteral("count"), 1, 1000000000000LL).value_or(1);
-    const long long interval = line.Number(QStringLiteral("interval"), 0, 3600000).value_or(0);
+    long long interval = line.Number(QStringLiteral("interval"), 0, 3600000).value_or(0);
     const QStringList positional = line.Positional();
+    const bool byDbc = line.IsSet(QStringLiteral("dbc"));
     if (positional.size() < 2)
-        throw UsageError(QStringLiteral("a channel (can0 or can1) and at least one frame are needed"));
+        throw UsageError(byDbc ? QStringLiteral("a channel (can0 or can1) and a message are needed")
+                               : QStringLiteral("a channel (can0 or can1) and at least one frame are needed"));
     const platform::GatewayChannel named = platform::ReadGatewayChannel(positional[0], rules);
     const GatewayAddress gateway = ReadGateway(line, named.gateway);
     const int channel = named.channel;
     std::vector<protocol::TCanFrame> frames;
-    for (const QString &text : positional.mid(1))
-        frames.push_back(ParseFrameArgument(text));
+    if (byDbc) {
+        const DbcFiles files = DbcFiles::Load({line.Value(QStringLiteral("dbc"))}, line.Program());
+        const dbc::Message &message = files.Message(platform::ChannelName(channel), positional[1].toStdString());
+        frames.push_back(EncodeArguments(message, positional.mid(2)));
+        if (line.IsSet(QStringLiteral("count")) && !line.IsSet(QStringLiteral("interval")))
+            interval = message.cycleTime.value_or(0);
+    } else {
+        for (const QString &text : positional.mid(1))
+            frames.push_back(ParseFrameArgument(text));
+    }
 
     const std::shared_ptr<platform::UdpSocket> socket = OpenSendSocket(gateway);
     if (interval == 0)

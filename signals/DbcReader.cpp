@@ -16,8 +16,8 @@ namespace {
 constexpr std::uint32_t ExtendedBit = 0x80000000u;
 constexpr std::uint32_t IndependentId = 0xC0000000u;
 
-// Statements that begin a line; a statement that cannot be read is skipped
-// up to its ';' or to the next of these that begins a line.
+// The statements of the format; a statement that cannot be read is skipped
+// up to its ';' or to the next statement that begins a line.
 const std::set<std::string_view> &Keywords()
 {
     static const std::set<std::string_view> words = {
@@ -194,8 +194,10 @@ private:
     {
         while (lexer.Peek().kind != Token::End) {
             const Token &token = lexer.Peek();
+            // A word at the start of a line is the next statement, known or
+            // not; a known keyword is one even when indented.
             if (!first && token.firstOnLine && token.kind == Token::Identifier &&
-                Keywords().count(token.text))
+                (token.column == 1 || Keywords().count(token.text)))
                 return;
             first = false;
             if (lexer.Take().Is(';'))

@@ -103,6 +103,13 @@ void DbcReaderTest::readsWhatTheFileSays_data()
                       " SG_ B : 0|8@1+ (1,0) [0|0] \"\" ECU\n")
         << QStringList{"Good 65 std 8: B", "3:9 error: expected the message's name, found ':'",
                        "4:2 warning: signal A belongs to no message that could be read"};
+    QTest::newRow("after a broken statement, the next begins at the start of a line")
+        << QByteArray("BO_ 100 M: 8 ECU\n"
+                      " SG_ Bad : 8 8@1+ (1,0) [0|0] \"\" ECU\n"
+                      "FOO_ 1;\n"
+                      "BO_ 101 N: 8 ECU\n")
+        << QStringList{"M 64 std 8:", "N 65 std 8:", "4:14 error: expected '|', found '8'",
+                       "5:1 warning: unknown keyword 'FOO_'"};
     QTest::newRow("unknown and unneeded statements are skipped, each kind warned once")
         << QByteArray("FOO_ 1 2 ;\nFOO_ 3 ;\n"
                       "EV_ Env: 0 [0|1] \"\" 0 1 DUMMY_NODE_VECTOR0 Vector__XXX;\n"
