@@ -208,6 +208,10 @@ int RunDump(const QStringList &arguments)
     line.AddValue({QStringLiteral("f")}, QStringLiteral("FILE"), QStringLiteral("write the log format to FILE"));
     line.AddValue({QStringLiteral("n")}, QStringLiteral("COUNT"), QStringLiteral("end after COUNT frames"));
     line.AddValue({QStringLiteral("T")}, QStringLiteral("MS"), QStringLiteral("end after MS ms without a frame"));
+    line.AddValue({QStringLiteral("dbc")}, QStringLiteral("[CHANNEL=]FILE"),
+                  QStringLiteral("decode the frames on the screen by the DBC file, as decode does,\n"
+                                 "for CHANNEL (can0) or every channel; once per channel; a log\n"
+                                 "written with -l or -f stays plain candump"));
     if (!line.ParseToRun(arguments))
         return 0;
     auto [selection, gateway] = ReadInterfaces(line);
@@ -215,6 +219,7 @@ int RunDump(const QStringList &arguments)
     const long long count = line.Number(QStringLiteral("n"), 1, 1000000000000000LL).value_or(0);
     const long long quietMs = line.Number(QStringLiteral("T"), 1, 1000000000).value_or(0);
 
+    const DbcFiles decoding = DbcFiles::Load(line.Values(QStringLiteral("dbc")), Who);
     const Descriptor signalFd(SignalDescriptor());
     const Descriptor done(::eventfd(0, EFD_CLOEXEC));
     const std::shared_ptr<platform::UdpSocket> socket = OpenReceiveSocket(gateway);
@@ -230,7 +235,8 @@ int RunDump(const QStringList &arguments)
                       std::move(selection), count, [&done] {
                           const std::uint64_t one = 1;
                           [[maybe_unused]] const ssize_t ignored = ::write(done.Get(), &one, sizeof one);
-                      });
+                      },
+                      line.IsSet(QStringLiteral("dbc")) && !output.file ? &decoding : nullptr);
     traffic::GatewayReceiver receiver(
         socket, gateway.Channel(0),
         [&queue](const traffic::RecordRun *runs, std::size_t runCount) { queue.Push(runs, runCount); });

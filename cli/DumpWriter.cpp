@@ -1,9 +1,12 @@
 #include "DumpWriter.h"
 
+#include "GatewayChannel.h"
 #include "Output.h"
+#include "SignalFormat.h"
 #include "SteadyClock.h"
 #include "SystemError.h"
 
+#include <cstring>
 #include <pthread.h>
 
 namespace cli {
@@ -16,8 +19,8 @@ constexpr std::size_t BlockBytes = 1 << 20;
 } // namespace
 
 DumpWriter::DumpWriter(RecordQueue &queue, int fd, DumpFormat format, FrameSelection selection,
-                       long long limit, std::function<void()> done)
-    : format(format), selection(std::move(selection)), limit(limit),
+                       long long limit, std::function<void()> done, const DbcFiles *decoding)
+    : format(format), selection(std::move(selection)), decoding(decoding), limit(limit),
       thread([this, &queue, fd, done = std::move(done)] { Run(queue, fd, done); })
 {
 }
@@ -44,6 +47,25 @@ bool DumpWriter::Flush(int fd, const char *data, std::size_t size)
     return false;
 }
 
+std::size_t DumpWriter::WriteDecoded(std::vector<char> &out, std::size_t used, int channel,
+                                     const protocol::BusFrame &frame, std::int64_t arrivedNs)
+{
+    char line[DumpFormat::MaxLineChars];
+    const std::size_t length = format.Line(line, channel, frame, arrivedNs);
+    const char *name = platform::ChannelName(channel);
+    const dbc::FrameDecoder *decoder = decoding->For(name);
+    const dbc::Message *message = decoder && !frame.remote ? decoder->Find(frame.id, frame.extended) : nullptr;
+    signalValues.clear();
+    if (message)
+        decoder->Decode(*message, frame.data.data(), frame.DataBytes(), signalValues);
+    decodedText.clear();
+    AppendText(decodedText, std::string_view(line, length - 1), DecodedFrame{{}, name, frame, message, signalValues});
+    if (used + decodedText.size() > out.size())
+        out.resize(used + decodedText.size());
+    std::memcpy(out.data() + used, decodedText.data(), decodedText.size());
+    return decodedText.size();
+}
+
 void DumpWriter::Run(RecordQueue &queue, int fd, const std::function<void()> &done)
 {
     pthread_setname_np(pthread_self(), "writer");
@@ -62,7 +84,8 @@ void DumpWriter::Run(RecordQueue &queue, int fd, const std::function<void()> &do
                 const protocol::BusFrame frame = protocol::FromRecord(records + i * protocol::FrameSize);
                 if (!selection.Accepts(channel, frame))
                     continue;
-                used += format.Line(out.data() + used, channel, frame, arrivedNs);
+                used += decoding ? WriteDecoded(out, used, channel, frame, arrivedNs)
+                                 : format.Line(out.data() + used, channel, frame, arrivedNs);
                 ++count;
                 if (used >= BlockBytes) {
                     writing = Flush(fd, out.data(), used);

@@ -21,6 +21,7 @@ private slots:
     void decodeRefuses_data();
     void decodeRefuses();
     void dbcShowsWhatWasRead();
+    void dumpDecodesOnTheScreenOnly();
     void sendEncodesTheMessage_data();
     void sendEncodesTheMessage();
     void sendRefusesBeforeSending_data();
@@ -237,6 +238,38 @@ void TestCliSignals::dbcShowsWhatWasRead()
     QCOMPARE(diagnostics[0].toObject()["severity"].toString(), QString("error"));
     QCOMPARE(diagnostics[0].toObject()["line"].toInt(), 4);
     QCOMPARE(diagnostics[1].toObject()["message"].toString(), QString("unknown keyword 'FOO_'; every such statement skipped"));
+}
+
+// dump --dbc decodes what it shows; the log it writes stays plain candump.
+void TestCliSignals::dumpDecodesOnTheScreenOnly()
+{
+    const QString dbc = Write("engine.dbc", Engine);
+    testsupport::UdpPeer gateway(2);
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    const QStringList common = Args("dump -a 127.0.0.1 -n 2 -p") << QString::number(gateway.Port()) << "-P"
+                                                                  << QString::number(hostPort) << "--dbc" << dbc;
+    const QByteArray engine = QByteArray::fromHex("08000001231027500100000000");
+    const QByteArray other = QByteArray::fromHex("01000001240100000000000000");
+    {
+        clitest::CliProcess dump(common);
+        QVERIFY(dump.WaitUntilBound(hostPort));
+        QVERIFY(gateway.Send(engine + other, hostPort, 1));
+        const clitest::CliResult result = dump.Finish();
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.output, QByteArray("  can1  123   [8]  10 27 50 01 00 00 00 00  Engine: Speed=100 km/h Temp=40 degC Gear=First\n"
+                                           "  can1  124   [1]  01\n"));
+    }
+    const QString log = folder->filePath("plain.log");
+    clitest::CliProcess dump(QStringList(common) << "-f" << log);
+    QVERIFY(dump.WaitUntilBound(hostPort));
+    QVERIFY(gateway.Send(engine + other, hostPort, 0));
+    QCOMPARE(dump.Finish().exitCode, 0);
+    QFile written(log);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = written.readAll().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[0].endsWith(") can0 123#1027500100000000"), lines[0].constData());
+    QVERIFY2(lines[1].endsWith(") can0 124#01"), lines[1].constData());
 }
 
 void TestCliSignals::sendEncodesTheMessage_data()
