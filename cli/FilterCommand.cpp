@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "ConfigCommand.h"
+#include "DbcFiles.h"
 #include "Errors.h"
 #include "Explanation.h"
 #include "GatewayOptions.h"
@@ -33,6 +34,10 @@ const QString Description = QStringLiteral(
     "  make ID|LOW-HIGH... --apply -a IPV4 can0|can1 --mode single|dual\n"
     "                     also writes the one of that mode to the channel; nothing\n"
     "                     else of the gateway's settings changes\n"
+    "  make --dbc FILE MESSAGE...\n"
+    "                     the same for the identifiers of messages of a DBC file; a\n"
+    "                     J1939 message's from every source address (and, below\n"
+    "                     PDU format 240, to every destination)\n"
     "\n"
     "Identifiers are hexadecimal, as candump writes them: 123, 0x123, 100-17F.");
 
@@ -111,17 +116,62 @@ void Explain(const platform::CommandLine &line, const QStringList &words)
         PrintResult(filter::ExplanationText(explanation));
 }
 
+// The identifiers a message's frames carry: its own, or for a J1939
+// message its parameter group's from every source address, and below PDU
+// format 240 to every destination too, as decoding takes them.
+filter::IdRange MessageIds(const dbc::Message &message)
+{
+    if (message.format != dbc::FrameFormat::J1939)
+        return {message.id, message.id};
+    const bool toDestination = ((message.id >> 16) & 0xFF) < 240;
+    const std::uint32_t any = toDestination ? 0xFFFF : 0xFF;
+    return {message.id & ~any, message.id | any};
+}
+
+// "Engine 123, EEC1 0CF00400-0CF004FF": the messages' identifiers, before
+// the filters that pass them.
+QString MessagesText(const QStringList &names, const std::vector<filter::IdRange> &ranges, bool extended)
+{
+    QStringList parts;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const int width = extended ? 8 : 3;
+        QString ids = QStringLiteral("%1").arg(ranges[i].low, width, 16, QLatin1Char('0')).toUpper();
+        if (ranges[i].high != ranges[i].low)
+            ids += QLatin1Char('-') + QStringLiteral("%1").arg(ranges[i].high, width, 16, QLatin1Char('0')).toUpper();
+        parts << names[qsizetype(i)] + QLatin1Char(' ') + ids;
+    }
+    return QStringLiteral("Messages: %1\n").arg(parts.join(QStringLiteral(", ")));
+}
+
 void Make(const platform::CommandLine &line, const QStringList &words)
 {
-    const bool extended = line.IsSet(QStringLiteral("ext"));
+    const bool byDbc = line.IsSet(QStringLiteral("dbc"));
+    bool extended = line.IsSet(QStringLiteral("ext"));
     const bool apply = line.IsSet(QStringLiteral("apply"));
     Refuse(line, {QStringLiteral("code"), QStringLiteral("mask"), QStringLiteral("json")},
            QStringLiteral("goes with explain"));
+    if (byDbc)
+        Refuse(line, {QStringLiteral("ext")}, QStringLiteral("does not go with --dbc: the messages say"));
+    const std::unique_ptr<dbc::Database> database =
+        byDbc ? ReadDbcFile(line.Value(QStringLiteral("dbc")), line.Program()) : nullptr;
     std::vector<filter::IdRange> ranges;
     QStringList channels;
+    QStringList messageNames;
     for (const QString &word : words) {
         if (NamesChannel(word)) {
             channels << word;
+            continue;
+        }
+        if (database) {
+            const dbc::Message *message = database->Find(word.toStdString());
+            if (!message || message->independent)
+                throw UsageError(QStringLiteral("%1 has no message %2").arg(line.Value(QStringLiteral("dbc")), word));
+            if (!ranges.empty() && message->Extended() != extended)
+                throw UsageError(QStringLiteral("%1 and %2 are of standard and extended frames: one filter passes one kind")
+                                     .arg(messageNames.front(), word));
+            extended = message->Extended();
+            ranges.push_back(MessageIds(*message));
+            messageNames << word;
             continue;
         }
         const std::optional<filter::IdRange> range = filter::ParseIdRange(word, extended);
@@ -133,7 +183,8 @@ void Make(const platform::CommandLine &line, const QStringList &words)
         ranges.push_back(*range);
     }
     if (ranges.empty())
-        throw UsageError(QStringLiteral("make needs identifiers or ranges"));
+        throw UsageError(byDbc ? QStringLiteral("make --dbc needs the names of messages")
+                               : QStringLiteral("make needs identifiers or ranges"));
 
     std::optional<traffic::ConfigClientOptions> options;
     int channel = 0;
@@ -152,7 +203,7 @@ void Make(const platform::CommandLine &line, const QStringList &words)
     }
 
     const filter::MadeFilters made = filter::Make(ranges, extended);
-    PrintResult(filter::MadeText(made));
+    PrintResult((byDbc ? MessagesText(messageNames, ranges, extended) : QString()) + filter::MadeText(made));
     if (!options)
         return;
     traffic::ConfigClient client = OpenConfigClient(*options);
@@ -175,6 +226,8 @@ int RunFilter(const QStringList &arguments)
     line.AddFlag({QStringLiteral("json")}, QStringLiteral("explain: one JSON object instead of text"));
     line.AddFlag({QStringLiteral("ext")}, QStringLiteral("make: the identifiers are extended (29 bits)"));
     line.AddFlag({QStringLiteral("apply")}, QStringLiteral("make: write the setting of --mode to the channel"));
+    line.AddValue({QStringLiteral("dbc")}, QStringLiteral("FILE"),
+                  QStringLiteral("make: the words are names of messages of the DBC file FILE"));
     AddGatewayOptions(line, GatewayUse::Settings, true);
     AddConfigOptions(line);
     if (!line.ParseToRun(arguments))
@@ -183,7 +236,7 @@ int RunFilter(const QStringList &arguments)
     const QStringList positional = line.Positional();
     const QString action = positional.value(0);
     if (action != QLatin1String("make"))
-        Refuse(line, {QStringLiteral("ext"), QStringLiteral("apply")}, QStringLiteral("goes with make"));
+        Refuse(line, {QStringLiteral("ext"), QStringLiteral("apply"), QStringLiteral("dbc")}, QStringLiteral("goes with make"));
     if (action == QLatin1String("explain"))
         Explain(line, positional.mid(1));
     else if (action == QLatin1String("make"))

@@ -22,6 +22,8 @@ private slots:
     void decodeRefuses();
     void dbcShowsWhatWasRead();
     void dumpDecodesOnTheScreenOnly();
+    void filterPassesTheMessages_data();
+    void filterPassesTheMessages();
     void sendEncodesTheMessage_data();
     void sendEncodesTheMessage();
     void sendRefusesBeforeSending_data();
@@ -270,6 +272,56 @@ void TestCliSignals::dumpDecodesOnTheScreenOnly()
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[0].endsWith(") can0 123#1027500100000000"), lines[0].constData());
     QVERIFY2(lines[1].endsWith(") can0 124#01"), lines[1].constData());
+}
+
+void TestCliSignals::filterPassesTheMessages_data()
+{
+    QTest::addColumn<QString>("messages");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // standard output, or standard error for a refusal
+    // EEC1 is J1939 (group F004): its frames come from every source address.
+    QTest::newRow("a J1939 message")
+        << "EEC1" << 0
+        << "Messages: EEC1 0CF00400-0CF004FF\n"
+           "single mode: code 67802000, mask 000007FF\n"
+           "  passes pattern 0CF004xx (256 ids: 0x0CF00400-0x0CF004FF); no other identifier passes\n"
+           "dual mode: code 67806780, mask 00000000 (best effort)\n"
+           "  both filters pass pattern 0CF0[000x]xxx (8192 ids: 0x0CF00000-0x0CF01FFF); 7936 other identifiers pass\n"
+           "(in a pattern x is any hex digit, and a digit in brackets is written bit by bit, x any bit)\n";
+    QTest::newRow("a standard message")
+        << "Engine" << 0
+        << "Messages: Engine 123\n"
+           "single mode: code 24600000, mask 001FFFFF\n"
+           "  passes 0x123; no other identifier passes; data bytes are left free\n"
+           "dual mode: code 24602460, mask 001F001F\n"
+           "  both filters pass 0x123; no other identifier passes\n";
+    QTest::newRow("standard and extended together")
+        << "EEC1 Engine" << 2
+        << "corvane-cli filter: EEC1 and Engine are of standard and extended frames: one filter passes one kind\n"
+           "Try 'corvane-cli filter --help'.\n";
+    QTest::newRow("no such message") << "Brakes" << 2
+                                     << "corvane-cli filter: DBC has no message Brakes\nTry 'corvane-cli filter --help'.\n";
+}
+
+void TestCliSignals::filterPassesTheMessages()
+{
+    QFETCH(QString, messages);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    const QString dbc = Write("j1939.dbc", QByteArray(Engine) +
+                                               "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"reserved\",\"J1939PG\";\n"
+                                               "BO_ 2364540158 EEC1: 8 ECU\n"
+                                               " SG_ EngineSpeed : 24|16@1+ (0.125,0) [0|8031.875] \"rpm\" ECU\n"
+                                               "BA_ \"VFrameFormat\" BO_ 2364540158 3;\n");
+    const clitest::CliResult result = RunCli(Args("filter make --dbc") << dbc << messages.split(' '));
+    QCOMPARE(result.exitCode, exitCode);
+    if (exitCode == 0) {
+        QCOMPARE(result.errors, QString());
+        QCOMPARE(QString::fromUtf8(result.output), output);
+    } else {
+        QCOMPARE(result.errors, output.replace("DBC", dbc));
+        QCOMPARE(result.output, QByteArray());
+    }
 }
 
 void TestCliSignals::sendEncodesTheMessage_data()
