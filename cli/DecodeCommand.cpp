@@ -19,12 +19,12 @@ int RunDecode(const QStringList &arguments)
                        "frames, pass as they are. Follows candump through a pipe:\n"
                        "  candump -L can0 | corvane-cli decode --dbc engine.dbc"));
     line.AddValue({QStringLiteral("dbc")}, QStringLiteral("[CHANNEL=]FILE"),
-                  QStringLiteral("the DBC file for the log's interface CHANNEL (can0), or without\n"
-                                 "CHANNEL= for every interface that has none of its own; once per\n"
-                                 "channel: --dbc can0=powertrain.dbc --dbc can1=body.dbc"));
+                  QStringLiteral("the DBC file for the log's interface CHANNEL (can0), or without "
+                                 "CHANNEL= for every interface that has none of its own; once per "
+                                 "channel:\n--dbc can0=powertrain.dbc --dbc can1=body.dbc"));
     line.AddFlag({QStringLiteral("csv")},
-                 QStringLiteral("CSV (RFC 4180, UTF-8) instead: a header row, then one row per signal:\n"
-                                "time,channel,identifier,message,signal,value,unit,label"));
+                 QStringLiteral("CSV (RFC 4180, UTF-8) instead: a header row, then one row per "
+                                "signal:\ntime,channel,identifier,message,signal,value,unit,label"));
     line.AddFlag({QStringLiteral("json")},
                  QStringLiteral("a JSON object per frame and line instead, for scripts"));
     if (!line.ParseToRun(arguments))

@@ -209,8 +209,8 @@ int RunDump(const QStringList &arguments)
     line.AddValue({QStringLiteral("n")}, QStringLiteral("COUNT"), QStringLiteral("end after COUNT frames"));
     line.AddValue({QStringLiteral("T")}, QStringLiteral("MS"), QStringLiteral("end after MS ms without a frame"));
     line.AddValue({QStringLiteral("dbc")}, QStringLiteral("[CHANNEL=]FILE"),
-                  QStringLiteral("decode the frames on the screen by the DBC file, as decode does,\n"
-                                 "for CHANNEL (can0) or every channel; once per channel; a log\n"
+                  QStringLiteral("decode the frames on the screen by the DBC file, as decode does, "
+                                 "for CHANNEL (can0) or every channel; once per channel; a log "
                                  "written with -l or -f stays plain candump"));
     if (!line.ParseToRun(arguments))
         return 0;

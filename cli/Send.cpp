@@ -112,9 +112,9 @@ int RunSend(const QStringList &arguments)
     line.AddValue({QStringLiteral("i"), QStringLiteral("interval")}, QStringLiteral("MS"),
                   QStringLiteral("MS ms from one frame to the next, without drift (0: as fast as possible)"));
     line.AddValue({QStringLiteral("dbc")}, QStringLiteral("FILE"),
-                  QStringLiteral("send a message of the DBC file FILE instead, its signals given as\n"
-                                 "SIGNAL=VALUE (a number or a value-table name): CHANNEL MESSAGE\n"
-                                 "[SIGNAL=VALUE...]; signals not given take their start value or 0;\n"
+                  QStringLiteral("send a message of the DBC file FILE instead, its signals given as "
+                                 "SIGNAL=VALUE (a number or a value-table name): CHANNEL MESSAGE "
+                                 "[SIGNAL=VALUE...]; signals not given take their start value or 0; "
                                  "with -n and no -i, the message's cycle time is the interval"));
     if (!line.ParseToRun(arguments))
         return 0;
