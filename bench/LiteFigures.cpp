@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-lite's packet list against a bare recvfrom loop: records listed per
 // second at 78 records per datagram, memory per listed record, and the time
 // of 刷新 ("Refresh") on the whole list.

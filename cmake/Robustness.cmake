@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds that look for faults rather than ship: warnings as errors,
 # sanitizers, and the libFuzzer targets. CMakePresets.json names the usual
 # combinations (asan, tsan, fuzz).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A frame as cansend and corvane-cli send take it: any text either is
 // refused at a position inside it or read as a frame that is written back
 // in the log notation and read again as the same frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A line of a candump log as corvane-cli play reads it: any line either is
 // refused at a position inside it or read as a time stamp, an interface and
 // a frame that, written back as dump -L writes them, read the same again.

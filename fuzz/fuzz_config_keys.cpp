@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings as corvane-cli's config set and load take them: key=value text
 // parsed line by line. What is taken must show and load back to the same
 // record, and whatever record a gateway reports must show as lines that load

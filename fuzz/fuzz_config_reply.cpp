@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A datagram from the gateway's configuration port as the configurator takes
 // it: parsed as a reply, shown in the settings fields and the status panels,
 // and the shown fields built back into a record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A datagram as the tester's receiver takes it: split into records and shown
 // in a traffic table. The split and the decoding of each record, without the
 // table, are fuzz_datagram_records.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The identifiers and ranges of corvane-cli filter make, and the code and
 // mask of filter explain, through their parser, checked against a second,
 // independent reading of the grammar. The first byte chooses standard or

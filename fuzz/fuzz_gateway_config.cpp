@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What corvane-gateway is configured by: a datagram on its configuration
 // port, and its command line. The datagram alone, without the command
 // line's text, is fuzz_config_datagrams.

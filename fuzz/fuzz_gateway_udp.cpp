@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A datagram on a channel port of corvane-gateway, under any configuration a
 // host may have written: split into records, each put on the bus, passed
 // through the channel's acceptance filter and timed on the wire. The filter's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compact tester's two texts: the data field turned into a packet as
 // Send does it, and received datagrams listed record by record among the
 // dialog's own notices.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A number field's text through the integer conversion of the form programs,
 // and through the tester's identifier and data fields, which put "0x" in
 // front of what the user typed. The conversion is checked against a second,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the benchmarks: each figure of the real tester window
 # (offscreen) against a bare-socket loop in the same run, on loopback.
 # --quick runs each briefly, as a smoke check. With "python" first, the

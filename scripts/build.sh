@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds into build/ (or $BUILD_DIR) with Ninja; with
 # CORVANE_WERROR=ON every warning is an error.
 set -euo pipefail

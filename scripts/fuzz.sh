@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets of fuzz/ with clang (the fuzz preset, into
 # build-fuzz/) and runs each for a bounded time, starting from the corpus in
 # fuzz/corpus/TARGET. Fails when any target finds a crash, a hang, a leak or

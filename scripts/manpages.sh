@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual pages of the command-line programs, made by help2man from their
 # --help and --version, so that a page says what the program says.
 #   scripts/manpages.sh BUILD_DIR            writes man/*.1 anew

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the .deb (scripts/package.sh, in $PACKAGE_BUILD_DIR when set), has
 # lintian check it, installs it on this machine as a user would
 # (apt-get install ./corvane_*.deb), checks what it put in place, and removes

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of everything `cmake --install` puts in place and
 # prints its path. It builds in a folder of its own, build-package/ (or
 # $PACKAGE_BUILD_DIR, which may be empty or missing), configured anew on

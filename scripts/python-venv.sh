@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes DIR a virtual environment of Debian's Python that sees the system's
 # packages (python3-can, pytest) and holds the python-can interface of
 # python/, installed offline from a copy so that the source folder stays

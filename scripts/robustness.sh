@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The robustness checks that CI runs after the normal suite, each in its own
 # build folder:
 #   asan   every test under AddressSanitizer and UndefinedBehaviorSanitizer,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, starts corvane-gateway on 127.0.0.1 (CAN0
 # wired to CAN1, another node sending two frames a second on CAN0) and opens
 # one of the programs against it: corvane (the default), or corvane-config

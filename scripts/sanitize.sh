@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the tests under the sanitizers (CMakePresets.json):
 #   asan  every test, under AddressSanitizer and UndefinedBehaviorSanitizer,
 #         built with clang and warnings as errors (build-asan/)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes a screenshot of a program's window under a private Xvfb display.
 # Usage: scripts/screenshot.sh OUTPUT.png PROGRAM [ARGS...]
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs clang-tidy with the checks of .clang-tidy over every source file of
 # the project (generated files left out), using the compile commands of a
 # clang build: build-asan/ unless BUILD_DIR names another, which must have

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- Wireshark dissector for the FERRIX-I/II gateway's UDP protocol, written
 -- for Wireshark 4.0 as Debian 12 ships it (Lua 5.2) and for later builds
 -- with Lua 5.4, which lacks bit32: bit operations go through Wireshark's own

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Receive figures of the python-can interface, each against a bare Python
 recvfrom loop in the same run, on loopback:
 

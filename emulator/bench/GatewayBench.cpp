@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of corvane-gateway in loop mode, against the bit rate's limit.
 // Starts the gateway on 127.0.0.1 with free ports, floods CAN0 from a host
 // socket for a bounded time and count, and counts what comes back from CAN1.

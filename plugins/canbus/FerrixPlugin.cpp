@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plugin Qt Serial Bus loads for the key "ferrix":
 // QCanBus::instance()->createDevice("ferrix", "192.168.0.101/can0").
 #include "DeviceFactory.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Taking a batch of datagrams off a socket: each datagram's payload, the
 kernel's time of its arrival and its source.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The python-can bus of one channel of a FERRIX-I/II gateway."""
 
 import logging

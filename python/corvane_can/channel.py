@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Channel strings (ADDRESS[:DEVICE_PORT]/can0 or /can1) and the other
 options of a bus."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The UDP socket of one host port, shared by every bus of this process that
 listens there.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The gateway's 13-byte CAN record and its datagrams.
 
 A record is FrameInfo (bit 7 extended, bit 6 remote, bits 3..0 data length),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-bridge between both channels of a real corvane-gateway (its loop
 // wires CAN0 to CAN1) and Qt's virtual CAN bus, with this test as the other
 // node on that bus. The virtual bus meets at a fixed TCP port on 127.0.0.1,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bridge between two gateway channels played by this test's own sockets,
 // the gateway's side on a thread of its own as corvane-bridge runs it, with
 // no process started, so that ThreadSanitizer can watch frames cross between

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plugin's devices against a gateway played by this test's own sockets,
 // so that it runs where no process may be started (ThreadSanitizer): the
 // receive thread, the shared host port and the devices' threads under load.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "ferrix" Qt Serial Bus plugin, loaded by Qt from the build folder
 // (QT_PLUGIN_PATH), against a real corvane-gateway whose loop wires CAN0 to
 // CAN1.

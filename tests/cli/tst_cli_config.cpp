@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-cli config against a real corvane-gateway on loopback, and against
 // a recording peer where nothing may be sent or nothing answers.
 #include "CliRun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-cli filter against a real corvane-gateway on loopback: a made
 // filter written with --apply decides what the gateway's loop lets through,
 // explain reads what a channel holds, and a refused command line sends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gateway's record as key=value settings: every key shown, every key
 // taken, and every refusal named by key and value.
 #include "ConfigKeys.h"

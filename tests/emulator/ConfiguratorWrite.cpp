@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes settings into a gateway through the configurator's real window,
 // offscreen, as a user does:
 //

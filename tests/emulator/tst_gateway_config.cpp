@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane-config against a real corvane-gateway on loopback: the
 // configurator's window, clicked as a user clicks it.
 #include "ConfiguratorWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A channel on a Qt Serial Bus device: corvane-gateway with CAN0 on Qt's
 // virtual CAN bus, and this test as another node on that bus. The virtual
 // bus meets at a fixed TCP port on 127.0.0.1, hence the lock.

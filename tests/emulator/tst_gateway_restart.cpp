@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvane running against a corvane-gateway process that is stopped and
 // started again under it, over and over, while a sending run goes on.
 #include "Boxes.h"

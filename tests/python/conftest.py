@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Fixtures of the python-can interface's tests: a corvane-gateway process
 on 127.0.0.1 (CAN0 wired to CAN1), free ports, a UDP peer playing a gateway."""
 

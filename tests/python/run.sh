@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CTest's entry to the python-can interface's tests: the virtual environment
 # in VENV, then pytest on this folder.
 #

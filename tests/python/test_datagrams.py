@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a bus takes from the host port: whole runs of 1 to 1000 records from
 its gateway's address and channel port, nothing else; and what it sends."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Buses on the two channels of a corvane-gateway process, whose loop wires
 CAN0 to CAN1: what one sends, the other receives."""
 

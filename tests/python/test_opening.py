@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Opening a bus: the channel string, the options, the host port."""
 
 import socket

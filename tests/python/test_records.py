@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The record codec, against the vectors the C++ codec is tested with, and
 the messages it makes."""
 

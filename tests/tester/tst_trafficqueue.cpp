@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-over from the receiver and senders to the window thread: order,
 // merging, and that a table fed from the queue, which holds only the latest
 // received records, ends exactly as if it had been given every record.

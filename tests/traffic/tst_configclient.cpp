@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The synchronous configuration client against gateways scripted on
 // loopback: what it sends, which answers it takes, how it retries, and the
 // messages it fails with.

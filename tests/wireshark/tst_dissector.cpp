@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Wireshark dissector over crafted datagrams of every kind: tshark reads
 // one capture of them all, and each row checks the fields of its packet.
 #include "BitTiming.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Wireshark dissector over a real run: a host on loopback reads and
 // writes corvane-gateway's configuration and sends frames across its loop;
 // the datagrams it sent and received become a capture, which the dissector,
