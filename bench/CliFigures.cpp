@@ -5,6 +5,7 @@
 #include "DumpFormat.h"
 #include "Figures.h"
 #include "Lossless.h"
+#include "SignalDatabase.h"
 #include "Ports.h"
 #include "Stats.h"
 #include "TesterHarness.h"
@@ -62,6 +63,49 @@ Trial DumpTrial(int records, double datagramsPerSecond, milliseconds duration)
     ::kill(pid_t(dump.processId()), SIGTERM);
     dump.waitForFinished(30000);
     return {blaster.RecordsSent(), LinesIn(path), double(blaster.RecordsSent()) / blaster.SecondsTaken()};
+}
+
+// dump writing its lines to standard output, a file, plain or decoded by a
+// DBC file of the message the frames carry (eight signals).
+Trial DumpToOutputTrial(int records, double datagramsPerSecond, milliseconds duration, bool decoded)
+{
+    Blaster blaster(records);
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("dump.txt"));
+    const std::uint16_t port = FreePort();
+    QStringList arguments{"dump", "-a", "127.0.0.1", "-p", QString::number(blaster.DevicePort()), "-P",
+                          QString::number(port), "-L"};
+    if (decoded) {
+        const QString dbc = directory.filePath(QStringLiteral("eight.dbc"));
+        QFile file(dbc);
+        if (!file.open(QIODevice::WriteOnly) || file.write(EightSignalsDbc) < 0)
+            return {};
+        file.close();
+        arguments << QStringLiteral("--dbc") << dbc;
+    }
+    QProcess dump;
+    dump.setStandardOutputFile(path);
+    dump.start(CliProgram(), arguments);
+    QElapsedTimer waited;
+    waited.start();
+    while (!testsupport::PortBound(port) && waited.elapsed() < 10000)
+        RunEvents(5);
+    blaster.Start(port, datagramsPerSecond, duration);
+    blaster.Wait();
+    RunEventsUntilQuiet([&] { return QFileInfo(path).size(); });
+    ::kill(pid_t(dump.processId()), SIGTERM);
+    dump.waitForFinished(30000);
+    return {blaster.RecordsSent(), LinesIn(path), double(blaster.RecordsSent()) / blaster.SecondsTaken()};
+}
+
+Trial DumpDecodedTrial(int records, double datagramsPerSecond, milliseconds duration)
+{
+    return DumpToOutputTrial(records, datagramsPerSecond, duration, true);
+}
+
+Trial DumpPlainTrial(int records, double datagramsPerSecond, milliseconds duration)
+{
+    return DumpToOutputTrial(records, datagramsPerSecond, duration, false);
 }
 
 Trial BareWriterTrial(int records, double datagramsPerSecond, milliseconds duration)
@@ -220,6 +264,10 @@ std::vector<Figure> CliDump(const Settings &settings)
                        "records/s"),
         LossFigure(QStringLiteral("9. cli: dump -f, lost at 42500 frames/s for %1 s").arg(soak.count() / 1000), load,
                    bareLoad),
+        // Decoding against the same dump without it, both writing lines to
+        // standard output redirected to a file.
+        LosslessFigure("9. cli: dump --dbc > FILE, lossless, 1 rec/dgram", HighestLossless(DumpDecodedTrial, 1, 1, step),
+                       HighestLossless(DumpPlainTrial, 1, 1, step), "frames/s"),
     };
 }
 

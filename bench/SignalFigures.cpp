@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DbcReader.h"
 #include "Figures.h"
+#include "SignalDatabase.h"
 #include "FrameDecoder.h"
 
 #include <chrono>
@@ -11,13 +12,8 @@
 #include <vector>
 
 namespace bench {
-namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// A message of eight signals of the kinds a powertrain file holds: both
-// byte orders, a signed one, scaled ones, a few bits and whole bytes.
-const char EightSignals[] = R"(VERSION ""
+const char EightSignalsDbc[] = R"(VERSION ""
 BU_: ECU
 BO_ 291 Powertrain: 8 ECU
  SG_ Speed : 0|16@1+ (0.01,0) [0|655.35] "km/h" ECU
@@ -29,6 +25,10 @@ BO_ 291 Powertrain: 8 ECU
  SG_ Counter : 36|3@0+ (1,0) [0|7] "" ECU
  SG_ Voltage : 53|6@0+ (0.1,0) [0|6.3] "V" ECU
 )";
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // The same message decoded by hand, as code written for that one message
 // would: every shift, mask and scale a constant; a function of its own, as
@@ -102,7 +102,7 @@ std::string LargeFile(std::size_t size)
 
 std::vector<Figure> SignalDecoding(const Settings &settings)
 {
-    const dbc::ReadResult read = dbc::ReadDbc(EightSignals);
+    const dbc::ReadResult read = dbc::ReadDbc(EightSignalsDbc);
     const dbc::FrameDecoder decoder(read.database);
     const std::vector<std::uint8_t> frames = RandomFrames(4096);
     const double seconds = settings.quick ? 0.5 : 3;
