@@ -215,7 +215,8 @@ int RunDump(const QStringList &arguments)
                                  "written with -l or -f stays plain candump"));
     if (!line.ParseToRun(arguments))
         return 0;
-    auto [selection, gateway] = ReadInterfaces(line);
+    Interfaces interfaces = ReadInterfaces(line);
+    const GatewayAddress &gateway = interfaces.gateway;
     const DumpTime time = TimeOption(line);
     const long long count = line.Number(QStringLiteral("n"), 1, 1000000000000000LL).value_or(0);
     const long long quietMs = line.Number(QStringLiteral("T"), 1, 1000000000).value_or(0);
@@ -233,7 +234,7 @@ int RunDump(const QStringList &arguments)
     const protocol::candump::LengthCode code =
         line.IsSet(QStringLiteral("8")) ? protocol::candump::LengthCode::Raw : protocol::candump::LengthCode::AsLength;
     DumpWriter writer(queue, output.fd, DumpFormat(output.file || line.IsSet(QStringLiteral("L")), time, code),
-                      std::move(selection), count, [&done] {
+                      std::move(interfaces.selection), count, [&done] {
                           const std::uint64_t one = 1;
                           [[maybe_unused]] const ssize_t ignored = ::write(done.Get(), &one, sizeof one);
                       },
