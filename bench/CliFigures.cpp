@@ -44,38 +44,27 @@ std::uint64_t LinesIn(const QString &path)
 
 // corvane-cli dump -f, fed by the blaster in the gateway's place; its figure
 // is the lines of its log.
-Trial DumpTrial(int records, double datagramsPerSecond, milliseconds duration)
+// Where a dump's lines go: its log file (-f), or standard output (a file),
+// plain or decoded by a DBC file of the message the frames carry (eight
+// signals).
+enum class DumpOutput { LogFile, Plain, Decoded };
+
+Trial DumpTrialTo(DumpOutput to, int records, double datagramsPerSecond, milliseconds duration)
 {
     Blaster blaster(records);
     QTemporaryDir directory;
     const QString path = directory.filePath(QStringLiteral("dump.log"));
     const std::uint16_t port = FreePort();
-    QProcess dump;
-    dump.start(CliProgram(), {"dump", "-a", "127.0.0.1", "-p", QString::number(blaster.DevicePort()), "-P",
-                              QString::number(port), "-f", path});
-    QElapsedTimer waited;
-    waited.start();
-    while (!testsupport::PortBound(port) && waited.elapsed() < 10000)
-        RunEvents(5);
-    blaster.Start(port, datagramsPerSecond, duration);
-    blaster.Wait();
-    RunEventsUntilQuiet([&] { return QFileInfo(path).size(); });
-    ::kill(pid_t(dump.processId()), SIGTERM);
-    dump.waitForFinished(30000);
-    return {blaster.RecordsSent(), LinesIn(path), double(blaster.RecordsSent()) / blaster.SecondsTaken()};
-}
-
-// dump writing its lines to standard output, a file, plain or decoded by a
-// DBC file of the message the frames carry (eight signals).
-Trial DumpToOutputTrial(int records, double datagramsPerSecond, milliseconds duration, bool decoded)
-{
-    Blaster blaster(records);
-    QTemporaryDir directory;
-    const QString path = directory.filePath(QStringLiteral("dump.txt"));
-    const std::uint16_t port = FreePort();
     QStringList arguments{"dump", "-a", "127.0.0.1", "-p", QString::number(blaster.DevicePort()), "-P",
-                          QString::number(port), "-L"};
-    if (decoded) {
+                          QString::number(port)};
+    QProcess dump;
+    if (to == DumpOutput::LogFile) {
+        arguments << QStringLiteral("-f") << path;
+    } else {
+        arguments << QStringLiteral("-L");
+        dump.setStandardOutputFile(path);
+    }
+    if (to == DumpOutput::Decoded) {
         const QString dbc = directory.filePath(QStringLiteral("eight.dbc"));
         QFile file(dbc);
         if (!file.open(QIODevice::WriteOnly) || file.write(EightSignalsDbc) < 0)
@@ -83,8 +72,6 @@ Trial DumpToOutputTrial(int records, double datagramsPerSecond, milliseconds dur
         file.close();
         arguments << QStringLiteral("--dbc") << dbc;
     }
-    QProcess dump;
-    dump.setStandardOutputFile(path);
     dump.start(CliProgram(), arguments);
     QElapsedTimer waited;
     waited.start();
@@ -98,14 +85,19 @@ Trial DumpToOutputTrial(int records, double datagramsPerSecond, milliseconds dur
     return {blaster.RecordsSent(), LinesIn(path), double(blaster.RecordsSent()) / blaster.SecondsTaken()};
 }
 
+Trial DumpTrial(int records, double datagramsPerSecond, milliseconds duration)
+{
+    return DumpTrialTo(DumpOutput::LogFile, records, datagramsPerSecond, duration);
+}
+
 Trial DumpDecodedTrial(int records, double datagramsPerSecond, milliseconds duration)
 {
-    return DumpToOutputTrial(records, datagramsPerSecond, duration, true);
+    return DumpTrialTo(DumpOutput::Decoded, records, datagramsPerSecond, duration);
 }
 
 Trial DumpPlainTrial(int records, double datagramsPerSecond, milliseconds duration)
 {
-    return DumpToOutputTrial(records, datagramsPerSecond, duration, false);
+    return DumpTrialTo(DumpOutput::Plain, records, datagramsPerSecond, duration);
 }
 
 Trial BareWriterTrial(int records, double datagramsPerSecond, milliseconds duration)

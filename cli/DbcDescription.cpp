@@ -59,6 +59,14 @@ std::string Selection(const dbc::Message &message, const dbc::Signal &signal)
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 
+QJsonArray Names(const std::vector<std::string> &names)
+{
+    QJsonArray array;
+    for (const std::string &name : names)
+        array.append(Q(name));
+    return array;
+}
+
 } // namespace
 
 std::string DescribeText(const std::string &path, const dbc::ReadResult &read)
@@ -147,10 +155,7 @@ std::string DescribeJson(const std::string &path, const dbc::ReadResult &read)
             }
             if (signal.startValue)
                 item["start_value"] = *signal.startValue;
-            QJsonArray receivers;
-            for (const std::string &receiver : signal.receivers)
-                receivers.append(Q(receiver));
-            item["receivers"] = receivers;
+            item["receivers"] = Names(signal.receivers);
             QJsonObject labels;
             for (const auto &[raw, label] : signal.labels)
                 labels[QString::number(raw)] = Q(label);
@@ -166,10 +171,7 @@ std::string DescribeJson(const std::string &path, const dbc::ReadResult &read)
                          {"signals", signalList}};
         if (message.cycleTime)
             item["cycle_time_ms"] = *message.cycleTime;
-        QJsonArray transmitters;
-        for (const std::string &node : message.transmitters)
-            transmitters.append(Q(node));
-        item["transmitters"] = transmitters;
+        item["transmitters"] = Names(message.transmitters);
         messages.append(item);
     }
     QJsonArray diagnostics;

@@ -4,6 +4,7 @@
 #include "Candump.h"
 #include "Errors.h"
 #include "Output.h"
+#include "Replay.h"
 #include "SignalFormat.h"
 
 #include <QFile>
@@ -80,11 +81,7 @@ long long DecodeLog(const QString &path, const DbcFiles &files, SignalOutput out
             logLine = protocol::candump::ParseLine(line);
         } catch (const protocol::candump::ParseError &error) {
             out.Flush();
-            throw RunError(QStringLiteral("%1:%2: %3 (character %4)")
-                               .arg(name)
-                               .arg(number)
-                               .arg(error.Message)
-                               .arg(error.Position + 1));
+            throw RunError(LogLineRefusal(name, number, error));
         }
         ++frames;
         const dbc::FrameDecoder *decoder = files.For(logLine.interface);

@@ -33,6 +33,11 @@ int ChannelOfInterface(const ChannelMap &map, std::string_view interface)
 
 } // namespace
 
+QString LogLineRefusal(const QString &file, long long line, const protocol::candump::ParseError &error)
+{
+    return QStringLiteral("%1:%2: %3 (character %4)").arg(file).arg(line).arg(error.Message).arg(error.Position + 1);
+}
+
 Replay ReadReplay(const QString &path, const ChannelMap &map)
 {
     // "-" is standard input, as canplayer reads it.
@@ -61,11 +66,7 @@ Replay ReadReplay(const QString &path, const ChannelMap &map)
         try {
             read = protocol::candump::ParseLine(line);
         } catch (const protocol::candump::ParseError &error) {
-            throw RunError(QStringLiteral("%1:%2: %3 (character %4)")
-                               .arg(name)
-                               .arg(number)
-                               .arg(error.Message)
-                               .arg(error.Position + 1));
+            throw RunError(LogLineRefusal(name, number, error));
         }
         const int channel = ChannelOfInterface(map, read.interface);
         if (channel < 0) {

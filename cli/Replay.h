@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CanFrame.h"
+#include "Candump.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,10 @@ struct Replay {
 // The channel each played log interface goes to; empty plays can0 and can1
 // as they are named.
 using ChannelMap = std::map<std::string, int, std::less<>>;
+
+// "FILE:LINE: reason (character N)": a line of a candump log that is no
+// log line.
+QString LogLineRefusal(const QString &file, long long line, const protocol::candump::ParseError &error);
 
 // Reads a whole candump log ("-": standard input) before anything is sent.
 // Lines that do not start with '(' are comments, as canplayer takes them; a

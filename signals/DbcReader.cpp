@@ -3,6 +3,7 @@
 
 #include "DbcLexer.h"
 #include "DbcText.h"
+#include "NumberText.h"
 #include "SignalLayout.h"
 
 #include <algorithm>
@@ -133,19 +134,12 @@ private:
     double Real(const char *what)
     {
         const Token &token = lexer.Peek();
-        if (token.kind != Token::Number)
+        const std::optional<NumberText> number =
+            token.kind == Token::Number ? ReadNumber(token.text) : std::nullopt;
+        if (!number)
             throw Unreadable{token, what};
-        double value = 0;
-        std::string_view digits = token.text;
-        if (!digits.empty() && digits.front() == '+')
-            digits.remove_prefix(1);
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (error != std::errc() || end != digits.data() + digits.size()) {
-            // Hexadecimal numbers are integers.
-            return double(Integer(what));
-        }
         lexer.Take();
-        return value;
+        return number->real;
     }
 
     // An integer of up to 64 bits, negative or not; the value as unsigned
@@ -155,25 +149,11 @@ private:
         const Token &token = lexer.Peek();
         if (token.kind != Token::Number)
             throw Unreadable{token, what};
-        std::string_view digits = token.text;
-        bool negative = false;
-        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
-            negative = digits.front() == '-';
-            digits.remove_prefix(1);
-        }
-        int base = 10;
-        if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-            base = 16;
-            digits.remove_prefix(2);
-        }
-        std::uint64_t magnitude = 0;
-        const auto [end, error] =
-            std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
-        if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() ||
-            (negative && magnitude > (std::uint64_t(1) << 63)))
+        const std::optional<NumberText> number = ReadNumber(token.text);
+        if (!number || !number->isInteger || (number->negative && number->magnitude > (std::uint64_t(1) << 63)))
             throw Unreadable{token, std::string(what) + " (a whole number of at most 64 bits)"};
         lexer.Take();
-        return negative ? std::int64_t(0 - magnitude) : std::int64_t(magnitude);
+        return number->negative ? std::int64_t(0 - number->magnitude) : std::int64_t(number->magnitude);
     }
 
     int SmallInteger(const char *what, std::int64_t low, std::int64_t high)
@@ -796,6 +776,16 @@ private:
         return AttributeValue{Resolved(name, found->second), found->second.isNumber};
     }
 
+    // An object's value of an attribute, or the attribute's default; empty
+    // for neither.
+    std::string AttributeOf(const std::map<std::string, std::string> &attributes, const std::string &name) const
+    {
+        if (const auto it = attributes.find(name); it != attributes.end())
+            return it->second;
+        const std::optional<AttributeValue> fallback = DefaultOf(name);
+        return fallback ? fallback->text : std::string();
+    }
+
     void ApplyAttributes()
     {
         Database &database = result.database;
@@ -805,29 +795,17 @@ private:
         else if (const auto fallback = DefaultOf("BusType"))
             database.busType = fallback->text;
         for (Message &message : database.messages) {
-            std::string format;
-            if (const auto it = message.attributes.find("VFrameFormat"); it != message.attributes.end())
-                format = it->second;
-            else if (const auto fallback = DefaultOf("VFrameFormat"))
-                format = fallback->text;
+            const std::string format = AttributeOf(message.attributes, "VFrameFormat");
             if (format.rfind("J1939", 0) == 0 && message.Extended() && !message.independent)
                 message.format = FrameFormat::J1939;
-            std::string cycle;
-            if (const auto it = message.attributes.find("GenMsgCycleTime"); it != message.attributes.end())
-                cycle = it->second;
-            else if (const auto fallback = DefaultOf("GenMsgCycleTime"))
-                cycle = fallback->text;
+            const std::string cycle = AttributeOf(message.attributes, "GenMsgCycleTime");
             int milliseconds = 0;
             if (!cycle.empty() &&
                 std::from_chars(cycle.data(), cycle.data() + cycle.size(), milliseconds).ec == std::errc() &&
                 milliseconds > 0)
                 message.cycleTime = milliseconds;
             for (Signal &signal : message.signalList) {
-                std::string start;
-                if (const auto it = signal.attributes.find("GenSigStartValue"); it != signal.attributes.end())
-                    start = it->second;
-                else if (const auto fallback = DefaultOf("GenSigStartValue"))
-                    start = fallback->text;
+                const std::string start = AttributeOf(signal.attributes, "GenSigStartValue");
                 double value = 0;
                 if (!start.empty() &&
                     std::from_chars(start.data(), start.data() + start.size(), value).ec == std::errc())

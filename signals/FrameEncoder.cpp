@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FrameEncoder.h"
 
+#include "NumberText.h"
 #include "PhysicalValue.h"
 #include "SignalLayout.h"
 
@@ -11,44 +12,6 @@
 
 namespace dbc {
 namespace {
-
-// A number as written on the command line: whole numbers stay exact.
-struct Number {
-    bool isInteger = false;
-    __int128 integer = 0;
-    double real = 0;
-};
-
-bool ParseNumber(const std::string &text, Number &number)
-{
-    std::string_view digits = text;
-    bool negative = false;
-    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
-    int base = 10;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-        base = 16;
-        digits.remove_prefix(2);
-    }
-    std::uint64_t magnitude = 0;
-    const auto whole = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
-    if (!digits.empty() && whole.ec == std::errc() && whole.ptr == digits.data() + digits.size()) {
-        number.isInteger = true;
-        number.integer = negative ? -__int128(magnitude) : __int128(magnitude);
-        number.real = double(number.integer);
-        return true;
-    }
-    if (base == 16 || digits.empty())
-        return false;
-    double real = 0;
-    const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), real);
-    if (parsed.ec != std::errc() || parsed.ptr != digits.data() + digits.size() || !std::isfinite(real))
-        return false;
-    number.real = negative ? -real : real;
-    return true;
-}
 
 std::string Range(const Signal &signal)
 {
@@ -73,18 +36,18 @@ std::uint64_t RawBitsOf(const Signal &signal, const std::string &text)
     for (const auto &[raw, label] : signal.labels)
         if (label == text)
             return std::uint64_t(raw) & signal.mask;
-    Number number;
-    if (!ParseNumber(text, number)) {
+    const std::optional<NumberText> number = ReadNumber(text);
+    if (!number) {
         std::string names;
         for (const auto &entry : signal.labels)
             names += (names.empty() ? "" : ", ") + entry.second;
         throw EncodeError("signal " + signal.name + ": '" + text.substr(0, 40) + "' is " +
                           (names.empty() ? "not a number" : "neither a number nor one of " + names));
     }
-    if (signal.minimum < signal.maximum && (number.real < signal.minimum || number.real > signal.maximum))
+    if (signal.minimum < signal.maximum && (number->real < signal.minimum || number->real > signal.maximum))
         throw EncodeError("signal " + signal.name + ": " + text + " lies outside its range " + Range(signal));
     if (signal.valueType != ValueType::Integer) {
-        const double scaled = (number.real - signal.offset) / signal.factor;
+        const double scaled = (number->real - signal.offset) / signal.factor;
         if (signal.valueType == ValueType::Float) {
             const auto single = float(scaled);
             if (std::isinf(single) && !std::isinf(scaled))
@@ -99,16 +62,17 @@ std::uint64_t RawBitsOf(const Signal &signal, const std::string &text)
     }
     __int128 low, high, raw;
     RawLimits(signal, low, high);
-    if (number.isInteger && signal.integerScaling && signal.integerFactor != 0) {
+    if (number->isInteger && signal.integerScaling && signal.integerFactor != 0) {
         const auto factor = __int128(signal.integerFactor);
-        const __int128 shifted = number.integer - __int128(signal.integerOffset);
+        const __int128 given = number->negative ? -__int128(number->magnitude) : __int128(number->magnitude);
+        const __int128 shifted = given - __int128(signal.integerOffset);
         // To the nearest step, halves away from zero.
         raw = shifted / factor;
         const __int128 rest = shifted % factor;
         if (2 * (rest < 0 ? -rest : rest) >= (factor < 0 ? -factor : factor))
             raw += (shifted < 0) != (factor < 0) ? -1 : 1;
     } else {
-        const double scaled = std::round((number.real - signal.offset) / signal.factor);
+        const double scaled = std::round((number->real - signal.offset) / signal.factor);
         if (!std::isfinite(scaled) || std::fabs(scaled) >= 0x1p64)
             raw = high + 1;
         else
