@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
   qt6-serialbus-dev libqt6serialbus6-bin
   libgl-dev fonts-noto-cjk fonts-arphic-uming fonts-wqy-microhei
