@@ -13,3 +13,12 @@ if(CORVANE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
         CCACHE_NOHASHDIR=1 ${CORVANE_CCACHE_PROGRAM})
   endif()
 endif()
+
+# Qt Test gives every test the absolute paths of its source and build
+# folders (QT_TESTCASE_SOURCEDIR, QT_TESTCASE_BUILDDIR), so no test object
+# of one clone could serve another. They only serve QFINDTESTDATA, which no
+# test uses: the tests are left without them.
+get_target_property(corvane_qttest_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER corvane_qttest_definitions EXCLUDE REGEX "^QT_TESTCASE_(SOURCE|BUILD)DIR=")
+set_target_properties(Qt6::Test PROPERTIES
+  INTERFACE_COMPILE_DEFINITIONS "${corvane_qttest_definitions}")
