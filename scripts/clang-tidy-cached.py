@@ -9,8 +9,7 @@ contents; under the source tree, their paths in it), its compile command,
 the .clang-tidy files above it, the arguments and clang-tidy's version.
 So a remembered pass stands for the very same inputs. Findings are never
 remembered: a file that had one is checked every time until it passes.
-The memory is the user's (~/.cache/corvane/clang-tidy), shared by every
-clone on the machine, as the compiler cache is.
+The memory is the folder CORVANE_TIDY_CACHE, which scripts/tidy.sh names.
 """
 import hashlib
 import json
@@ -20,8 +19,7 @@ import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-CACHE = os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"),
-                     "corvane", "clang-tidy")
+CACHE = os.environ["CORVANE_TIDY_CACHE"]
 
 
 def in_tree(path):
@@ -108,7 +106,6 @@ def main():
     run = subprocess.run(["clang-tidy"] + arguments, stdout=subprocess.PIPE, text=True)
     sys.stdout.write(run.stdout)
     if run.returncode == 0 and "warning: " not in run.stdout and "error: " not in run.stdout:
-        os.makedirs(CACHE, exist_ok=True)
         open(stamp, "a").close()
     return run.returncode
 

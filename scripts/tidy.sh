@@ -17,6 +17,11 @@ for dir in "$build" "$fuzz_build"; do
   fi
 done
 log=$build/clang-tidy.log
+# The passes are the user's, shared by every clone on the machine, as the
+# compiler cache is; a pass not met again for a month is forgotten.
+export CORVANE_TIDY_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/corvane/clang-tidy
+mkdir -p "$CORVANE_TIDY_CACHE"
+find "$CORVANE_TIDY_CACHE" -type f -mtime +30 -delete
 # Every folder of the project but the build folders, so that a new one is
 # never left out; fuzz/ from the fuzz build.
 files="^$root/(?!build|fuzz/)[^/]+/.*\\.cpp\$"
