@@ -5,12 +5,12 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
   qt6-serialbus-dev libqt6serialbus6-bin
   libgl-dev fonts-noto-cjk fonts-arphic-uming fonts-wqy-microhei
   xvfb xauth x11-apps imagemagick
-  clang libclang-rt-14-dev llvm clang-tidy
+  clang libclang-rt-14-dev lld llvm clang-tidy
   help2man desktop-file-utils lintian
   tshark
   python3-can python3-pytest python3-venv python3-pip python3-setuptools python3-wheel
