@@ -725,6 +725,13 @@ void TestFerrixPlugin::canbusutilSendsAtABitRate()
     const QString canbusutil = QLibraryInfo::path(QLibraryInfo::BinariesPath) + QStringLiteral("/canbusutil");
     if (!QFileInfo(canbusutil).isExecutable())
         QSKIP("canbusutil (libqt6serialbus6-bin) is not installed");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("canbusutil, built without the sanitizer's runtime, cannot load a plugin built with it");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    QSKIP("canbusutil, built without the sanitizer's runtime, cannot load a plugin built with it");
+#endif
+#endif
     const auto can1 = Open(1);
     QVERIFY(can1 && Connect(*can1));
     QProcess tool;
