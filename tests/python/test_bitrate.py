@@ -4,7 +4,9 @@ gateway's settings, flexible data rate refused, the rest ignored."""
 
 import logging
 import os
+import select
 import signal
+import socket
 import subprocess
 import sys
 import time
@@ -77,6 +79,15 @@ def test_logger_writes_the_bitrate_and_logs_the_channel(gateway):
         assert started[0].startswith("Connected to FerrixBus: FERRIX gateway 127.0.0.1 CAN0"), started
         assert gateway.timing(0) == (0x00, 0x1C)
         assert gateway.timing(1) == (0x00, 0x14)
+        # python-can's logger ends cleanly on SIGINT only inside its receive
+        # loop: a frame it prints shows that it is there. The gateway's loop
+        # carries a frame sent to CAN1 to the logger on CAN0.
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sender:
+            deadline = time.monotonic() + WAIT
+            while not select.select([logger.stdout], [], [], 0.2)[0]:
+                assert time.monotonic() < deadline, "the logger printed no frame"
+                sender.sendto(bytes.fromhex("01000001230A00000000000000"), ("127.0.0.1", gateway.device_port + 1))
+            assert "ID:" in logger.stdout.readline()
     finally:
         logger.send_signal(signal.SIGINT)
         out, err = logger.communicate(WAIT)
