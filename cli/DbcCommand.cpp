@@ -25,7 +25,7 @@ int RunDbc(const QStringList &arguments)
     const QStringList positional = line.Positional();
     if (positional.size() != 1)
         throw UsageError(QStringLiteral("one DBC file is needed"));
-    const QString path = positional[0];
+    const QString &path = positional[0];
     const QByteArray bytes = ReadFileBytes(path);
     const dbc::ReadResult read = dbc::ReadDbc(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     const std::string shown = line.IsSet(QStringLiteral("json")) ? DescribeJson(path.toStdString(), read)
