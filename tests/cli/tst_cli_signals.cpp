@@ -161,23 +161,23 @@ void TestCliSignals::decodeRefuses_data()
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("errors");
-    QTest::newRow("no database") << "decode LOG" << 2
+    QTest::newRow("no database") << "decode %LOG%" << 2
                                  << "corvane-cli decode: a DBC file is needed: --dbc FILE\nTry 'corvane-cli decode --help'.\n";
-    QTest::newRow("two forms") << "decode --csv --json --dbc ENGINE LOG" << 2
+    QTest::newRow("two forms") << "decode --csv --json --dbc %ENGINE% %LOG%" << 2
                                << "corvane-cli decode: --csv and --json cannot both be given\nTry 'corvane-cli decode --help'.\n";
     QTest::newRow("two files for one channel")
-        << "decode --dbc can0=ENGINE --dbc can0=BODY LOG" << 2
-        << "corvane-cli decode: --dbc: two files for can0 (ENGINE and BODY)\nTry 'corvane-cli decode --help'.\n";
+        << "decode --dbc can0=%ENGINE% --dbc can0=%BODY% %LOG%" << 2
+        << "corvane-cli decode: --dbc: two files for can0 (%ENGINE% and %BODY%)\nTry 'corvane-cli decode --help'.\n";
     QTest::newRow("a database with an error")
-        << "decode --dbc BROKEN LOG" << 1
-        << "corvane-cli decode: BROKEN:4:14: error: expected '|', found '8'\n"
-           "corvane-cli decode: BROKEN holds 1 error; 'corvane-cli dbc BROKEN' shows what was read\n";
-    QTest::newRow("a line that is no log line") << "decode --dbc ENGINE BADLOG" << 1
-                                                << "corvane-cli decode: BADLOG:2: an identifier is 3 hex digits (standard) or 8 (extended), "
+        << "decode --dbc %BROKEN% %LOG%" << 1
+        << "corvane-cli decode: %BROKEN%:4:14: error: expected '|', found '8'\n"
+           "corvane-cli decode: %BROKEN% holds 1 error; 'corvane-cli dbc %BROKEN%' shows what was read\n";
+    QTest::newRow("a line that is no log line") << "decode --dbc %ENGINE% %BADLOG%" << 1
+                                                << "corvane-cli decode: %BADLOG%:2: an identifier is 3 hex digits (standard) or 8 (extended), "
                                                    "then '#' (character 30)\n";
-    QTest::newRow("a log that is not there") << "decode --dbc ENGINE MISSING" << 1
-                                              << "corvane-cli decode: cannot read MISSING: No such file or directory\n";
-    QTest::newRow("standard output that takes nothing") << "decode --dbc ENGINE LOG >/dev/full" << 1
+    QTest::newRow("a log that is not there") << "decode --dbc %ENGINE% %MISSING%" << 1
+                                              << "corvane-cli decode: cannot read %MISSING%: No such file or directory\n";
+    QTest::newRow("standard output that takes nothing") << "decode --dbc %ENGINE% %LOG% >/dev/full" << 1
                                                          << "corvane-cli decode: cannot write to standard output: No space left on device\n";
 }
 
@@ -187,12 +187,12 @@ void TestCliSignals::decodeRefuses()
     QFETCH(int, exitCode);
     QFETCH(QString, errors);
     const QMap<QString, QString> files{
-        {"ENGINE", Write("engine.dbc", Engine)},
-        {"BODY", Write("body.dbc", Body)},
-        {"BROKEN", Write("broken.dbc", "VERSION \"\"\nBU_: ECU\nBO_ 1 M: 8 ECU\n SG_ Bad : 8 8@1+ (1,0) [0|0] \"\" ECU\n")},
-        {"LOG", Write("run.log", Log)},
-        {"BADLOG", Write("bad.log", "(1702720000.100000) can0 123#00\n(1702720000.200000) can0 1234#00\n")},
-        {"MISSING", folder->filePath("none.log")}};
+        {"%ENGINE%", Write("engine.dbc", Engine)},
+        {"%BODY%", Write("body.dbc", Body)},
+        {"%BROKEN%", Write("broken.dbc", "VERSION \"\"\nBU_: ECU\nBO_ 1 M: 8 ECU\n SG_ Bad : 8 8@1+ (1,0) [0|0] \"\" ECU\n")},
+        {"%LOG%", Write("run.log", Log)},
+        {"%BADLOG%", Write("bad.log", "(1702720000.100000) can0 123#00\n(1702720000.200000) can0 1234#00\n")},
+        {"%MISSING%", folder->filePath("none.log")}};
     bool full = false;
     QStringList words;
     for (QString word : arguments.split(' ')) {
@@ -300,7 +300,7 @@ void TestCliSignals::filterPassesTheMessages_data()
         << "corvane-cli filter: EEC1 and Engine are of standard and extended frames: one filter passes one kind\n"
            "Try 'corvane-cli filter --help'.\n";
     QTest::newRow("no such message") << "Brakes" << 2
-                                     << "corvane-cli filter: DBC has no message Brakes\nTry 'corvane-cli filter --help'.\n";
+                                     << "corvane-cli filter: %DBC% has no message Brakes\nTry 'corvane-cli filter --help'.\n";
 }
 
 void TestCliSignals::filterPassesTheMessages()
@@ -319,7 +319,7 @@ void TestCliSignals::filterPassesTheMessages()
         QCOMPARE(result.errors, QString());
         QCOMPARE(QString::fromUtf8(result.output), output);
     } else {
-        QCOMPARE(result.errors, output.replace("DBC", dbc));
+        QCOMPARE(result.errors, output.replace("%DBC%", dbc));
         QCOMPARE(result.output, QByteArray());
     }
 }
