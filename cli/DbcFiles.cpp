@@ -37,18 +37,18 @@ std::unique_ptr<dbc::Database> ReadDbcFile(const QString &path, const QString &w
     return std::make_unique<dbc::Database>(std::move(read.database));
 }
 
-DbcFiles DbcFiles::Load(const QStringList &specs, const QString &who)
+DbcFiles DbcFiles::Load(const QStringList &arguments, const QString &who)
 {
     DbcFiles loaded;
-    for (const QString &spec : specs) {
+    for (const QString &argument : arguments) {
         File file;
-        const qsizetype equals = spec.indexOf('=');
+        const qsizetype equals = argument.indexOf('=');
         // "can0=engine.dbc"; a path with '=' in it needs a folder before it.
-        if (equals > 0 && !spec.left(equals).contains('/')) {
-            file.channel = spec.left(equals).toStdString();
-            file.path = spec.mid(equals + 1);
+        if (equals > 0 && !argument.left(equals).contains('/')) {
+            file.channel = argument.left(equals).toStdString();
+            file.path = argument.mid(equals + 1);
         } else {
-            file.path = spec;
+            file.path = argument;
         }
         for (const File &other : loaded.files)
             if (other.channel == file.channel)

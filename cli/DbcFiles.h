@@ -22,7 +22,7 @@ public:
     // "FILE:LINE:COLUMN: warning: ..."; a file that cannot be read, or that
     // holds errors (all of them printed), is a RunError; two files for one
     // channel are a UsageError.
-    static DbcFiles Load(const QStringList &specs, const QString &who);
+    static DbcFiles Load(const QStringList &arguments, const QString &who);
 
     // The decoder for a channel ("can0"), or null where no file serves it.
     const dbc::FrameDecoder *For(std::string_view channel) const;
