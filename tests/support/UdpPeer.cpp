@@ -95,7 +95,12 @@ bool UdpPeer::Settle()
 void UdpPeer::Read(int at)
 {
     QUdpSocket &socket = *sockets[std::size_t(at)];
-    while (socket.hasPendingDatagrams()) {
+    // A bounded batch per call: against a sender that outruns this reader
+    // (a run at interval 0 under a sanitizer), reading until the queue is
+    // empty would never return to the event loop. Qt signals again while
+    // datagrams remain.
+    constexpr int Batch = 256;
+    for (int read = 0; read < Batch && socket.hasPendingDatagrams(); ++read) {
         QByteArray data(int(socket.pendingDatagramSize()), Qt::Uninitialized);
         QHostAddress from;
         quint16 port = 0;
