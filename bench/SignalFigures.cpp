@@ -107,30 +107,38 @@ std::vector<Figure> SignalDecoding(const Settings &settings)
     const std::vector<std::uint8_t> frames = RandomFrames(4096);
     const double seconds = settings.quick ? 0.5 : 3;
     double sink = 0;
+    std::vector<double> values;
+    const auto decodeValues = [&](const std::uint8_t *data) {
+        decoder.DecodeValues(*decoder.Find(291, false), data, 8, values);
+        double sum = 0;
+        for (const double value : values)
+            sum += value;
+        return sum;
+    };
     std::vector<dbc::DecodedSignal> out;
-    const double ours = Rate(frames, seconds, [&](const std::uint8_t *data) {
-        const dbc::Message *message = decoder.Find(291, false);
-        decoder.Decode(*message, data, 8, out);
+    const auto decodeExact = [&](const std::uint8_t *data) {
+        decoder.Decode(*decoder.Find(291, false), data, 8, out);
         double sum = 0;
         for (const dbc::DecodedSignal &decoded : out)
             sum += decoded.value.AsDouble();
         return sum;
-    }, sink);
+    };
+    const double ours = Rate(frames, seconds, decodeValues, sink);
+    const double exact = Rate(frames, seconds, decodeExact, sink);
     // Called through a pointer the compiler cannot see through, so that it
     // runs once for each frame as the library's decoder does.
     double (*volatile handDecoder)(const std::uint8_t *) = DecodeByHand;
     const double byHand = Rate(frames, seconds, [&](const std::uint8_t *data) { return handDecoder(data); }, sink);
-    // Both sides must compute the same values, or the race means nothing.
+    // Every side must compute the same values, or the race means nothing.
     bool agree = true;
     for (std::size_t i = 0; i < frames.size() / 8; ++i) {
-        decoder.Decode(*decoder.Find(291, false), &frames[i * 8], 8, out);
-        double sum = 0;
-        for (const dbc::DecodedSignal &decoded : out)
-            sum += decoded.value.AsDouble();
-        agree = agree && std::fabs(sum - DecodeByHand(&frames[i * 8])) < 1e-9;
+        const double expected = DecodeByHand(&frames[i * 8]);
+        agree = agree && std::fabs(decodeValues(&frames[i * 8]) - expected) < 1e-9 &&
+                std::fabs(decodeExact(&frames[i * 8]) - expected) < 1e-9;
     }
     // Two saturated 1 Mbit/s buses of 8-byte frames: about 18,000 frames/s.
-    const QString twoBuses = QString::number(ours / 18000.0, 'f', 0) + " x two buses";
+    const auto twoBuses = [](double rate) { return QString::number(rate / 18000.0, 'f', 0) + " x two buses"; };
+    const QString disagree = QStringLiteral("NOT MEASURED: the decoders disagree");
 
     const std::string large = LargeFile(1 << 20);
     const auto start = Clock::now();
@@ -148,9 +156,12 @@ std::vector<Figure> SignalDecoding(const Settings &settings)
     const double bareSeconds = std::chrono::duration<double>(Clock::now() - bareStart).count() / rounds;
 
     return {
-        Figure(QStringLiteral("DBC decoding, 8 signals (frames/s, 1 core)"), ours, byHand,
+        Figure(QStringLiteral("DBC decoding to numbers, 8 signals (frames/s, 1 core)"), ours, byHand,
                QStringLiteral("frames/s"), QStringLiteral(">= 1.8M, 0.5"), true,
-               agree ? twoBuses : QStringLiteral("NOT MEASURED: the two decoders disagree")),
+               agree ? twoBuses(ours) : disagree),
+        Figure(QStringLiteral("DBC decoding, exact values and names (frames/s)"), exact, byHand,
+               QStringLiteral("frames/s"), QStringLiteral(">= 1.8M"), true,
+               agree ? twoBuses(exact) : disagree),
         Figure(QStringLiteral("DBC reading, 1 MB file"), readSeconds * 1000, bareSeconds * 1000,
                QStringLiteral("ms"), QStringLiteral("< 100 ms"), false,
                QString("%1 messages; baseline: a pass over its lines").arg(messages / std::size_t(rounds)) +

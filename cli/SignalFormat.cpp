@@ -59,7 +59,7 @@ void AppendJsonString(std::string &out, std::string_view text)
 // JSON has no NaN or infinity: a float signal that holds one is null.
 void AppendJsonNumber(std::string &out, const dbc::PhysicalValue &value)
 {
-    if (!value.isInteger && !std::isfinite(value.real))
+    if (!value.IsInteger() && !std::isfinite(value.real))
         out += "null";
     else
         out += dbc::FormatNumber(value);

@@ -12,6 +12,7 @@
 #include "FrameEncoder.h"
 #include "PhysicalValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -101,6 +102,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     std::vector<dbc::DecodedSignal> first;
     decoder.Decode(*message, bytes, length, first);
+    // The numbers are the exact values as doubles, NaN for what is left out.
+    std::vector<double> numbers;
+    decoder.DecodeValues(*message, bytes, length, numbers);
+    std::size_t carried = 0;
+    for (const dbc::DecodedSignal &decoded : first) {
+        const double number = numbers[std::size_t(decoded.signal - message->signalList.data())];
+        const double exact = decoded.value.AsDouble();
+        carried += decoded.present ? 1 : 0;
+        FUZZ_CHECK(decoded.present ? (std::isnan(exact) ? std::isnan(number)
+                                                         : number == exact ||
+                                                               std::fabs(number - exact) <= std::fabs(exact) * 1e-15)
+                                   : std::isnan(number));
+    }
+    FUZZ_CHECK(std::size_t(std::count_if(numbers.begin(), numbers.end(), [](double n) { return !std::isnan(n); })) <=
+               carried);
     std::map<std::string, std::string> values;
     for (const dbc::DecodedSignal &decoded : first) {
         if (!decoded.present)
@@ -116,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t i = 0; i < first.size(); ++i) {
         const dbc::Signal &signal = *first[i].signal;
         FUZZ_CHECK(second[i].signal == &signal);
-        if (first[i].value.isInteger) {
+        if (first[i].value.IsInteger()) {
             FUZZ_CHECK(second[i].bits == first[i].bits);
         } else {
             // A step of the signal, or what a float or double holds of the

@@ -5,7 +5,6 @@
 #include "PhysicalValue.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace dbc {
@@ -38,6 +37,14 @@ public:
     void Decode(const Message &message, const std::uint8_t *data, int length,
                 std::vector<DecodedSignal> &out) const;
 
+    // The message's signals as numbers, for plotting and arithmetic: one
+    // value for each signal of the message, in its order, NaN for a signal
+    // that the frame does not carry (too short, or not selected by its
+    // multiplexor). No exact integers and no value-table names: Decode
+    // gives those. values is resized to the message's signal count.
+    void DecodeValues(const Message &message, const std::uint8_t *data, int length,
+                      std::vector<double> &values) const;
+
 private:
     // What decoding needs of a signal, packed together so that a message's
     // signals lie in a few cache lines.
@@ -59,16 +66,47 @@ private:
         std::uint8_t bytesNeeded; // 9 where it lies past a classic frame
         bool isSigned;
         Kind kind;
+        // Its raw bits read as a signed 64-bit integer, then scaled: every
+        // integer signal but an unsigned one of 64 bits.
+        bool linear;
+    };
+    // The same, as numbers only: what DecodeValues reads for each signal,
+    // two signals to a cache line.
+    struct Scaling {
+        std::uint64_t mask;
+        double factor;
+        double offset;
+        std::uint8_t word;
+        std::uint8_t shift;
+        std::uint8_t signShift;
     };
     struct Plan {
         std::vector<Extraction> signalList;
+        std::vector<Scaling> scalings;
         bool multiplexed = false;
+        // Every signal linear: a frame of at least longest bytes is decoded
+        // without a branch per signal.
+        bool allLinear = true;
+        std::uint8_t longest = 0;
     };
+    // The fast plan of a message of this database without multiplexing;
+    // null for others.
+    const Plan *PlanOf(const Message &message) const;
+
+    struct Entry {
+        std::uint32_t key;
+        const Message *message;
+    };
+    static const Message *Lookup(const std::vector<Entry> &table, std::uint32_t key);
+    static constexpr std::uint32_t StandardIds = 0x800;
 
     const Database &database;
     std::vector<Plan> plans; // one for each of database's messages, in order
-    std::unordered_map<std::uint32_t, const Message *> byId; // id | extended << 31
-    std::unordered_map<std::uint32_t, const Message *> byPgn;
+    // Found for every frame: a standard identifier indexes a table, an
+    // extended one is looked up in sorted order (no hashing, no division).
+    std::vector<const Message *> standard;
+    std::vector<Entry> extended;
+    std::vector<Entry> byPgn; // J1939 parameter groups
 };
 
 } // namespace dbc

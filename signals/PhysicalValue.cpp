@@ -12,11 +12,11 @@ PhysicalValue FloatingPhysical(const Signal &signal, std::uint64_t bits)
         const auto word = std::uint32_t(bits);
         float number;
         std::memcpy(&number, &word, sizeof number);
-        value.real = double(number) * signal.factor + signal.offset;
+        value.SetReal(double(number) * signal.factor + signal.offset);
     } else {
         double number;
         std::memcpy(&number, &bits, sizeof number);
-        value.real = number * signal.factor + signal.offset;
+        value.SetReal(number * signal.factor + signal.offset);
     }
     return value;
 }
@@ -30,11 +30,12 @@ std::string FormatNumber(double value)
 
 std::string FormatNumber(const PhysicalValue &value)
 {
-    if (!value.isInteger)
-        return FormatNumber(value.real);
-    if (value.integer < 0)
-        return std::to_string(std::int64_t(value.integer));
-    return std::to_string(std::uint64_t(value.integer));
+    switch (value.kind) {
+    case PhysicalValue::Signed: return std::to_string(value.integer);
+    case PhysicalValue::Unsigned: return std::to_string(value.unsignedInteger);
+    case PhysicalValue::Real: break;
+    }
+    return FormatNumber(value.real);
 }
 
 } // namespace dbc

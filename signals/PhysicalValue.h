@@ -15,15 +15,36 @@ namespace dbc {
 // double signals). Exact, so that the value printed is the value that
 // encodes back to the same bits, all 64 of them.
 struct PhysicalValue {
-    bool isInteger = false;
-    __int128 integer = 0; // from -2^63 to 2^64 - 1
-    double real = 0;
+    // An exact integer is held as a signed word, or as an unsigned one above
+    // 2^63 - 1: sixteen bytes in all, since a frame's worth of values is
+    // written for every frame.
+    enum Kind : std::uint8_t { Real, Signed, Unsigned };
+    Kind kind = Real;
+    union {
+        double real = 0;
+        std::int64_t integer;
+        std::uint64_t unsignedInteger;
+    };
 
+    bool IsInteger() const { return kind != Real; }
     double AsDouble() const
     {
-        if (!isInteger)
-            return real;
-        return integer < 0 ? double(std::int64_t(integer)) : double(std::uint64_t(integer));
+        switch (kind) {
+        case Signed: return double(integer);
+        case Unsigned: return double(unsignedInteger);
+        case Real: break;
+        }
+        return real;
+    }
+    void SetInteger(std::int64_t value)
+    {
+        kind = Signed;
+        integer = value;
+    }
+    void SetReal(double value)
+    {
+        kind = Real;
+        real = value;
     }
 };
 
@@ -40,14 +61,18 @@ inline PhysicalValue ToPhysical(const Signal &signal, std::uint64_t bits)
     if (signal.integerScaling) {
         const __int128 raw = signal.isSigned ? __int128(signedRaw) : __int128(bits);
         const __int128 exact = raw * signal.integerFactor + signal.integerOffset;
-        if (exact >= __int128(INT64_MIN) && exact <= __int128(UINT64_MAX)) {
-            value.isInteger = true;
-            value.integer = exact;
+        if (exact >= __int128(INT64_MIN) && exact <= __int128(INT64_MAX)) {
+            value.SetInteger(std::int64_t(exact));
+            return value;
+        }
+        if (exact > 0 && exact <= __int128(UINT64_MAX)) {
+            value.kind = PhysicalValue::Unsigned;
+            value.unsignedInteger = std::uint64_t(exact);
             return value;
         }
     }
     const double raw = signal.isSigned ? double(signedRaw) : double(bits);
-    value.real = raw * signal.factor + signal.offset;
+    value.SetReal(raw * signal.factor + signal.offset);
     return value;
 }
 

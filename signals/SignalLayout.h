@@ -27,12 +27,18 @@ struct FrameWords {
 // The data as both words, bytes past length read as zero.
 inline FrameWords WordsOf(const std::uint8_t *data, int length)
 {
-    std::uint8_t bytes[8] = {};
-    if (length > 0)
-        std::memcpy(bytes, data, std::size_t(length > 8 ? 8 : length));
     FrameWords words;
-    for (int i = 0; i < 8; ++i)
-        words.little |= std::uint64_t(bytes[i]) << (8 * i);
+    // A whole classic frame, the common case, is one load.
+    const int count = length >= 8 ? 8 : length;
+    if (count == 8) {
+        std::memcpy(&words.little, data, 8);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        words.little = __builtin_bswap64(words.little);
+#endif
+    } else {
+        for (int i = 0; i < count; ++i)
+            words.little |= std::uint64_t(data[i]) << (8 * i);
+    }
     words.big = __builtin_bswap64(words.little);
     return words;
 }

@@ -5,6 +5,10 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+#include <random>
+
 // Decoding against values worked out by hand from the bits of each frame.
 class DbcDecodeTest : public QObject {
     Q_OBJECT
@@ -13,6 +17,8 @@ private slots:
     void framesDecodeAsWorkedOutByHand_data();
     void framesDecodeAsWorkedOutByHand();
     void decodingReadsNoBytePastTheFrame();
+    void numbersAreTheExactValuesAsDoubles_data();
+    void numbersAreTheExactValuesAsDoubles();
 };
 
 namespace {
@@ -73,6 +79,60 @@ void DbcDecodeTest::decodingReadsNoBytePastTheFrame()
                 for (const dbc::DecodedSignal &decoded : out)
                     QCOMPARE(decoded.present, decoded.signal->lastByte < length);
             }
+        }
+    }
+}
+
+void DbcDecodeTest::numbersAreTheExactValuesAsDoubles_data()
+{
+    QTest::addColumn<QString>("fixture");
+    for (const DbcFixture &file : Fixtures)
+        QTest::newRow(file.name) << QString(file.name);
+}
+
+// The numbers of every signal of every message, in random frames of every
+// length: the exact decoder's value as a double (rounded at most twice), or
+// NaN where the exact decoder leaves the signal out or finds it missing.
+void DbcDecodeTest::numbersAreTheExactValuesAsDoubles()
+{
+    QFETCH(QString, fixture);
+    const dbc::Database database = Read(fixture.toUtf8().constData());
+    const dbc::FrameDecoder decoder(database);
+    std::mt19937 random(11);
+    std::vector<dbc::DecodedSignal> exact;
+    std::vector<double> numbers;
+    for (const dbc::Message &message : database.messages) {
+        for (int round = 0; round < 200; ++round) {
+            const int length = round % 9;
+            std::vector<std::uint8_t> data(static_cast<std::size_t>(length));
+            for (auto &byte : data)
+                byte = std::uint8_t(random());
+            decoder.Decode(message, data.data(), length, exact);
+            decoder.DecodeValues(message, data.data(), length, numbers);
+            QCOMPARE(numbers.size(), message.signalList.size());
+            std::vector<bool> carried(numbers.size());
+            for (const dbc::DecodedSignal &decoded : exact) {
+                const auto index = std::size_t(decoded.signal - message.signalList.data());
+                carried[index] = decoded.present;
+                if (!decoded.present)
+                    continue;
+                const double expected = decoded.value.AsDouble();
+                if (std::isnan(expected)) {
+                    QVERIFY(std::isnan(numbers[index]));
+                    continue;
+                }
+                const double tolerance = std::fabs(expected) * 4 * std::numeric_limits<double>::epsilon();
+                if (!(std::fabs(numbers[index] - expected) <= tolerance))
+                    QFAIL(qPrintable(QString("%1.%2: %3, not %4 (length %5)")
+                                         .arg(QString::fromStdString(message.name),
+                                              QString::fromStdString(decoded.signal->name))
+                                         .arg(numbers[index], 0, 'g', 17)
+                                         .arg(expected, 0, 'g', 17)
+                                         .arg(length)));
+            }
+            for (std::size_t i = 0; i < numbers.size(); ++i)
+                if (!carried[i])
+                    QVERIFY2(std::isnan(numbers[i]), message.signalList[i].name.c_str());
         }
     }
 }
