@@ -135,7 +135,7 @@ double FormattedPerSecond(double seconds)
         std::size_t used = 0;
         for (const protocol::TCanFrame &record : records) {
             arrivedNs += 23000;
-            used += format.Line(out.data() + used, 0, protocol::FromRecord(record.data()), arrivedNs);
+            used += format.Line(out.data() + used, "can0", protocol::FromRecord(record.data()), arrivedNs);
         }
         checksum += used;
         done += records.size();

@@ -3,6 +3,7 @@
 
 #include "AddressText.h"
 #include "CommandLine.h"
+#include "DumpChannels.h"
 #include "DumpWriter.h"
 #include "Errors.h"
 #include "GatewayOptions.h"
@@ -13,9 +14,12 @@
 #include "SystemError.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <fcntl.h>
 #include <poll.h>
@@ -30,6 +34,10 @@ const QString Who = QStringLiteral("corvane-cli dump");
 
 // Records that wait for the writer before the receive thread waits too.
 constexpr std::size_t QueueLimitBytes = 64 << 20;
+
+// Files of a cut log hold this much at least, so that their count stays
+// within what their numbers sort.
+constexpr std::uint64_t MinRotateBytes = 4096;
 
 // A descriptor closed when it goes out of scope.
 class Descriptor {
@@ -79,47 +87,71 @@ DumpTime TimeOption(const platform::CommandLine &line)
     throw UsageError(QStringLiteral("-t takes a (absolute), d (delta) or z (from zero), not '%1'").arg(value));
 }
 
-// Where the lines go: standard output, or a log file.
-struct Output {
-    int fd = STDOUT_FILENO;
-    QString name = QStringLiteral("standard output");
-    bool file = false;
-};
-
-Output OpenOutput(const platform::CommandLine &line)
+// Where the lines go: standard output, or a log file (-l, -f), cut into
+// files by --rotate-size and --rotate-time.
+Rotation ReadRotation(const platform::CommandLine &line)
 {
     const bool automatic = line.IsSet(QStringLiteral("l"));
     if (automatic && line.IsSet(QStringLiteral("f")))
         throw UsageError(QStringLiteral("-l and -f both name the log file: give one of them"));
-    Output output;
-    if (!automatic && !line.IsSet(QStringLiteral("f")))
-        return output;
-    output.name = automatic ? QStringLiteral("corvane-%1.log")
-                                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss")))
-                            : line.Value(QStringLiteral("f"));
-    output.fd = ::open(output.name.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (output.fd < 0)
-        throw RunError(QStringLiteral("cannot write %1: %2").arg(output.name, platform::SystemErrorText(errno)));
-    output.file = true;
-    return output;
+    Rotation rotation;
+    if (const std::optional<std::uint64_t> bytes = line.Size(QStringLiteral("rotate-size"))) {
+        if (*bytes < MinRotateBytes)
+            line.RefuseValue(QStringLiteral("rotate-size"), QStringLiteral("a size of 4K or more"));
+        rotation.bytes = *bytes;
+    }
+    if (const std::optional<std::chrono::milliseconds> period = line.Duration(QStringLiteral("rotate-time"))) {
+        if (*period < std::chrono::seconds(1))
+            line.RefuseValue(QStringLiteral("rotate-time"), QStringLiteral("a time of 1s or more"));
+        rotation.periodNs = std::chrono::nanoseconds(*period).count();
+    }
+    if (rotation.Cuts() && !automatic && !line.IsSet(QStringLiteral("f")))
+        throw UsageError(QStringLiteral("%1 cuts a log file into several: give -l or -f")
+                             .arg(line.Display(rotation.bytes ? QStringLiteral("rotate-size")
+                                                              : QStringLiteral("rotate-time"))));
+    return rotation;
 }
 
-// What was written and what was lost; datagrams from other senders than the
-// gateway's two ports are said, since a wrong -a or -p shows as nothing else
-// than 0 frames.
-void Report(const DumpWriter &writer, const platform::UdpSocket &socket, const traffic::GatewayReceiver &receiver,
-            const GatewayAddress &gateway)
+std::unique_ptr<LogFiles> OpenOutput(const platform::CommandLine &line, const Rotation &rotation)
 {
+    const bool automatic = line.IsSet(QStringLiteral("l"));
+    if (!automatic && !line.IsSet(QStringLiteral("f")))
+        return std::make_unique<LogFiles>();
+    const QString path = automatic ? QStringLiteral("corvane-%1.log")
+                                         .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss")))
+                                   : line.Value(QStringLiteral("f"));
+    const std::int64_t startNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::make_unique<LogFiles>(path, rotation, startNs);
+}
+
+// What was written of each channel and what was lost; datagrams from other
+// senders than the gateways' ports are said, since a wrong -a or -p shows as
+// nothing else than 0 frames.
+void Report(const DumpWriter &writer, const platform::UdpSocket &socket, const traffic::GatewayReceiver &receiver,
+            const DumpChannels &channels)
+{
+    for (const std::size_t source : channels.asked)
+        PrintDiagnostic(Who, QStringLiteral("%1 as %2: %3 frames")
+                                 .arg(channels.ChannelText(source), QString::fromStdString(channels.names[source]))
+                                 .arg(writer.Written(source)));
     QString text = QStringLiteral("%1 frames, %2 datagrams dropped by the system")
                        .arg(writer.Written())
                        .arg(socket.Drops());
-    if (const std::optional<platform::SocketAddress> first = receiver.FirstStranger())
-        text += QStringLiteral("; %1 datagrams from other senders than the gateway's %2 and %3 ignored, "
-                               "the first from %4 (see -a and -p)")
-                    .arg(receiver.Strangers())
-                    .arg(platform::AddressText(gateway.Channel(0)))
-                    .arg(gateway.Channel(1).port)
-                    .arg(platform::AddressText(*first));
+    if (const std::optional<platform::SocketAddress> first = receiver.FirstStranger()) {
+        const platform::GatewayAddress &gateway = channels.gateways[0];
+        text += channels.gateways.size() == 1
+            ? QStringLiteral("; %1 datagrams from other senders than the gateway's %2 and %3 ignored, "
+                             "the first from %4 (see -a and -p)")
+                  .arg(receiver.Strangers())
+                  .arg(platform::AddressText(gateway.Channel(0)))
+                  .arg(gateway.Channel(1).port)
+                  .arg(platform::AddressText(*first))
+            : QStringLiteral("; %1 datagrams from senders that are none of the gateways' channels ignored, "
+                             "the first from %2")
+                  .arg(receiver.Strangers())
+                  .arg(platform::AddressText(*first));
+    }
     PrintDiagnostic(Who, text);
 }
 
@@ -154,32 +186,6 @@ void WaitForEnd(int signalFd, int done, long long quietMs, const DumpWriter &wri
     }
 }
 
-// The frames the interface arguments choose, and the one gateway they name:
-// the gateway of -a and -p, or the one in the names.
-struct Interfaces {
-    FrameSelection selection;
-    GatewayAddress gateway;
-};
-
-Interfaces ReadInterfaces(const platform::CommandLine &line)
-{
-    const platform::ChannelNameRules rules = ChannelRules(line, GatewayUse::Traffic, true);
-    std::optional<platform::GatewayChannel> first;
-    QString firstName;
-    FrameSelection selection = FrameSelection::Parse(line.Positional(), [&](QStringView interface) {
-        const platform::GatewayChannel named = platform::ReadGatewayChannel(interface, rules);
-        if (first && !(named.gateway == first->gateway))
-            throw UsageError(QStringLiteral("'%1' and '%2' name two gateways; a dump takes the traffic of one")
-                                 .arg(firstName, interface.toString()));
-        if (!first) {
-            first = named;
-            firstName = interface.toString();
-        }
-        return named.channel;
-    });
-    return {std::move(selection), ReadGateway(line, first->gateway)};
-}
-
 } // namespace
 
 int RunDump(const QStringList &arguments)
@@ -187,15 +193,23 @@ int RunDump(const QStringList &arguments)
     platform::CommandLine line(
         QStringLiteral("corvane-cli dump"), QStringLiteral("[OPTIONS] [INTERFACE[,FILTER]...]..."),
         QStringLiteral(
-            "Lists every frame the gateway sends, as candump does. INTERFACE is can0, can1\n"
+            "Lists every frame the gateways send, as candump does. INTERFACE is can0, can1\n"
             "or any (the default) of the gateway of -a, or ADDRESS[:DEVICE_PORT]/can0\n"
-            "(/can1, /any); filters after it, from the first comma on, choose its frames:\n"
+            "(/can1, /any) of any number of gateways that send to the one host port;\n"
+            "filters after it, from the first comma on, choose its frames:\n"
             "  ID:MASK   frames whose identifier & MASK equals ID & MASK (can0,123:7FF)\n"
             "  ID~MASK   frames whose identifier & MASK differs\n"
             "  j         frames that pass every filter of the interface, not one\n"
             "An ID of 8 hex digits is an extended frame's (can1,12345678:1FFFFFFF).\n"
-            "SIGUSR1 reports the frames and the datagrams the system dropped, as the end\n"
-            "does; SIGINT, SIGTERM and SIGHUP end the dump with every frame taken written."));
+            "The lines of one gateway name its channels can0 and can1; of several,\n"
+            "g<third octet>.<fourth octet>c<channel> (192.168.0.102/can1: g0.102c1), or\n"
+            "g<fourth octet>p<device port>c<channel> where two gateways share those\n"
+            "octets; --name gives names of its own. A channel named with its address is\n"
+            "named once (an /any beside its /can0 is refused). Datagrams from other\n"
+            "senders are counted and dropped.\n"
+            "SIGUSR1 reports the frames of each channel and the datagrams the system\n"
+            "dropped, as the end does; SIGINT, SIGTERM and SIGHUP end the dump with every\n"
+            "frame taken written."));
     AddGatewayOptions(line, GatewayUse::Traffic, true);
     line.AddFlag({QStringLiteral("L")}, QStringLiteral("candump's log format: (1702720000.123456) can0 123#0A0B0C"));
     line.AddFlag({QStringLiteral("8")},
@@ -207,6 +221,16 @@ int RunDump(const QStringList &arguments)
     line.AddFlag({QStringLiteral("l")},
                  QStringLiteral("write the log format to corvane-YYYY-MM-DD_HHMMSS.log"));
     line.AddValue({QStringLiteral("f")}, QStringLiteral("FILE"), QStringLiteral("write the log format to FILE"));
+    line.AddValue({QStringLiteral("rotate-size")}, QStringLiteral("SIZE"),
+                  QStringLiteral("with -l or -f, start the next file before one would pass SIZE\n"
+                                 "(4K or more: 64K, 100M, 2G); the files are FILE's name with\n"
+                                 "-000001, -000002, ... before its extension, each a whole log"));
+    line.AddValue({QStringLiteral("rotate-time")}, QStringLiteral("TIME"),
+                  QStringLiteral("with -l or -f, start the next file every TIME from the start\n"
+                                 "(1s or more: 30m, 1h, 1d), as --rotate-size names them"));
+    line.AddValue({QStringLiteral("name")}, QStringLiteral("CHANNEL=NAME"),
+                  QStringLiteral("name CHANNEL (192.168.0.102/can1=gw2can1) NAME in the lines: 1\n"
+                                 "to 15 letters, digits, '_', '-' or '.'; may be given again"));
     line.AddValue({QStringLiteral("n")}, QStringLiteral("COUNT"), QStringLiteral("end after COUNT frames"));
     line.AddValue({QStringLiteral("T")}, QStringLiteral("MS"), QStringLiteral("end after MS ms without a frame"));
     line.AddValue({QStringLiteral("dbc")}, QStringLiteral("[CHANNEL=]FILE"),
@@ -215,34 +239,40 @@ int RunDump(const QStringList &arguments)
                                  "written with -l or -f stays plain candump"));
     if (!line.ParseToRun(arguments))
         return 0;
-    Interfaces interfaces = ReadInterfaces(line);
-    const GatewayAddress &gateway = interfaces.gateway;
+    const DumpChannels channels = ReadDumpChannels(
+        line.Positional(), line.Values(QStringLiteral("name")), ChannelRules(line, GatewayUse::Traffic, true));
+    const GatewayAddress hostPort = ReadGateway(line, channels.gateways[0]);
     const DumpTime time = TimeOption(line);
     const long long count = line.Number(QStringLiteral("n"), 1, 1000000000000000LL).value_or(0);
     const long long quietMs = line.Number(QStringLiteral("T"), 1, 1000000000).value_or(0);
+    const Rotation rotation = ReadRotation(line);
 
     const DbcFiles decoding = DbcFiles::Load(line.Values(QStringLiteral("dbc")), Who);
     const Descriptor signalFd(SignalDescriptor());
     const Descriptor done(::eventfd(0, EFD_CLOEXEC));
-    const std::shared_ptr<platform::UdpSocket> socket = OpenReceiveSocket(gateway);
-    const Output output = OpenOutput(line);
-    const Descriptor file(output.file ? output.fd : -1);
-    if (output.file)
-        PrintDiagnostic(Who, QStringLiteral("logging to %1").arg(output.name));
+    const std::shared_ptr<platform::UdpSocket> socket = OpenReceiveSocket(hostPort);
+    const std::unique_ptr<LogFiles> output = OpenOutput(line, rotation);
+    const bool file = output->IsFile();
+    if (file)
+        PrintDiagnostic(Who, QStringLiteral("logging to %1").arg(output->Name()));
 
     RecordQueue queue(QueueLimitBytes);
     const protocol::candump::LengthCode code =
         line.IsSet(QStringLiteral("8")) ? protocol::candump::LengthCode::Raw : protocol::candump::LengthCode::AsLength;
-    DumpWriter writer(queue, output.fd, DumpFormat(output.file || line.IsSet(QStringLiteral("L")), time, code),
-                      std::move(interfaces.selection), count, [&done] {
+    std::size_t nameWidth = 0;
+    for (const std::size_t source : channels.asked)
+        nameWidth = std::max(nameWidth, channels.names[source].size());
+    DumpWriter writer(queue, *output, DumpFormat(file || line.IsSet(QStringLiteral("L")), time, code, nameWidth),
+                      channels.names, channels.selection, count,
+                      [&done] {
                           const std::uint64_t one = 1;
                           [[maybe_unused]] const ssize_t ignored = ::write(done.Get(), &one, sizeof one);
                       },
-                      line.IsSet(QStringLiteral("dbc")) && !output.file ? &decoding : nullptr);
+                      line.IsSet(QStringLiteral("dbc")) && !file ? &decoding : nullptr);
     traffic::GatewayReceiver receiver(
-        socket, gateway.Channel(0),
+        socket, channels.gateways,
         [&queue](const traffic::RecordRun *runs, std::size_t runCount) { queue.Push(runs, runCount); });
-    const auto report = [&] { Report(writer, *socket, receiver, gateway); };
+    const auto report = [&] { Report(writer, *socket, receiver, channels); };
     WaitForEnd(signalFd.Get(), done.Get(), quietMs, writer, report);
     socket->Release();
     receiver.Wait();
@@ -251,7 +281,7 @@ int RunDump(const QStringList &arguments)
     report();
     const QString failure = writer.Failure();
     if (!failure.isEmpty())
-        throw RunError(QStringLiteral("writing to %1 failed: %2").arg(output.name, failure));
+        throw RunError(failure);
     return 0;
 }
 

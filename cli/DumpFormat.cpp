@@ -2,15 +2,15 @@
 #include "DumpFormat.h"
 
 #include "Candump.h"
-#include "GatewayChannel.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace cli {
 
-DumpFormat::DumpFormat(bool log, DumpTime time, protocol::candump::LengthCode code)
-    : log(log), time(log && time != DumpTime::Zero ? DumpTime::Absolute : time), code(code)
+DumpFormat::DumpFormat(bool log, DumpTime time, protocol::candump::LengthCode code, std::size_t nameWidth)
+    : log(log), time(log && time != DumpTime::Zero ? DumpTime::Absolute : time), code(code),
+      nameWidth(std::min(nameWidth, MaxNameChars))
 {
 }
 
@@ -38,7 +38,7 @@ void DumpFormat::Stamp(std::int64_t arrivedNs)
     stampLength = std::size_t(out - stamp);
 }
 
-std::size_t DumpFormat::Line(char *out, int channel, const protocol::BusFrame &frame,
+std::size_t DumpFormat::Line(char *out, std::string_view name, const protocol::BusFrame &frame,
                              std::int64_t arrivedNs)
 {
     char *end = out;
@@ -50,16 +50,19 @@ std::size_t DumpFormat::Line(char *out, int channel, const protocol::BusFrame &f
         *end++ = ' ';
     }
     if (log) {
-        std::memcpy(end, platform::ChannelName(channel), 4);
-        end[4] = ' ';
-        end += 5;
+        std::memcpy(end, name.data(), name.size());
+        end += name.size();
+        *end++ = ' ';
         end += protocol::candump::WriteFrame(end, frame, code);
     } else {
         *end++ = ' ';
-        std::memcpy(end, platform::ChannelName(channel), 4);
-        end[4] = ' ';
-        end[5] = ' ';
-        end += 6;
+        const std::size_t pad = nameWidth > name.size() ? nameWidth - name.size() : 0;
+        std::memset(end, ' ', pad);
+        std::memcpy(end + pad, name.data(), name.size());
+        end += pad + name.size();
+        end[0] = ' ';
+        end[1] = ' ';
+        end += 2;
         end += protocol::candump::WriteScreen(end, frame, indent, code);
         // Once an extended frame is shown, standard identifiers line up
         // under its last digits, as candump has it.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace cli {
 
@@ -22,15 +23,19 @@ enum class DumpTime { None, Absolute, Delta, Zero };
 class DumpFormat {
 public:
     // The log format always has a time stamp: absolute, or since the first
-    // frame for DumpTime::Zero, as candump -L has it.
-    DumpFormat(bool log, DumpTime time, protocol::candump::LengthCode code);
+    // frame for DumpTime::Zero, as candump -L has it. The screen lines pad
+    // each interface's name to nameWidth, the longest, as candump does.
+    DumpFormat(bool log, DumpTime time, protocol::candump::LengthCode code, std::size_t nameWidth = 4);
 
+    // The longest interface name, as Linux (and so canplayer) takes them.
+    static constexpr std::size_t MaxNameChars = 15;
     // The most chars one line takes.
-    static constexpr std::size_t MaxLineChars = 96;
+    static constexpr std::size_t MaxLineChars = 112;
 
-    // Writes the line of a frame of channel that arrived at arrivedNs (ns
-    // since the epoch), with its line end; returns the chars written.
-    std::size_t Line(char *out, int channel, const protocol::BusFrame &frame, std::int64_t arrivedNs);
+    // Writes the line of a frame of the interface name (at most
+    // MaxNameChars) that arrived at arrivedNs (ns since the epoch), with its
+    // line end; returns the chars written.
+    std::size_t Line(char *out, std::string_view name, const protocol::BusFrame &frame, std::int64_t arrivedNs);
 
 private:
     // The time stamp's text for a frame that arrived at arrivedNs.
@@ -39,6 +44,7 @@ private:
     const bool log;
     const DumpTime time;
     const protocol::candump::LengthCode code;
+    const std::size_t nameWidth;
     std::int64_t firstNs = -1;
     std::int64_t previousNs = -1;
     bool indent = false;

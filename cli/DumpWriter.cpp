@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DumpWriter.h"
 
-#include "GatewayChannel.h"
-#include "Output.h"
+#include "Errors.h"
 #include "SignalFormat.h"
 #include "SteadyClock.h"
-#include "SystemError.h"
 
 #include <cstring>
 #include <pthread.h>
@@ -19,10 +17,13 @@ constexpr std::size_t BlockBytes = 1 << 20;
 
 } // namespace
 
-DumpWriter::DumpWriter(RecordQueue &queue, int fd, DumpFormat format, FrameSelection selection,
-                       long long limit, std::function<void()> done, const DbcFiles *decoding)
-    : format(format), selection(std::move(selection)), decoding(decoding), limit(limit),
-      thread([this, &queue, fd, done = std::move(done)] { Run(queue, fd, done); })
+DumpWriter::DumpWriter(RecordQueue &queue, LogFiles &output, DumpFormat format, std::vector<std::string> names,
+                       FrameSelection selection, long long limit, std::function<void()> done,
+                       const DbcFiles *decoding)
+    : format(format), names(std::move(names)), selection(std::move(selection)), decoding(decoding),
+      pending(this->names.size(), 0), limit(limit),
+      writtenOf(std::make_unique<std::atomic<long long>[]>(this->names.size())),
+      thread([this, &queue, &output, done = std::move(done)] { Run(queue, output, done); })
 {
 }
 
@@ -38,36 +39,39 @@ QString DumpWriter::Failure() const
     return failure;
 }
 
-bool DumpWriter::Flush(int fd, const char *data, std::size_t size)
+void DumpWriter::Flush(LogFiles &output, const char *data, std::size_t size)
 {
-    const int error = WriteAll(fd, data, size);
-    if (error == 0)
-        return true;
-    std::lock_guard lock(failureMutex);
-    failure = platform::SystemErrorText(error);
-    return false;
+    output.Write(data, size);
+    long long frames = 0;
+    for (std::size_t source = 0; source < pending.size(); ++source) {
+        if (pending[source] != 0)
+            writtenOf[source].fetch_add(pending[source], std::memory_order_relaxed);
+        frames += pending[source];
+        pending[source] = 0;
+    }
+    written.fetch_add(frames, std::memory_order_relaxed);
 }
 
-std::size_t DumpWriter::WriteDecoded(std::vector<char> &out, std::size_t used, int channel,
+std::size_t DumpWriter::WriteDecoded(std::vector<char> &out, std::size_t used, const std::string &name,
                                      const protocol::BusFrame &frame, std::int64_t arrivedNs)
 {
     char line[DumpFormat::MaxLineChars];
-    const std::size_t length = format.Line(line, channel, frame, arrivedNs);
-    const char *name = platform::ChannelName(channel);
+    const std::size_t length = format.Line(line, name, frame, arrivedNs);
     const dbc::FrameDecoder *decoder = decoding->For(name);
     const dbc::Message *message = decoder && !frame.remote ? decoder->Find(frame.id, frame.extended) : nullptr;
     signalValues.clear();
     if (message)
         decoder->Decode(*message, frame.data.data(), frame.DataBytes(), signalValues);
     decodedText.clear();
-    AppendText(decodedText, std::string_view(line, length - 1), DecodedFrame{{}, name, frame, message, signalValues});
+    AppendText(decodedText, std::string_view(line, length - 1),
+               DecodedFrame{{}, name.c_str(), frame, message, signalValues});
     if (used + decodedText.size() > out.size())
         out.resize(used + decodedText.size());
     std::memcpy(out.data() + used, decodedText.data(), decodedText.size());
     return decodedText.size();
 }
 
-void DumpWriter::Run(RecordQueue &queue, int fd, const std::function<void()> &done)
+void DumpWriter::Run(RecordQueue &queue, LogFiles &output, const std::function<void()> &done)
 {
     pthread_setname_np(pthread_self(), "writer");
     std::vector<std::uint8_t> taken;
@@ -75,37 +79,63 @@ void DumpWriter::Run(RecordQueue &queue, int fd, const std::function<void()> &do
     std::size_t used = 0;
     bool writing = true;
     long long count = 0;
+    const auto fail = [&](const platform::Exception &error) {
+        std::lock_guard lock(failureMutex);
+        failure = error.Message;
+    };
     while (queue.Take(taken)) {
         if (!writing)
             continue;
         const long long before = count;
-        RecordQueue::ForEachRun(taken, [&](int channel, const std::uint8_t *records, std::size_t runLength,
-                                           std::int64_t arrivedNs) {
-            for (std::size_t i = 0; i < runLength && writing; ++i) {
-                const protocol::BusFrame frame = protocol::FromRecord(records + i * protocol::FrameSize);
-                if (!selection.Accepts(channel, frame))
-                    continue;
-                used += decoding ? WriteDecoded(out, used, channel, frame, arrivedNs)
-                                 : format.Line(out.data() + used, channel, frame, arrivedNs);
-                ++count;
-                if (used >= BlockBytes) {
-                    writing = Flush(fd, out.data(), used);
-                    used = 0;
+        try {
+            RecordQueue::ForEachRun(taken, [&](std::size_t gateway, int channel, const std::uint8_t *records,
+                                               std::size_t runLength, std::int64_t arrivedNs) {
+                const std::size_t source = 2 * gateway + std::size_t(channel);
+                const std::string &name = names[source];
+                for (std::size_t i = 0; i < runLength && writing; ++i) {
+                    const protocol::BusFrame frame = protocol::FromRecord(records + i * protocol::FrameSize);
+                    if (!selection.Accepts(gateway, channel, frame))
+                        continue;
+                    const std::size_t length = decoding ? WriteDecoded(out, used, name, frame, arrivedNs)
+                                                         : format.Line(out.data() + used, name, frame, arrivedNs);
+                    // A line that opens the next file leaves the lines before
+                    // it whole in this one.
+                    if (output.CutBefore(used, length, arrivedNs)) {
+                        Flush(output, out.data(), used);
+                        output.Cut();
+                        std::memmove(out.data(), out.data() + used, length);
+                        used = 0;
+                    }
+                    used += length;
+                    ++pending[source];
+                    ++count;
+                    if (used >= BlockBytes) {
+                        Flush(output, out.data(), used);
+                        used = 0;
+                    }
+                    if (limit != 0 && count == limit)
+                        writing = false;
                 }
-                if (limit != 0 && count == limit)
-                    writing = false;
-            }
-        });
+            });
+            // What was taken together goes out together, so that a quiet bus
+            // shows each frame at once.
+            if (used != 0)
+                Flush(output, out.data(), used);
+        } catch (const platform::Exception &error) {
+            fail(error);
+            writing = false;
+        }
+        used = 0;
         if (count != before)
             lastFrameNs.store(platform::SteadyNs(), std::memory_order_relaxed);
-        written.store(count, std::memory_order_relaxed);
-        // What was taken together goes out together, so that a quiet bus
-        // shows each frame at once.
-        if (used != 0 && !Flush(fd, out.data(), used))
-            writing = false;
-        used = 0;
         if (!writing)
             done();
+    }
+    try {
+        output.Finish();
+    } catch (const platform::Exception &error) {
+        if (Failure().isEmpty())
+            fail(error);
     }
 }
 

@@ -4,12 +4,14 @@
 #include "DbcFiles.h"
 #include "DumpFormat.h"
 #include "FrameSelection.h"
+#include "LogFiles.h"
 #include "RecordQueue.h"
 
 #include <QString>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,16 +20,19 @@
 namespace cli {
 
 // The writer thread of a dump: takes the records off the queue, keeps the
-// frames the selection passes, formats them and writes them to a file
-// descriptor in large blocks, until the queue is closed and empty.
+// frames the selection passes, formats them and writes them to the output
+// in large blocks of whole lines, cut into its files where it says, until
+// the queue is closed and empty.
 class DumpWriter {
 public:
-    // limit: frames to write, 0 for no end. done is called on the writer's
-    // thread once the limit is reached or a write failed; later frames are
-    // taken off the queue and dropped. With decoding, each line is followed
-    // by the frame's message and signals, as decode writes them.
-    DumpWriter(RecordQueue &queue, int fd, DumpFormat format, FrameSelection selection,
-               long long limit, std::function<void()> done, const DbcFiles *decoding = nullptr);
+    // names: the interface name of each gateway's channel, at 2 * gateway
+    // + channel. limit: frames to write, 0 for no end. done is called on the
+    // writer's thread once the limit is reached or a write failed; later
+    // frames are taken off the queue and dropped. With decoding, each line
+    // is followed by the frame's message and signals, as decode writes them.
+    DumpWriter(RecordQueue &queue, LogFiles &output, DumpFormat format, std::vector<std::string> names,
+               FrameSelection selection, long long limit, std::function<void()> done,
+               const DbcFiles *decoding = nullptr);
     // Waits for the thread, which ends once the queue is closed and empty.
     void Wait();
     ~DumpWriter() { Wait(); }
@@ -35,28 +40,33 @@ public:
     DumpWriter(const DumpWriter &) = delete;
     DumpWriter &operator=(const DumpWriter &) = delete;
 
+    // Frames written, in all and of the channel at 2 * gateway + channel.
     long long Written() const { return written.load(std::memory_order_relaxed); }
+    long long Written(std::size_t source) const { return writtenOf[source].load(std::memory_order_relaxed); }
     // platform::SteadyNs() when the last selected frame was taken; 0 before the first.
     std::int64_t LastFrameNs() const { return lastFrameNs.load(std::memory_order_relaxed); }
-    // Why a write failed; empty while none did.
+    // What failed, naming the file; empty while nothing did.
     QString Failure() const;
 
 private:
-    void Run(RecordQueue &queue, int fd, const std::function<void()> &done);
-    // Writes size bytes; false when the system refused them.
-    bool Flush(int fd, const char *data, std::size_t size);
+    void Run(RecordQueue &queue, LogFiles &output, const std::function<void()> &done);
+    // Writes size bytes of out, and counts their frames as written.
+    void Flush(LogFiles &output, const char *data, std::size_t size);
     // The decoded line of a frame at out[used], out grown where it needs;
     // returns the chars written.
-    std::size_t WriteDecoded(std::vector<char> &out, std::size_t used, int channel,
+    std::size_t WriteDecoded(std::vector<char> &out, std::size_t used, const std::string &name,
                              const protocol::BusFrame &frame, std::int64_t arrivedNs);
 
     DumpFormat format;
+    const std::vector<std::string> names;
     const FrameSelection selection;
     const DbcFiles *const decoding;
     std::vector<dbc::DecodedSignal> signalValues; // the writer thread's, reused
     std::string decodedText;
+    std::vector<long long> pending; // frames of each channel in the block, not written yet
     const long long limit;
     std::atomic<long long> written{0};
+    std::unique_ptr<std::atomic<long long>[]> writtenOf;
     std::atomic<std::int64_t> lastFrameNs{0};
     mutable std::mutex failureMutex;
     QString failure;

@@ -38,7 +38,7 @@ bool FrameSelection::Source::Passes(const protocol::BusFrame &frame) const
 }
 
 FrameSelection FrameSelection::Parse(const QStringList &arguments,
-                                     const std::function<int(QStringView interface)> &channelOf)
+                                     const std::function<Interface(QStringView interface)> &interfaceOf)
 {
     static const QRegularExpression FilterPattern(
         QStringLiteral("^([0-9A-Fa-f]{1,8})([:~])([0-9A-Fa-f]{1,8})$"));
@@ -46,7 +46,9 @@ FrameSelection FrameSelection::Parse(const QStringList &arguments,
     for (const QString &argument : arguments.isEmpty() ? QStringList{QStringLiteral("any")} : arguments) {
         const QStringList parts = argument.split(QLatin1Char(','));
         Source source;
-        source.channel = channelOf(parts[0]);
+        const Interface interface = interfaceOf(parts[0]);
+        source.gateway = interface.gateway;
+        source.channel = interface.channel;
         for (const QString &part : parts.mid(1)) {
             if (part == QLatin1String("j") || part == QLatin1String("J")) {
                 source.join = true;
@@ -71,10 +73,10 @@ FrameSelection FrameSelection::Parse(const QStringList &arguments,
     return selection;
 }
 
-bool FrameSelection::Accepts(int channel, const protocol::BusFrame &frame) const
+bool FrameSelection::Accepts(std::size_t gateway, int channel, const protocol::BusFrame &frame) const
 {
     for (const Source &source : sources)
-        if ((source.channel == platform::AnyChannel || source.channel == channel) && source.Passes(frame))
+        if (source.gateway == gateway && (source.channel == platform::AnyChannel || source.channel == channel) && source.Passes(frame))
             return true;
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QStringView>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -12,7 +13,7 @@
 namespace cli {
 
 // The frames a dump shows, chosen as candump's interface arguments choose
-// them: an interface (a channel, or both), each followed by comma-separated
+// them: an interface (a channel of a gateway, or both), each followed by comma-separated
 // filters:
 //   <id>:<mask>  passes a frame when frame id & mask == id & mask
 //   <id>~<mask>  passes a frame when they differ
@@ -22,14 +23,21 @@ namespace cli {
 // bit 30 for remote frames). A frame is shown when one argument passes it.
 class FrameSelection {
 public:
-    // Each argument's interface, the text up to the first comma, is read by
-    // channelOf (0, 1 or platform::AnyChannel; a name it refuses is its
-    // UsageError). No arguments: "any", every frame of both channels. A bad
-    // filter is a UsageError that names it.
-    static FrameSelection Parse(const QStringList &arguments,
-                                const std::function<int(QStringView interface)> &channelOf);
+    // What an interface names: a gateway, by its place among the dump's
+    // gateways, and its channel, 0, 1 or platform::AnyChannel.
+    struct Interface {
+        std::size_t gateway = 0;
+        int channel = 0;
+    };
 
-    bool Accepts(int channel, const protocol::BusFrame &frame) const;
+    // Each argument's interface, the text up to the first comma, is read by
+    // interfaceOf (a name it refuses is its UsageError). No arguments: "any"
+    // of the gateway at place 0, every frame of both channels. A bad filter
+    // is a UsageError that names it.
+    static FrameSelection Parse(const QStringList &arguments,
+                                const std::function<Interface(QStringView interface)> &interfaceOf);
+
+    bool Accepts(std::size_t gateway, int channel, const protocol::BusFrame &frame) const;
 
 private:
     struct Filter {
@@ -38,6 +46,7 @@ private:
         bool inverted;
     };
     struct Source {
+        std::size_t gateway;
         int channel; // platform::AnyChannel: either
         std::vector<Filter> filters;
         bool join = false;

@@ -9,11 +9,11 @@
 
 namespace cli {
 
-int WriteAll(int fd, const char *data, std::size_t size)
+int WriteAll(int fd, const char *data, std::size_t size, const WriteCall &write)
 {
     std::size_t at = 0;
     while (at < size) {
-        const ssize_t went = ::write(fd, data + at, size - at);
+        const ssize_t went = write(fd, data + at, size - at);
         if (went < 0 && errno == EINTR)
             continue;
         if (went <= 0)

@@ -11,7 +11,8 @@ void RecordQueue::Push(const traffic::RecordRun *runs, std::size_t count)
     changed.wait(lock, [&] { return queued.size() < limit || closed; });
     const bool wasEmpty = queued.empty();
     for (std::size_t i = 0; i < count; ++i) {
-        const Header header{runs[i].arrivedNs, std::uint32_t(runs[i].channel), std::uint32_t(runs[i].count)};
+        const Header header{runs[i].arrivedNs, std::uint32_t(runs[i].gateway), std::uint16_t(runs[i].channel),
+                            std::uint16_t(runs[i].count)};
         const auto *headerBytes = reinterpret_cast<const std::uint8_t *>(&header);
         queued.insert(queued.end(), headerBytes, headerBytes + sizeof header);
         queued.insert(queued.end(), runs[i].records, runs[i].records + runs[i].count * protocol::FrameSize);

@@ -33,16 +33,17 @@ public:
     // No more pushes come; Take returns what is left, then false.
     void Close();
 
-    // Walks the runs of what Take returned: each run's channel, records,
-    // count and arrival time.
+    // Walks the runs of what Take returned: each run's gateway, channel,
+    // records, count and arrival time.
     template <class Visit>
     static void ForEachRun(const std::vector<std::uint8_t> &taken, Visit visit);
 
 private:
     struct Header {
         std::int64_t arrivedNs;
-        std::uint32_t channel;
-        std::uint32_t count;
+        std::uint32_t gateway;
+        std::uint16_t channel;
+        std::uint16_t count;
     };
 
     const std::size_t limit;
@@ -60,7 +61,7 @@ void RecordQueue::ForEachRun(const std::vector<std::uint8_t> &taken, Visit visit
         Header header;
         std::memcpy(&header, taken.data() + at, sizeof header);
         at += sizeof header;
-        visit(int(header.channel), taken.data() + at, std::size_t(header.count), header.arrivedNs);
+        visit(std::size_t(header.gateway), int(header.channel), taken.data() + at, std::size_t(header.count), header.arrivedNs);
         at += header.count * protocol::FrameSize;
     }
 }

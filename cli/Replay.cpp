@@ -23,10 +23,8 @@ std::int64_t NanosBetween(const protocol::candump::LogLine &first, const protoco
     return seconds * 1000000000 + std::int64_t(line.nanos) - std::int64_t(first.nanos);
 }
 
-int ChannelOfInterface(const ChannelMap &map, std::string_view interface)
+int DestinationOf(const ChannelMap &map, std::string_view interface)
 {
-    if (map.empty())
-        return interface == "can0" ? 0 : interface == "can1" ? 1 : -1;
     const auto found = map.find(interface);
     return found == map.end() ? -1 : found->second;
 }
@@ -68,8 +66,8 @@ Replay ReadReplay(const QString &path, const ChannelMap &map)
         } catch (const protocol::candump::ParseError &error) {
             throw RunError(LogLineRefusal(name, number, error));
         }
-        const int channel = ChannelOfInterface(map, read.interface);
-        if (channel < 0) {
+        const int destination = DestinationOf(map, read.interface);
+        if (destination < 0) {
             ++replay.skipped;
             const QString name = QString::fromUtf8(read.interface.data(), qsizetype(read.interface.size()));
             if (!replay.skippedInterfaces.contains(name))
@@ -80,7 +78,7 @@ Replay ReadReplay(const QString &path, const ChannelMap &map)
             first = read;
             started = true;
         }
-        replay.frames.push_back({protocol::ToRecord(read.frame), channel, NanosBetween(first, read)});
+        replay.frames.push_back({protocol::ToRecord(read.frame), destination, NanosBetween(first, read)});
     }
     // A file of another format (an ASC log, binary data) or an empty one
     // holds no line that starts with '(': all of it would pass for comments.

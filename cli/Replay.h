@@ -18,7 +18,7 @@ namespace cli {
 // goes to the system as records a fixed stride apart.
 struct ReplayFrame {
     protocol::TCanFrame record;
-    int channel;
+    int destination; // the gateway channel it goes to, by its place among the play's
     std::int64_t atNs; // from the first frame played, as the log's time stamps tell
 };
 
@@ -28,8 +28,8 @@ struct Replay {
     QStringList skippedInterfaces;   // their names, in the order met
 };
 
-// The channel each played log interface goes to; empty plays can0 and can1
-// as they are named.
+// The gateway channel each played log interface goes to, by its place among
+// the play's; interfaces that are not in it are skipped.
 using ChannelMap = std::map<std::string, int, std::less<>>;
 
 // "FILE:LINE: reason (character N)": a line of a candump log that is no

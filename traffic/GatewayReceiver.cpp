@@ -5,9 +5,9 @@
 #include "DatagramSlots.h"
 #include "ThreadPriority.h"
 
+#include <algorithm>
 #include <chrono>
 #include <pthread.h>
-#include <vector>
 
 namespace traffic {
 namespace {
@@ -22,17 +22,26 @@ constexpr std::size_t DatagramsPerReceive = 64;
 // stream at most this much later.
 constexpr std::chrono::microseconds Gather(200);
 
+std::uint64_t KeyOf(const platform::SocketAddress &address)
+{
+    return std::uint64_t(address.ip) << 16 | address.port;
+}
+
 } // namespace
 
 GatewayReceiver::GatewayReceiver(std::shared_ptr<platform::UdpSocket> socket,
-                                 platform::SocketAddress gateway, Sink sink)
-    : devicePort(gateway.port)
+                                 std::vector<platform::GatewayAddress> gateways, Sink sink)
+    : gateways(std::move(gateways))
 {
     socket->SetReceiveBuffer(ReceiveBufferBytes);
     socket->EnableArrivalTimes();
-    thread = std::thread([this, socket = std::move(socket), ip = gateway.ip, sink = std::move(sink)] {
-        Run(*socket, ip, sink);
-    });
+    thread = std::thread([this, socket = std::move(socket), sink = std::move(sink)] { Run(*socket, sink); });
+}
+
+GatewayReceiver::GatewayReceiver(std::shared_ptr<platform::UdpSocket> socket, platform::SocketAddress gateway,
+                                 Sink sink)
+    : GatewayReceiver(std::move(socket), {platform::GatewayAddress{gateway.ip, gateway.port}}, std::move(sink))
+{
 }
 
 void GatewayReceiver::Wait()
@@ -49,13 +58,30 @@ std::optional<platform::SocketAddress> GatewayReceiver::FirstStranger() const
     return platform::SocketAddress{std::uint32_t(first >> 16), std::uint16_t(first & 0xFFFF)};
 }
 
-void GatewayReceiver::ClassifyBy(std::uint16_t port)
+void GatewayReceiver::ClassifyBy(std::uint16_t devicePort, std::size_t gateway)
 {
-    devicePort.store(port, std::memory_order_relaxed);
+    {
+        std::lock_guard lock(gatewaysMutex);
+        gateways.at(gateway).devicePort = devicePort;
+    }
+    changes.fetch_add(1, std::memory_order_release);
 }
 
-void GatewayReceiver::Run(platform::UdpSocket &socket, std::uint32_t gatewayIp,
-                          const Sink &sink)
+void GatewayReceiver::MakeTable(std::vector<Source> &table)
+{
+    table.clear();
+    std::lock_guard lock(gatewaysMutex);
+    for (std::size_t i = 0; i < gateways.size(); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            table.push_back({KeyOf(gateways[i].Channel(channel)), std::uint32_t(i), channel});
+    // The first gateway that names a port keeps it.
+    std::stable_sort(table.begin(), table.end());
+    table.erase(std::unique(table.begin(), table.end(),
+                            [](const Source &a, const Source &b) { return a.key == b.key; }),
+                table.end());
+}
+
+void GatewayReceiver::Run(platform::UdpSocket &socket, const Sink &sink)
 {
     pthread_setname_np(pthread_self(), "receiver");
     platform::RaiseThreadPriority();
@@ -64,27 +90,39 @@ void GatewayReceiver::Run(platform::UdpSocket &socket, std::uint32_t gatewayIp,
     platform::DatagramSlots batch(DatagramsPerReceive, protocol::DatagramBufferSize);
     std::vector<RecordRun> accepted;
     accepted.reserve(batch.Count());
+    std::vector<Source> table;
+    std::uint64_t tableMadeAt = changes.load(std::memory_order_acquire);
+    MakeTable(table);
+    // Runs of one sender come in streams: its table entry is tried first.
+    std::size_t last = 0;
     for (;;) {
         const platform::Received got = socket.ReceiveMany(batch);
         if (got.status == platform::Received::Released)
             return;
         if (got.status != platform::Received::Datagram)
             continue;
-        const std::uint16_t port = devicePort.load(std::memory_order_relaxed);
+        if (const std::uint64_t now = changes.load(std::memory_order_acquire); now != tableMadeAt) {
+            tableMadeAt = now;
+            MakeTable(table);
+            last = 0;
+        }
         accepted.clear();
         for (std::size_t i = 0; i < got.length; ++i) {
             const platform::DatagramSlots::Datagram datagram = batch.At(i);
-            const int channel =
-                datagram.from.ip == gatewayIp ? protocol::ChannelOfPort(datagram.from.port, port) : -1;
-            if (channel < 0) {
-                if (strangers.fetch_add(1, std::memory_order_relaxed) == 0)
-                    firstStranger.store(std::uint64_t(datagram.from.ip) << 16 | datagram.from.port,
-                                        std::memory_order_relaxed);
-                continue;
+            const std::uint64_t key = KeyOf(datagram.from);
+            if (table[last].key != key) {
+                const auto found = std::lower_bound(table.begin(), table.end(), Source{key, 0, 0});
+                if (found == table.end() || found->key != key) {
+                    if (strangers.fetch_add(1, std::memory_order_relaxed) == 0)
+                        firstStranger.store(key, std::memory_order_relaxed);
+                    continue;
+                }
+                last = std::size_t(found - table.begin());
             }
             const protocol::FrameRun records = protocol::SplitDatagram(datagram.data, datagram.length);
             if (!datagram.oversize && records.count != 0)
-                accepted.push_back({channel, records.data, records.count, datagram.arrivedNs});
+                accepted.push_back({table[last].channel, records.data, records.count, datagram.arrivedNs,
+                                    table[last].gateway});
         }
         if (!accepted.empty())
             sink(accepted.data(), accepted.size());

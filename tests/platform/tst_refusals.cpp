@@ -100,8 +100,54 @@ void TestRefusals::refused_data()
         "-a/--address is needed: the gateway's IPv4 address");
     row("corvane-cli", {"send", "-a", "127.0.0.1", "-n", "0", "can0", "123#"}, "corvane-cli send",
         "-n/--count takes a whole number from 1 to 1000000000000, not '0'");
-    row("corvane-cli", {"dump", "127.0.0.1/can0", "127.0.0.2/can1"}, "corvane-cli dump",
-        "'127.0.0.1/can0' and '127.0.0.2/can1' name two gateways; a dump takes the traffic of one");
+    // Channels of several gateways, each named once, each with a name of
+    // its own in the log.
+    row("corvane-cli", {"dump", "127.0.0.2/can0", "127.0.0.2/any"}, "corvane-cli dump",
+        "'127.0.0.2/can0' and '127.0.0.2/any' both name 127.0.0.2:4000/can0: name each channel once, with all "
+        "its filters after the one name (ADDRESS/can0,123:7FF,124:7FF)");
+    row("corvane-cli", {"dump", "127.0.0.3/any", "127.0.0.2/can1", "127.0.0.2:4000/can1,123:7FF"}, "corvane-cli dump",
+        "'127.0.0.2/can1' and '127.0.0.2:4000/can1' both name 127.0.0.2:4000/can1: name each channel once, with all "
+        "its filters after the one name (ADDRESS/can0,123:7FF,124:7FF)");
+    row("corvane-cli", {"dump", "127.0.0.2:4000/any", "127.0.0.2:4001/can1"}, "corvane-cli dump",
+        "'127.0.0.2:4000/any' and '127.0.0.2:4001/can1' name gateways whose channels share port 4001: it would be "
+        "a channel of both");
+    row("corvane-cli", {"dump", "127.0.0.2/any", "127.0.0.3/any", "--name", "127.0.0.3/can1=gateway-three-can1"},
+        "corvane-cli dump",
+        "--name 127.0.0.3/can1=gateway-three-can1: a name is 1 to 15 letters, digits, '_', '-' or '.', as an "
+        "interface's, not 'gateway-three-can1'");
+    row("corvane-cli", {"dump", "127.0.0.2/any", "--name", "127.0.0.2/can0=gw 2"}, "corvane-cli dump",
+        "--name 127.0.0.2/can0=gw 2: a name is 1 to 15 letters, digits, '_', '-' or '.', as an interface's, "
+        "not 'gw 2'");
+    row("corvane-cli", {"dump", "127.0.0.2/any", "--name", "127.0.0.2/can0=can1"}, "corvane-cli dump",
+        "127.0.0.2:4000/can0 and 127.0.0.2:4000/can1 would both be named can1 in the log: give them names of their "
+        "own with --name CHANNEL=NAME");
+    row("corvane-cli", {"dump", "127.0.0.2/any", "127.0.0.3/any", "--name", "127.0.0.2/can1=gw", "--name",
+                        "127.0.0.3/can0=gw"},
+        "corvane-cli dump",
+        "127.0.0.2:4000/can1 and 127.0.0.3:4000/can0 would both be named gw in the log: give them names of their "
+        "own with --name CHANNEL=NAME");
+    row("corvane-cli", {"dump", "127.1.0.5/any", "127.2.0.5/any"}, "corvane-cli dump",
+        "127.1.0.5:4000/can0 and 127.2.0.5:4000/can0 would both be named g0.5c0 in the log: give them names of their "
+        "own with --name CHANNEL=NAME");
+    row("corvane-cli", {"dump", "127.0.0.2/any", "--name", "127.0.0.4/can0=gw4"}, "corvane-cli dump",
+        "--name 127.0.0.4/can0=gw4: the dump takes no channel of 127.0.0.4:4000");
+    row("corvane-cli", {"dump", "127.0.0.2/any", "--name", "127.0.0.2/any=gw"}, "corvane-cli dump",
+        "'127.0.0.2/any' names no gateway channel: write ADDRESS[:DEVICE_PORT]/can0 or /can1, such as "
+        "192.168.0.101/can0 or 192.168.0.101:4000/can1, with an IPv4 address and a device port from 1 to 65534");
+    row("corvane-cli", {"dump", "-a", "127.0.0.1", "--rotate-size", "100M"}, "corvane-cli dump",
+        "--rotate-size cuts a log file into several: give -l or -f");
+    row("corvane-cli", {"dump", "-a", "127.0.0.1", "-f", "x.log", "--rotate-size", "1K"}, "corvane-cli dump",
+        "--rotate-size takes a size of 4K or more, not '1K'");
+    row("corvane-cli", {"dump", "-a", "127.0.0.1", "-l", "--rotate-time", "500ms"}, "corvane-cli dump",
+        "--rotate-time takes a time of 1s or more, not '500ms'");
+    row("corvane-cli", {"play", "--map", "g0.2c0=127.0.0.2/any", "a.log"}, "corvane-cli play",
+        "'127.0.0.2/any' names no gateway channel: write ADDRESS[:DEVICE_PORT]/can0 or /can1, such as "
+        "192.168.0.101/can0 or 192.168.0.101:4000/can1, with an IPv4 address and a device port from 1 to 65534");
+    row("corvane-cli", {"play", "--map", "127.0.0.2/can0=127.0.0.3/can1", "a.log"}, "corvane-cli play",
+        "--map takes CHANNEL=INTERFACE with CHANNEL can0 or can1 (can1=can0 sends the log's can0 frames on can1) or "
+        "ADDRESS[:DEVICE_PORT]/CHANNEL, or INTERFACE=ADDRESS[:DEVICE_PORT]/CHANNEL, not '127.0.0.2/can0=127.0.0.3/can1'");
+    row("corvane-cli", {"play", "--map", "can0=g0.2c0", "a.log"}, "corvane-cli play",
+        "-a/--address is needed: the gateway's IPv4 address");
     row("corvane-cli", {"dump", "127.0.0.1:4000/can0,12G:7FF"}, "corvane-cli dump",
         "'127.0.0.1:4000/can0,12G:7FF': a filter is ID:MASK or ID~MASK in hex, or j, not '12G:7FF'");
     row("corvane-cli", {"dump", "-a", "127.0.0.1", "can3"}, "corvane-cli dump",
