@@ -2,12 +2,15 @@
 #include "CanFrame.h"
 #include "DatagramSlots.h"
 #include "GatewayReceiver.h"
+#include "Ports.h"
 #include "UdpPeer.h"
 
 #include <QTest>
+#include <QUdpSocket>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -21,6 +24,7 @@ struct Run {
     int channel;
     QByteArray records;
     qint64 arrivedNs;
+    std::size_t gateway;
 };
 
 // What a receiver handed its sink, kept for the test thread.
@@ -34,7 +38,7 @@ public:
                 got.push_back({runs[i].channel,
                                QByteArray(reinterpret_cast<const char *>(runs[i].records),
                                           int(runs[i].count * protocol::FrameSize)),
-                               runs[i].arrivedNs});
+                               runs[i].arrivedNs, runs[i].gateway});
             arrived.notify_all();
         };
     }
@@ -116,6 +120,37 @@ struct Receiving {
     std::unique_ptr<GatewayReceiver> receiver;
 };
 
+// Senders in the places of several gateways: 127.0.0.2 and 127.0.0.3 at
+// ports P to P + 3, and 127.0.0.4 at P, all on free ports.
+struct Senders {
+    Senders()
+    {
+        const QStringList addresses{"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+        for (int attempt = 0; attempt < 50 && sockets.empty(); ++attempt) {
+            devicePort = testsupport::FreePortPair();
+            for (const QString &address : addresses)
+                for (int offset = 0; offset < (address == addresses[2] ? 1 : 4); ++offset) {
+                    auto socket = std::make_unique<QUdpSocket>();
+                    if (!socket->bind(QHostAddress(address), quint16(devicePort + offset))) {
+                        sockets.clear();
+                        break;
+                    }
+                    sockets.emplace(address + ':' + QString::number(offset), std::move(socket));
+                }
+        }
+    }
+    // Sends from the socket at address, port P + offset, to 127.0.0.1:to.
+    bool Send(const QString &address, int offset, const QByteArray &data, quint16 to)
+    {
+        const auto found = sockets.find(address + ':' + QString::number(offset));
+        return found != sockets.end()
+            && found->second->writeDatagram(data, QHostAddress::LocalHost, to) == data.size();
+    }
+
+    quint16 devicePort = 0;
+    std::map<QString, std::unique_ptr<QUdpSocket>> sockets;
+};
+
 } // namespace
 
 class TestGatewayReceiver : public QObject {
@@ -123,6 +158,9 @@ class TestGatewayReceiver : public QObject {
 private slots:
     void keepsWholeRunsFromTheGateway_data();
     void keepsWholeRunsFromTheGateway();
+    void setOfGatewaysIsToldApart_data();
+    void setOfGatewaysIsToldApart();
+    void streamsOfSeveralGatewaysKeepTheirOrder();
     void arrivalTimeIsTheSystems();
     void countsWhatTheSystemDropped();
 };
@@ -184,6 +222,116 @@ void TestGatewayReceiver::keepsWholeRunsFromTheGateway()
     QCOMPARE(int(runs->size()), 1);
     QCOMPARE(runs->at(0).channel, channel);
     QCOMPARE(runs->at(0).records, sent);
+}
+
+// The gateways of one receiver: two on one device port at two addresses,
+// and a third at the first one's address on the ports after its own.
+std::vector<platform::GatewayAddress> ThreeGateways(quint16 devicePort)
+{
+    return {{platform::InetAddr(QStringLiteral("127.0.0.2")), devicePort},
+            {platform::InetAddr(QStringLiteral("127.0.0.3")), devicePort},
+            {platform::InetAddr(QStringLiteral("127.0.0.2")), quint16(devicePort + 2)}};
+}
+
+void TestGatewayReceiver::setOfGatewaysIsToldApart_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("offset"); // the sender's port, from P
+    QTest::addColumn<int>("gateway"); // -1: a stranger's
+    QTest::addColumn<int>("channel");
+    QTest::newRow("first gateway, CAN0") << "127.0.0.2" << 0 << 0 << 0;
+    QTest::newRow("first gateway, CAN1") << "127.0.0.2" << 1 << 0 << 1;
+    QTest::newRow("second gateway: another address, the same port") << "127.0.0.3" << 0 << 1 << 0;
+    QTest::newRow("second gateway, CAN1") << "127.0.0.3" << 1 << 1 << 1;
+    QTest::newRow("third gateway: the first's address, its next ports") << "127.0.0.2" << 2 << 2 << 0;
+    QTest::newRow("third gateway, CAN1") << "127.0.0.2" << 3 << 2 << 1;
+    QTest::newRow("the second's address, the third's port") << "127.0.0.3" << 3 << -1 << 0;
+    QTest::newRow("an address of no gateway") << "127.0.0.4" << 0 << -1 << 0;
+}
+
+// Each datagram is its sender's: the gateway whose address and CAN0 or CAN1
+// port it comes from, after a datagram of another gateway or not.
+void TestGatewayReceiver::setOfGatewaysIsToldApart()
+{
+    QFETCH(QString, address);
+    QFETCH(int, offset);
+    QFETCH(int, gateway);
+    QFETCH(int, channel);
+    Senders senders;
+    QVERIFY2(!senders.sockets.empty(), "no free ports on 127.0.0.2 to 127.0.0.4");
+    Collected collected;
+    auto socket = platform::UdpSocket::Open();
+    QVERIFY(socket->Bind(0));
+    auto receiver = std::make_unique<GatewayReceiver>(socket, ThreeGateways(senders.devicePort), collected.Sink());
+    const QByteArray before = Records(1, '\x01');
+    const QByteArray sent = Records(2, '\x05');
+    const QByteArray marker = Records(1, '\x7E');
+    QVERIFY(senders.Send("127.0.0.3", 1, before, socket->LocalPort()));
+    QVERIFY(senders.Send(address, offset, sent, socket->LocalPort()));
+    QVERIFY(senders.Send("127.0.0.3", 1, marker, socket->LocalPort()));
+    const std::optional<std::vector<Run>> runs = collected.UntilMarker(marker);
+    const std::uint64_t strangers = receiver->Strangers();
+    const std::optional<platform::SocketAddress> first = receiver->FirstStranger();
+    socket->Release();
+    receiver.reset();
+    QVERIFY2(runs, "the marker never came");
+    QCOMPARE(strangers, quint64(gateway < 0 ? 1 : 0));
+    QCOMPARE(int(runs->size()), gateway < 0 ? 1 : 2);
+    QCOMPARE(runs->at(0).gateway, std::size_t(1));
+    QCOMPARE(runs->at(0).channel, 1);
+    if (gateway < 0) {
+        QVERIFY(first);
+        QCOMPARE(first->ip, platform::InetAddr(address));
+        QCOMPARE(first->port, quint16(senders.devicePort + offset));
+        return;
+    }
+    QCOMPARE(int(runs->at(1).gateway), gateway);
+    QCOMPARE(runs->at(1).channel, channel);
+    QCOMPARE(runs->at(1).records, sent);
+}
+
+// Datagrams of six senders in turn, each numbered: each is handed on as its
+// sender's, in the order sent.
+void TestGatewayReceiver::streamsOfSeveralGatewaysKeepTheirOrder()
+{
+    Senders senders;
+    QVERIFY2(!senders.sockets.empty(), "no free ports on 127.0.0.2 to 127.0.0.4");
+    Collected collected;
+    auto socket = platform::UdpSocket::Open();
+    QVERIFY(socket->Bind(0));
+    auto receiver = std::make_unique<GatewayReceiver>(socket, ThreeGateways(senders.devicePort), collected.Sink());
+    struct From {
+        const char *address;
+        int offset;
+        std::size_t gateway;
+        int channel;
+    };
+    const From from[] = {{"127.0.0.2", 0, 0, 0}, {"127.0.0.3", 1, 1, 1}, {"127.0.0.2", 3, 2, 1},
+                         {"127.0.0.2", 1, 0, 1}, {"127.0.0.3", 0, 1, 0}, {"127.0.0.2", 2, 2, 0}};
+    constexpr int Count = 600;
+    for (int i = 0; i < Count; ++i) {
+        // A run of one to three datagrams from each sender before the next.
+        const From &sender = from[(i / (1 + i % 3)) % 6];
+        QByteArray record = Records(1, 0);
+        record[0] = char(i >> 8);
+        record[1] = char(i);
+        record[2] = char(&sender - from);
+        QVERIFY(senders.Send(sender.address, sender.offset, record, socket->LocalPort()));
+    }
+    const QByteArray marker = Records(1, '\x7E');
+    QVERIFY(senders.Send("127.0.0.2", 0, marker, socket->LocalPort()));
+    const std::optional<std::vector<Run>> runs = collected.UntilMarker(marker);
+    socket->Release();
+    receiver.reset();
+    QVERIFY2(runs, "the marker never came");
+    QCOMPARE(int(runs->size()), Count);
+    for (int i = 0; i < Count; ++i) {
+        const Run &run = runs->at(std::size_t(i));
+        QCOMPARE((quint8(run.records[0]) << 8) | quint8(run.records[1]), i);
+        const From &sender = from[std::size_t(run.records[2])];
+        QCOMPARE(run.gateway, sender.gateway);
+        QCOMPARE(run.channel, sender.channel);
+    }
 }
 
 // Records that wait in the socket before the receiver starts bear the time
