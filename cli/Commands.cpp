@@ -22,7 +22,7 @@ struct Command {
 
 // Every command, in the order the help lists them.
 const Command Commands[] = {
-    {"dump", "list the frames the gateway sends, as candump does", RunDump},
+    {"dump", "list the frames of one gateway or several, as candump does", RunDump},
     {"send", "send frames written as cansend writes them", RunSend},
     {"play", "replay a candump log with its original timing", RunPlay},
     {"config", "show, change, back up and restore the gateway's settings", RunConfig},

@@ -207,6 +207,9 @@ int RunDump(const QStringList &arguments)
             "octets; --name gives names of its own. A channel named with its address is\n"
             "named once (an /any beside its /can0 is refused). Datagrams from other\n"
             "senders are counted and dropped.\n"
+            "A long log is cut into files by --rotate-size or --rotate-time, each a\n"
+            "whole candump log; a file that cannot be written (a full disk) ends the\n"
+            "dump with status 1, naming it, every file written up to its last whole line.\n"
             "SIGUSR1 reports the frames of each channel and the datagrams the system\n"
             "dropped, as the end does; SIGINT, SIGTERM and SIGHUP end the dump with every\n"
             "frame taken written."));
@@ -222,14 +225,14 @@ int RunDump(const QStringList &arguments)
                  QStringLiteral("write the log format to corvane-YYYY-MM-DD_HHMMSS.log"));
     line.AddValue({QStringLiteral("f")}, QStringLiteral("FILE"), QStringLiteral("write the log format to FILE"));
     line.AddValue({QStringLiteral("rotate-size")}, QStringLiteral("SIZE"),
-                  QStringLiteral("with -l or -f, start the next file before one would pass SIZE\n"
-                                 "(4K or more: 64K, 100M, 2G); the files are FILE's name with\n"
+                  QStringLiteral("with -l or -f, start the next file before one would pass SIZE "
+                                 "(4K or more: 64K, 100M, 2G); the files are FILE's name with "
                                  "-000001, -000002, ... before its extension, each a whole log"));
     line.AddValue({QStringLiteral("rotate-time")}, QStringLiteral("TIME"),
-                  QStringLiteral("with -l or -f, start the next file every TIME from the start\n"
+                  QStringLiteral("with -l or -f, start the next file every TIME from the start "
                                  "(1s or more: 30m, 1h, 1d), as --rotate-size names them"));
     line.AddValue({QStringLiteral("name")}, QStringLiteral("CHANNEL=NAME"),
-                  QStringLiteral("name CHANNEL (192.168.0.102/can1=gw2can1) NAME in the lines: 1\n"
+                  QStringLiteral("name CHANNEL (192.168.0.102/can1=gw2can1) NAME in the lines: 1 "
                                  "to 15 letters, digits, '_', '-' or '.'; may be given again"));
     line.AddValue({QStringLiteral("n")}, QStringLiteral("COUNT"), QStringLiteral("end after COUNT frames"));
     line.AddValue({QStringLiteral("T")}, QStringLiteral("MS"), QStringLiteral("end after MS ms without a frame"));
