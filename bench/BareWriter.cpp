@@ -3,6 +3,7 @@
 
 #include "BusFrame.h"
 #include "Candump.h"
+#include "DatagramSlots.h"
 #include "CanFrame.h"
 #include "GatewayReceiver.h"
 #include "ThreadPriority.h"
@@ -32,39 +33,61 @@ void WriteAll(int fd, const char *data, std::size_t size)
 
 } // namespace
 
-BareWriter::BareWriter(const QString &path)
+BareWriter::BareWriter(const QString &path, Take take)
     : socket(platform::UdpSocket::Open()),
       fd(::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644))
 {
     socket->Bind(0);
     socket->SetReceiveBuffer(traffic::ReceiveBufferBytes);
-    thread = std::thread([this] {
+    thread = std::thread([this, take] {
         pthread_setname_np(pthread_self(), "bare writer");
         platform::RaiseThreadPriority();
         static thread_local std::uint8_t buffer[protocol::DatagramBufferSize];
-        std::vector<char> block(BlockBytes + protocol::MaxFramesPerDatagram * 96);
+        platform::DatagramSlots batch(take == Take::Batched ? 64 : 1, protocol::DatagramBufferSize);
+        std::vector<char> block(BlockBytes + 64 * protocol::MaxFramesPerDatagram * 96);
         std::size_t used = 0;
-        platform::SocketAddress from;
-        for (;;) {
-            const platform::Received got = socket->ReceiveFrom(buffer, sizeof buffer, from);
-            if (got.status == platform::Received::Released)
-                break;
-            if (got.status != platform::Received::Datagram || got.length % protocol::FrameSize != 0)
-                continue;
+        char stamp[protocol::candump::MaxTimeChars];
+        std::size_t stampLength = 0;
+        const auto stampNow = [&] {
             timespec now{};
             ::clock_gettime(CLOCK_REALTIME, &now);
-            char stamp[protocol::candump::MaxTimeChars];
-            const std::size_t stampLength = protocol::candump::WriteTime(
-                stamp, std::uint64_t(now.tv_sec), std::uint32_t(now.tv_nsec / 1000), 10);
-            for (std::size_t at = 0; at < got.length; at += protocol::FrameSize) {
+            stampLength = protocol::candump::WriteTime(stamp, std::uint64_t(now.tv_sec),
+                                                       std::uint32_t(now.tv_nsec / 1000), 10);
+        };
+        const auto lines = [&](const std::uint8_t *data, std::size_t length) {
+            if (length % protocol::FrameSize != 0)
+                return;
+            for (std::size_t at = 0; at < length; at += protocol::FrameSize) {
                 std::memcpy(block.data() + used, stamp, stampLength);
                 std::memcpy(block.data() + used + stampLength, "can0 ", 5);
                 used += stampLength + 5;
-                used += protocol::candump::WriteFrame(block.data() + used, protocol::FromRecord(buffer + at),
+                used += protocol::candump::WriteFrame(block.data() + used, protocol::FromRecord(data + at),
                                                       protocol::candump::LengthCode::AsLength);
                 block[used++] = '\n';
             }
-            records.fetch_add(got.length / protocol::FrameSize, std::memory_order_relaxed);
+            records.fetch_add(length / protocol::FrameSize, std::memory_order_relaxed);
+        };
+        platform::SocketAddress from;
+        for (;;) {
+            if (take == Take::Batched) {
+                const platform::Received got = socket->ReceiveMany(batch);
+                if (got.status == platform::Received::Released)
+                    break;
+                if (got.status != platform::Received::Datagram)
+                    continue;
+                stampNow();
+                for (std::size_t i = 0; i < got.length; ++i)
+                    if (!batch.At(i).oversize)
+                        lines(batch.At(i).data, batch.At(i).length);
+            } else {
+                const platform::Received got = socket->ReceiveFrom(buffer, sizeof buffer, from);
+                if (got.status == platform::Received::Released)
+                    break;
+                if (got.status != platform::Received::Datagram)
+                    continue;
+                stampNow();
+                lines(buffer, got.length);
+            }
             if (used >= BlockBytes) {
                 WriteAll(fd, block.data(), used);
                 used = 0;

@@ -16,9 +16,13 @@ namespace bench {
 // record of each whole-record datagram (the same bytes as the dump, made by
 // the same formatting code, stamped with the time it took the datagram) into
 // a block, and the block to a file when it is full, counting records.
+// Batched, it takes all datagrams waiting in one call (recvmmsg), stamped
+// with the time of the call: the baseline of a sender faster than a recvfrom
+// loop.
 class BareWriter {
 public:
-    explicit BareWriter(const QString &path);
+    enum class Take { OneAtATime, Batched };
+    explicit BareWriter(const QString &path, Take take = Take::OneAtATime);
     ~BareWriter();
 
     std::uint16_t Port() const { return socket->LocalPort(); }

@@ -4,6 +4,7 @@
 #include "Blaster.h"
 #include "DumpFormat.h"
 #include "Figures.h"
+#include "GatewaysBlaster.h"
 #include "Lossless.h"
 #include "SignalDatabase.h"
 #include "Ports.h"
@@ -112,6 +113,47 @@ Trial BareWriterTrial(int records, double datagramsPerSecond, milliseconds durat
 }
 
 constexpr double TwoBuses = 42500; // two saturated 1 Mbit/s buses of shortest frames
+
+// One dump -f of eight gateways at one host port, fed by their sixteen
+// ports; its figure is the lines of its log.
+Trial GatewaysDumpTrial(int, double datagramsPerSecond, milliseconds duration)
+{
+    GatewaysBlaster blaster;
+    if (blaster.DevicePort() == 0)
+        return {};
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("gateways.log"));
+    const std::uint16_t port = FreePort();
+    QProcess dump;
+    dump.start(CliProgram(), QStringList{"dump", "-f", path, "-P", QString::number(port)} + blaster.ChannelNames());
+    QElapsedTimer waited;
+    waited.start();
+    while (!testsupport::PortBound(port) && waited.elapsed() < 10000)
+        RunEvents(5);
+    blaster.Start(port, datagramsPerSecond, duration);
+    blaster.Wait();
+    RunEventsUntilQuiet([&] { return QFileInfo(path).size(); });
+    ::kill(pid_t(dump.processId()), SIGTERM);
+    dump.waitForFinished(30000);
+    return {blaster.RecordsSent(), LinesIn(path), double(blaster.RecordsSent()) / blaster.SecondsTaken()};
+}
+
+// The same load into a bare recvmmsg loop that writes the same lines.
+Trial GatewaysBareTrial(int, double datagramsPerSecond, milliseconds duration)
+{
+    GatewaysBlaster blaster;
+    if (blaster.DevicePort() == 0)
+        return {};
+    QTemporaryDir directory;
+    BareWriter bare(directory.filePath(QStringLiteral("bare.log")), BareWriter::Take::Batched);
+    blaster.Start(bare.Port(), datagramsPerSecond, duration);
+    blaster.Wait();
+    RunEventsUntilQuiet([&] { return bare.Records(); });
+    return {blaster.RecordsSent(), bare.Records(), double(blaster.RecordsSent()) / blaster.SecondsTaken()};
+}
+
+// Eight gateways at two saturated buses each of zero-byte frames.
+constexpr double EightGateways = 8 * TwoBuses;
 
 // Records per second that the dump's formatting makes into log lines, each
 // record with an arrival time of its own (one record a datagram, the
@@ -260,6 +302,28 @@ std::vector<Figure> CliDump(const Settings &settings)
         // standard output redirected to a file.
         LosslessFigure("9. cli: dump --dbc > FILE, lossless, 1 rec/dgram", HighestLossless(DumpDecodedTrial, 1, 1, step),
                        HighestLossless(DumpPlainTrial, 1, 1, step), "frames/s"),
+    };
+}
+
+std::vector<Figure> CliGateways(const Settings &settings)
+{
+    const milliseconds step(settings.quick ? 400 : 3000);
+    const milliseconds soak(settings.Seconds(60, 4) * 1000);
+    const Trial load = GatewaysDumpTrial(1, EightGateways, soak);
+    const Trial bareLoad = GatewaysBareTrial(1, EightGateways, soak);
+    // A run that offered less than the load is no run of it.
+    const bool offered = load.offered >= 0.98 * EightGateways && bareLoad.offered >= 0.98 * EightGateways;
+    const QString seconds = QString::number(soak.count() / 1000);
+    Figure lost = LossFigure(QStringLiteral("14. cli: dump of 8 gateways, lost at 340000/s, %1 s").arg(seconds), load,
+                             bareLoad);
+    if (!offered)
+        lost.note += QStringLiteral("; does not count: the load offered less than 340000 frames/s");
+    return {
+        {QStringLiteral("14. cli: dump of 8 gateways, rate offered, %1 s").arg(seconds), load.offered, bareLoad.offered,
+         "frames/s", ">= 333200 (98 %)", false, "16 source ports on 127.0.0.2..9, 1 record/datagram"},
+        lost,
+        LosslessFigure("14. cli: dump of 8 gateways, lossless, 1 rec/dgram", HighestLossless(GatewaysDumpTrial, 1, 1, step),
+                       HighestLossless(GatewaysBareTrial, 1, 1, step), "frames/s"),
     };
 }
 

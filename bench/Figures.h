@@ -45,5 +45,6 @@ std::vector<Figure> CliPlay(const Settings &settings);
 std::vector<Figure> PluginReceiveRate(const Settings &settings);
 std::vector<Figure> BridgeRate(const Settings &settings);
 std::vector<Figure> SignalDecoding(const Settings &settings);
+std::vector<Figure> CliGateways(const Settings &settings);
 
 } // namespace bench
