@@ -16,7 +16,7 @@ int Octet(const platform::GatewayAddress &gateway, int index)
     return int(ntohl(gateway.ip) >> (8 * (3 - index)) & 0xFF);
 }
 
-// The part of the default names that tells the gateways apart.
+// The piece of the default names that tells the gateways apart.
 std::vector<QString> GatewayParts(const std::vector<platform::GatewayAddress> &gateways)
 {
     const auto distinct = [](std::vector<QString> parts) {

@@ -74,7 +74,7 @@ void LogFiles::Write(const char *data, std::size_t size)
         fileBytes += size;
         return;
     }
-    // Some of the lines may have gone, the last perhaps in part: the file is
+    // Some of the lines may have gone, the last cut short: the file is
     // cut back to its last whole line.
     if (file) {
         [[maybe_unused]] const int ignored = ::ftruncate(fd, off_t(fileBytes));

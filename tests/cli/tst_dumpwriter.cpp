@@ -119,9 +119,9 @@ void TestDumpWriter::failedWriteLeavesWholeFiles_data()
     QTest::addColumn<bool>("partly");     // the failing write puts some bytes in the file first
     QTest::newRow("no failure") << 0 << false;
     QTest::newRow("first file") << 1 << false;
-    QTest::newRow("first file, after part of a write") << 1 << true;
+    QTest::newRow("first file, after half a write") << 1 << true;
     QTest::newRow("second file") << 2 << false;
-    QTest::newRow("seventh file, after part of a write") << 7 << true;
+    QTest::newRow("seventh file, after half a write") << 7 << true;
 }
 
 // A write that fails at the k-th file ends the writing with an error that
