@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
   qt6-serialbus-dev libqt6serialbus6-bin
+  libqcustomplot-dev
   libgl-dev fonts-noto-cjk fonts-arphic-uming fonts-wqy-microhei
   xvfb xauth x11-apps imagemagick
   clang libclang-rt-14-dev lld llvm clang-tidy

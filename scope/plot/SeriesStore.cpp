@@ -1,0 +1,262 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SeriesStore.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace scope {
+
+QString SeriesInfo::ChannelName() const
+{
+    return channelName.isEmpty() ? QStringLiteral("can%1").arg(channel) : channelName;
+}
+
+const std::string *SeriesInfo::Label(double value) const
+{
+    const auto it = labels.find(value);
+    return it == labels.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+// A place in a series: the chunk, and the point in it.
+struct Place {
+    std::size_t chunk = 0;
+    std::size_t offset = 0;
+};
+
+// Trimming every series now and then lets one that stopped receiving give
+// its old chunks back as well.
+constexpr std::size_t AppendsBetweenTrims = 4096;
+
+} // namespace
+
+SeriesStore::SeriesStore(std::chrono::minutes keep) : keep(keep) {}
+
+SeriesStore::~SeriesStore() = default;
+
+void SeriesStore::SetKeep(std::chrono::minutes minutes)
+{
+    keep = minutes;
+    TrimAll();
+}
+
+int SeriesStore::Add(const SeriesInfo &info)
+{
+    const int id = nextId++;
+    series[id].info = info;
+    return id;
+}
+
+void SeriesStore::Remove(int id)
+{
+    const auto it = series.find(id);
+    if (it == series.end())
+        return;
+    for (std::unique_ptr<Chunk> &chunk : it->second.chunks)
+        Release(std::move(chunk));
+    series.erase(it);
+}
+
+bool SeriesStore::Has(int id) const
+{
+    return series.count(id) != 0;
+}
+
+const SeriesInfo &SeriesStore::Info(int id) const
+{
+    return Find(id).info;
+}
+
+std::vector<int> SeriesStore::Ids() const
+{
+    std::vector<int> ids;
+    ids.reserve(series.size());
+    for (const auto &[id, entry] : series)
+        ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+const SeriesStore::Series &SeriesStore::Find(int id) const
+{
+    const auto it = series.find(id);
+    if (it == series.end())
+        throw std::out_of_range("no series " + std::to_string(id));
+    return it->second;
+}
+
+void SeriesStore::Append(int id, std::int64_t timeNs, double value)
+{
+    // A float signal's NaN must not read as a gap.
+    Push(id, timeNs, std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value);
+}
+
+void SeriesStore::AppendGap(int id, std::int64_t timeNs)
+{
+    Push(id, timeNs, GapValue());
+}
+
+void SeriesStore::Push(int id, std::int64_t timeNs, double value)
+{
+    const auto it = series.find(id);
+    if (it == series.end())
+        return;
+    Series &target = it->second;
+    if (!target.chunks.empty()) {
+        const Chunk &last = *target.chunks.back();
+        timeNs = std::max(timeNs, last.points[last.size - 1].timeNs);
+    }
+    if (target.chunks.empty() || target.chunks.back()->size == ChunkPoints)
+        target.chunks.push_back(TakeChunk());
+    Chunk &chunk = *target.chunks.back();
+    chunk.points[chunk.size++] = Point{timeNs, value};
+    ++target.count;
+    if (empty || timeNs > newestNs)
+        newestNs = timeNs;
+    empty = false;
+    Trim(target);
+    if (++appendsSinceTrim >= AppendsBetweenTrims)
+        TrimAll();
+}
+
+void SeriesStore::Trim(Series &target)
+{
+    const std::int64_t keepNs = std::chrono::duration_cast<std::chrono::nanoseconds>(keep).count();
+    const std::int64_t oldest = newestNs - keepNs;
+    // One comparison while nothing is due. The chunk being written stays
+    // while it holds the series' newest point.
+    while (target.chunks.size() > 1 || (!target.chunks.empty() && target.chunks.front()->size == ChunkPoints)) {
+        const Chunk &front = *target.chunks.front();
+        if (front.points[front.size - 1].timeNs >= oldest)
+            break;
+        target.count -= front.size;
+        Release(std::move(target.chunks.front()));
+        target.chunks.pop_front();
+    }
+}
+
+void SeriesStore::TrimAll()
+{
+    appendsSinceTrim = 0;
+    for (auto &[id, entry] : series)
+        Trim(entry);
+}
+
+std::unique_ptr<SeriesStore::Chunk> SeriesStore::TakeChunk()
+{
+    ++chunksInUse;
+    if (spare.empty())
+        return std::make_unique<Chunk>();
+    std::unique_ptr<Chunk> chunk = std::move(spare.back());
+    spare.pop_back();
+    chunk->size = 0;
+    return chunk;
+}
+
+void SeriesStore::Release(std::unique_ptr<Chunk> chunk)
+{
+    --chunksInUse;
+    // A trimmed series soon needs a chunk again: one spare for each series
+    // saves the allocation; more would only hold memory a removed series let go.
+    if (spare.size() < series.size() + 1)
+        spare.push_back(std::move(chunk));
+}
+
+PointSpans SeriesStore::Collect(const Series &target, std::int64_t fromNs, std::int64_t toNs, bool around) const
+{
+    PointSpans spans;
+    const auto &chunks = target.chunks;
+    if (chunks.empty() || fromNs > toNs)
+        return spans;
+    const auto lastTime = [](const std::unique_ptr<Chunk> &chunk) { return chunk->points[chunk->size - 1].timeNs; };
+    // The first point at or after fromNs.
+    Place begin;
+    begin.chunk = std::size_t(std::partition_point(chunks.begin(), chunks.end(),
+                                                   [&](const auto &chunk) { return lastTime(chunk) < fromNs; }) -
+                              chunks.begin());
+    if (begin.chunk < chunks.size()) {
+        const Chunk &chunk = *chunks[begin.chunk];
+        begin.offset = std::size_t(std::partition_point(chunk.points, chunk.points + chunk.size,
+                                                        [&](const Point &p) { return p.timeNs < fromNs; }) -
+                                   chunk.points);
+    }
+    // The first point after toNs.
+    Place end;
+    end.chunk = std::size_t(std::partition_point(chunks.begin() + std::ptrdiff_t(begin.chunk), chunks.end(),
+                                                 [&](const auto &chunk) { return lastTime(chunk) <= toNs; }) -
+                            chunks.begin());
+    if (end.chunk < chunks.size()) {
+        const Chunk &chunk = *chunks[end.chunk];
+        end.offset = std::size_t(std::partition_point(chunk.points, chunk.points + chunk.size,
+                                                      [&](const Point &p) { return p.timeNs <= toNs; }) -
+                                 chunk.points);
+    }
+    if (around) {
+        if (begin.offset > 0)
+            --begin.offset;
+        else if (begin.chunk > 0)
+            begin = Place{begin.chunk - 1, chunks[begin.chunk - 1]->size - 1};
+        if (end.chunk < chunks.size()) {
+            if (++end.offset == chunks[end.chunk]->size)
+                end = Place{end.chunk + 1, 0};
+        }
+    }
+    for (std::size_t c = begin.chunk; c < chunks.size() && c <= end.chunk; ++c) {
+        const Chunk &chunk = *chunks[c];
+        const std::size_t first = c == begin.chunk ? begin.offset : 0;
+        const std::size_t last = c == end.chunk ? end.offset : chunk.size;
+        if (first < last)
+            spans.push_back(PointSpan{chunk.points + first, chunk.points + last});
+    }
+    return spans;
+}
+
+PointSpans SeriesStore::Points(int id, std::int64_t fromNs, std::int64_t toNs) const
+{
+    return Collect(Find(id), fromNs, toNs, false);
+}
+
+PointSpans SeriesStore::PointsAround(int id, std::int64_t fromNs, std::int64_t toNs) const
+{
+    return Collect(Find(id), fromNs, toNs, true);
+}
+
+std::optional<Point> SeriesStore::At(int id, std::int64_t timeNs) const
+{
+    const PointSpans spans = Collect(Find(id), std::numeric_limits<std::int64_t>::min(), timeNs, false);
+    if (spans.empty())
+        return std::nullopt;
+    return *(spans.back().end - 1);
+}
+
+std::size_t SeriesStore::Count(int id) const
+{
+    return Find(id).count;
+}
+
+std::optional<std::int64_t> SeriesStore::OldestNs() const
+{
+    std::optional<std::int64_t> oldest;
+    for (const auto &[id, entry] : series)
+        if (!entry.chunks.empty()) {
+            const std::int64_t time = entry.chunks.front()->points[0].timeNs;
+            oldest = oldest ? std::min(*oldest, time) : time;
+        }
+    return oldest;
+}
+
+std::optional<std::int64_t> SeriesStore::NewestNs() const
+{
+    if (empty)
+        return std::nullopt;
+    return newestNs;
+}
+
+std::size_t SeriesStore::Bytes() const
+{
+    return (chunksInUse + spare.size()) * sizeof(Chunk);
+}
+
+} // namespace scope
