@@ -7,13 +7,6 @@
 namespace cli {
 namespace {
 
-void AppendIdentifier(std::string &out, const protocol::BusFrame &frame)
-{
-    char text[12];
-    const int length = std::snprintf(text, sizeof text, frame.extended ? "%08X" : "%03X", unsigned(frame.id));
-    out.append(text, std::size_t(length));
-}
-
 void AppendHex(std::string &out, const protocol::BusFrame &frame)
 {
     static const char digits[] = "0123456789ABCDEF";
@@ -21,21 +14,6 @@ void AppendHex(std::string &out, const protocol::BusFrame &frame)
         out += digits[frame.data[std::size_t(i)] >> 4];
         out += digits[frame.data[std::size_t(i)] & 15];
     }
-}
-
-void AppendCsvField(std::string &out, std::string_view field)
-{
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (const char c : field) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
 }
 
 void AppendJsonString(std::string &out, std::string_view text)
@@ -66,8 +44,6 @@ void AppendJsonNumber(std::string &out, const dbc::PhysicalValue &value)
 }
 
 } // namespace
-
-const char CsvHeader[] = "time,channel,identifier,message,signal,value,unit,label\r\n";
 
 void AppendText(std::string &out, std::string_view frameLine, const DecodedFrame &decoded)
 {
@@ -102,25 +78,21 @@ void AppendCsv(std::string &out, const DecodedFrame &decoded)
 {
     if (!decoded.message)
         return;
+    std::string value;
     for (const dbc::DecodedSignal &signal : decoded.signalValues) {
-        AppendCsvField(out, decoded.time);
-        out += ',';
-        AppendCsvField(out, decoded.channel);
-        out += ',';
-        AppendIdentifier(out, decoded.frame);
-        out += ',';
-        AppendCsvField(out, decoded.message->name);
-        out += ',';
-        AppendCsvField(out, signal.signal->name);
-        out += ',';
-        if (signal.present)
-            out += dbc::FormatNumber(signal.value);
-        out += ',';
-        AppendCsvField(out, signal.signal->unit);
-        out += ',';
+        value = signal.present ? dbc::FormatNumber(signal.value) : std::string();
+        dbc::CsvRow row;
+        row.time = decoded.time;
+        row.channel = decoded.channel;
+        row.id = decoded.frame.id;
+        row.extended = decoded.frame.extended;
+        row.message = decoded.message->name;
+        row.signal = signal.signal->name;
+        row.value = value;
+        row.unit = signal.signal->unit;
         if (signal.present && signal.label)
-            AppendCsvField(out, *signal.label);
-        out += "\r\n";
+            row.label = *signal.label;
+        dbc::AppendCsvRow(out, row);
     }
 }
 

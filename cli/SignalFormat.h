@@ -3,6 +3,7 @@
 
 #include "BusFrame.h"
 #include "FrameDecoder.h"
+#include "SignalCsv.h"
 
 #include <string>
 #include <string_view>
@@ -27,7 +28,7 @@ void AppendText(std::string &out, std::string_view frameLine, const DecodedFrame
 
 // RFC 4180 rows, one for each signal, under CsvHeader: the physical value
 // and the value table's name apart. A frame of no message has no row.
-extern const char CsvHeader[];
+using dbc::CsvHeader;
 void AppendCsv(std::string &out, const DecodedFrame &decoded);
 
 // One JSON object on one line: time, channel, id, extended, data, and for a
