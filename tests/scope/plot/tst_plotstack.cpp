@@ -284,10 +284,11 @@ void PlotStackTest::yScalesToTheViewUnlessFixed()
     Fixture f;
     const int speed = f.store.Add(Info(QStringLiteral("Speed")));
     f.stack.AddSignal(f.stack.AddPlot(), speed);
-    // A value of 1,000 that has scrolled out of the 10 s view.
-    f.store.Append(speed, Start, 1000);
-    for (int i = 1; i <= 200; ++i)
-        f.store.Append(speed, Start + Second + i * Second / 10, 10 + i % 20);
+    // A value of 1,000 that has just scrolled out of the 10 s view: the
+    // line still comes in from it, the scale is what lies inside.
+    f.store.Append(speed, Start + 9 * Second, 1000);
+    for (int i = 0; i <= 95; ++i)
+        f.store.Append(speed, Start + 10'500'000'000 + i * Second / 10, 10 + i % 20);
     f.stack.Redraw();
     const QCPRange y = f.Plot(1)->yAxis->range();
     QVERIFY2(y.lower < 10 && y.lower > 8 && y.upper > 29 && y.upper < 31,
