@@ -46,5 +46,6 @@ std::vector<Figure> PluginReceiveRate(const Settings &settings);
 std::vector<Figure> BridgeRate(const Settings &settings);
 std::vector<Figure> SignalDecoding(const Settings &settings);
 std::vector<Figure> CliGateways(const Settings &settings);
+std::vector<Figure> ScopePlots(const Settings &settings);
 
 } // namespace bench

@@ -55,9 +55,12 @@ private:
 
 std::int64_t ColumnNs(std::int64_t fromNs, std::int64_t toNs, int columns)
 {
-    const std::int64_t span = std::max<std::int64_t>(toNs - fromNs, 1);
     const std::int64_t count = std::max(columns, 1);
-    return std::max<std::int64_t>((span + count - 1) / count, 1);
+    const std::int64_t share = (std::max<std::int64_t>(toNs - fromNs, 1) + count - 1) / count;
+    std::int64_t width = 1;
+    while (width < share)
+        width *= 2;
+    return width;
 }
 
 std::vector<Point> Decimate(const PointSpans &points, std::int64_t columnNs)

@@ -8,8 +8,12 @@
 
 namespace scope {
 
-// How many nanoseconds one of `columns` pixel columns spans over the range
-// [fromNs, toNs]: at least 1.
+// The nanoseconds a column of decimation spans, for a range [fromNs, toNs]
+// drawn `columns` pixels wide: the smallest power of two no narrower than a
+// pixel's share, so that a column covers one pixel or two (never less: that
+// would only draw more lines into one pixel), and a view whose span changes
+// a little (it scrolls while the oldest points are dropped) keeps its
+// columns, and with them the columns decimated before.
 std::int64_t ColumnNs(std::int64_t fromNs, std::int64_t toNs, int columns);
 
 // The points thinned for drawing: time is cut into columns of columnNs,

@@ -99,9 +99,14 @@ void PlotRow::Add(int seriesId)
             return;
     const QColor colour = Palette[colours++ % std::size(Palette)];
     QCPGraph *graph = plot->addGraph();
-    graph->setPen(QPen(colour, 1.5));
+    // A cosmetic pen of one pixel, not smoothed: the raster engine's fast
+    // path. A wider pen goes through the stroker and costs thirty times as
+    // much; smoothing doubles the time of a view of minutes, whose columns
+    // are tall lines from their lowest value to their highest.
+    graph->setPen(QPen(colour, 0));
     graph->setLineStyle(QCPGraph::lsLine);
-    entries.push_back({seriesId, graph});
+    graph->setAntialiased(false);
+    entries.push_back({seriesId, graph, {}});
     auto *item = new QListWidgetItem(legend);
     item->setData(Qt::DecorationRole, colour);
     item->setText(LegendText(entries.back(), std::nullopt));
@@ -158,19 +163,21 @@ void PlotRow::SetTimeAxis(bool timeOfDay, bool showLabels)
 
 void PlotRow::Draw(std::int64_t fromNs, std::int64_t toNs, std::int64_t originNs, std::optional<std::int64_t> cursorNs)
 {
-    const int width = plot->axisRect()->width() > 0 ? plot->axisRect()->width() : plot->width();
-    const std::int64_t columnNs = ColumnNs(fromNs, toNs, width);
+    // Columns by the widget's width, not the axis rectangle's: that one
+    // changes with the tick labels' widths, and every change of the columns
+    // decimates the whole view anew.
+    const std::int64_t columnNs = ColumnNs(fromNs, toNs, plot->width());
     const double fromX = double(fromNs - originNs) * 1e-9;
     const double toX = double(toNs - originNs) * 1e-9;
     const std::int64_t newestNs = store.NewestNs().value_or(toNs);
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
-    for (const Entry &entry : entries) {
+    for (Entry &entry : entries) {
         if (!store.Has(entry.id)) {
             entry.graph->data()->clear();
             continue;
         }
-        const std::vector<Point> points = Decimate(store.PointsAround(entry.id, fromNs, toNs), columnNs);
+        const std::vector<Point> &points = entry.decimated.Update(store, entry.id, fromNs, toNs, columnNs);
         const DrawnLine line = MakeDrawnLine(points, store.Info(entry.id).steps, originNs, newestNs);
         entry.graph->setData(line.x, line.y, true);
         for (qsizetype i = 0; i < line.x.size(); ++i)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "DecimatedSeries.h"
 #include "DrawnLine.h"
 #include "SeriesStore.h"
 
@@ -54,6 +55,7 @@ private:
     struct Entry {
         int id;
         QCPGraph *graph;
+        DecimatedSeries decimated;
     };
     QString LegendText(const Entry &entry, std::optional<std::int64_t> cursorNs) const;
     void FixedYToggled();

@@ -225,10 +225,37 @@ PointSpans SeriesStore::PointsAround(int id, std::int64_t fromNs, std::int64_t t
 
 std::optional<Point> SeriesStore::At(int id, std::int64_t timeNs) const
 {
-    const PointSpans spans = Collect(Find(id), std::numeric_limits<std::int64_t>::min(), timeNs, false);
-    if (spans.empty())
+    const auto &chunks = Find(id).chunks;
+    // The chunk after the one that holds the point: the first that starts later.
+    const auto next = std::partition_point(chunks.begin(), chunks.end(),
+                                           [&](const auto &chunk) { return chunk->points[0].timeNs <= timeNs; });
+    if (next == chunks.begin())
         return std::nullopt;
-    return *(spans.back().end - 1);
+    const Chunk &chunk = **(next - 1);
+    const Point *end = std::partition_point(chunk.points, chunk.points + chunk.size,
+                                            [&](const Point &p) { return p.timeNs <= timeNs; });
+    return *(end - 1);
+}
+
+std::optional<Point> SeriesStore::After(int id, std::int64_t timeNs) const
+{
+    const auto &chunks = Find(id).chunks;
+    const auto holder = std::partition_point(chunks.begin(), chunks.end(), [&](const auto &chunk) {
+        return chunk->points[chunk->size - 1].timeNs <= timeNs;
+    });
+    if (holder == chunks.end())
+        return std::nullopt;
+    const Chunk &chunk = **holder;
+    return *std::partition_point(chunk.points, chunk.points + chunk.size,
+                                 [&](const Point &p) { return p.timeNs <= timeNs; });
+}
+
+std::optional<Point> SeriesStore::Last(int id) const
+{
+    const auto &chunks = Find(id).chunks;
+    if (chunks.empty())
+        return std::nullopt;
+    return chunks.back()->points[chunks.back()->size - 1];
 }
 
 std::size_t SeriesStore::Count(int id) const

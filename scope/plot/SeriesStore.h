@@ -67,8 +67,10 @@ public:
     // The same, and the nearest point outside each end, so that a line
     // drawn from them enters and leaves the range.
     PointSpans PointsAround(int id, std::int64_t fromNs, std::int64_t toNs) const;
-    // The last point at or before timeNs.
+    // The last point at or before timeNs; the first after it.
     std::optional<Point> At(int id, std::int64_t timeNs) const;
+    std::optional<Point> After(int id, std::int64_t timeNs) const;
+    std::optional<Point> Last(int id) const;
     std::size_t Count(int id) const;
 
     // The oldest and newest time of any series (none while empty).

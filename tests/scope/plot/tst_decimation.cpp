@@ -157,10 +157,12 @@ void DecimationTest::columnsFitTheWidth_data()
     QTest::addColumn<qint64>("toNs");
     QTest::addColumn<int>("columns");
     QTest::addColumn<qint64>("columnNs");
-    QTest::newRow("10 s over 1,000 px") << qint64(0) << qint64(10'000'000'000) << 1000 << qint64(10'000'000);
-    QTest::newRow("rounded up") << qint64(5) << qint64(15) << 3 << qint64(4);
+    QTest::newRow("10 s over 1,000 px: 16.8 ms") << qint64(0) << qint64(10'000'000'000) << 1000 << qint64(1 << 24);
+    QTest::newRow("a power of two itself") << qint64(0) << qint64(1 << 20) << 256 << qint64(1 << 12);
+    QTest::newRow("a little shorter: the same") << qint64(0) << qint64((1 << 20) - 3000) << 256 << qint64(1 << 12);
+    QTest::newRow("a little longer: twice") << qint64(0) << qint64((1 << 20) + 1) << 256 << qint64(1 << 13);
     QTest::newRow("a range shorter than its columns") << qint64(0) << qint64(10) << 1000 << qint64(1);
-    QTest::newRow("no width") << qint64(0) << qint64(10) << 0 << qint64(10);
+    QTest::newRow("no width") << qint64(0) << qint64(10) << 0 << qint64(16);
     QTest::newRow("an empty range") << qint64(7) << qint64(7) << 100 << qint64(1);
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Decimation.h"
 #include "FileSave.h"
 #include "PlotStack.h"
 #include "SignalMime.h"
@@ -12,6 +13,7 @@
 #include <qcustomplot.h>
 
 #include <cmath>
+#include <random>
 
 // The stack of plots driven offscreen: the points drawn (not pixels) for
 // lines, steps and gaps, decimation to the width, pause, zoom and pan with
@@ -25,6 +27,8 @@ private slots:
     void stepsHoldAndLinesJoin_data();
     void stepsHoldAndLinesJoin();
     void decimatesToTheWidthAndKeepsSpikes();
+    void redrawsDrawWhatAFreshStackDraws_data();
+    void redrawsDrawWhatAFreshStackDraws();
     void pauseKeepsStoringAndFreezesTheView();
     void wheelZoomsAndPausesUntilFollow();
     void dragPansBackInTime();
@@ -190,13 +194,72 @@ void PlotStackTest::decimatesToTheWidthAndKeepsSpikes()
         f.store.Append(speed, Start + std::int64_t(i) * Second / 1000, i == 25'000 ? 500.0 : std::sin(i * 0.01));
     f.stack.Redraw();
     const scope::DrawnLine line = f.stack.Drawn(0, speed);
-    const int columns = f.Plot(1)->axisRect()->width();
-    QVERIFY(columns > 100);
-    // Four points a column at most, and the neighbour before the view.
-    QVERIFY2(line.x.size() <= 4 * (columns + 1) + 1, qPrintable(QString::number(line.x.size())));
+    // A column for one or two pixels of the plot's width: four points each
+    // at most, and the neighbours outside the view.
+    const std::int64_t span = f.stack.ViewToNs() - f.stack.ViewFromNs();
+    const std::int64_t columns = span / scope::ColumnNs(0, span, f.Plot(1)->width()) + 1;
+    QVERIFY(columns <= f.Plot(1)->width() && 2 * columns >= f.Plot(1)->width());
+    QVERIFY2(line.x.size() <= 4 * (columns + 1) + 2, qPrintable(QString::number(line.x.size())));
     QVERIFY(line.x.size() > columns);
+    QVERIFY(line.x.size() < 10'000);
     QVERIFY(std::find(line.y.begin(), line.y.end(), 500.0) != line.y.end());
     QVERIFY(line.x.front() <= 20.0 && line.x.back() >= 29.999);
+}
+
+void PlotStackTest::redrawsDrawWhatAFreshStackDraws_data()
+{
+    // How the view moves between redraws: "follow" scrolls with the data,
+    // "back" pans to earlier times, "zoom" changes the columns' width.
+    QTest::addColumn<QString>("moves");
+    QTest::newRow("scrolling") << "follow";
+    QTest::newRow("panned back while paused") << "back";
+    QTest::newRow("zoomed in and out") << "zoom";
+}
+
+void PlotStackTest::redrawsDrawWhatAFreshStackDraws()
+{
+    // Redraws reuse the columns they decimated before; a stack that draws
+    // the same view for the first time must show the same lines.
+    QFETCH(QString, moves);
+    Fixture f(QSize(700, 300));
+    const int speed = f.store.Add(Info(QStringLiteral("Speed")));
+    const int gear = f.store.Add(Info(QStringLiteral("Gear"), true));
+    f.stack.AddSignal(f.stack.AddPlot(), speed);
+    f.stack.AddSignal(0, gear);
+    f.stack.SetTimeWindow(3);
+    std::mt19937 random(5);
+    std::int64_t time = Start;
+    const auto append = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            time += std::int64_t(random() % 2'000'000); // 0 to 2 ms, often shared
+            for (const int id : {speed, gear}) {
+                if (random() % 20 == 0)
+                    f.store.AppendGap(id, time);
+                else
+                    f.store.Append(id, time, double(random() % 100));
+            }
+        }
+    };
+    append(5000);
+    for (int step = 0; step < 60; ++step) {
+        append(33);
+        if (moves == QLatin1String("back") && step > 0)
+            f.stack.SetView(f.stack.ViewFromNs() - Second / 7, f.stack.ViewToNs() - Second / 7);
+        else if (moves == QLatin1String("zoom") && step > 0)
+            f.stack.SetView(f.stack.ViewFromNs() + (step % 2 ? Second / 3 : -Second / 3), f.stack.ViewToNs());
+        f.stack.Redraw();
+        if (step % 6 != 5)
+            continue;
+        scope::PlotStack fresh(f.store);
+        fresh.resize(f.stack.size());
+        fresh.show();
+        fresh.SetTimeBase(scope::PlotStack::TimeBase::SinceStart, Start);
+        fresh.AddSignal(fresh.AddPlot(), speed);
+        fresh.AddSignal(0, gear);
+        fresh.SetView(f.stack.ViewFromNs(), f.stack.ViewToNs());
+        for (const int id : {speed, gear})
+            QCOMPARE(Shown(f.stack.Drawn(0, id)), Shown(fresh.Drawn(0, id)));
+    }
 }
 
 void PlotStackTest::pauseKeepsStoringAndFreezesTheView()
