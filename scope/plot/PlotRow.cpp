@@ -59,7 +59,10 @@ PlotRow::PlotRow(const SeriesStore &store, QWidget *parent)
     legend->setAcceptDrops(true);
     legend->viewport()->installEventFilter(this);
     legend->installEventFilter(this);
-    legend->setMaximumWidth(280);
+    // Rows wrap rather than scroll sideways: a value at the cursor can be long.
+    legend->setWordWrap(true);
+    legend->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    legend->setMaximumWidth(300);
     for (QDoubleSpinBox *box : {lowY, highY}) {
         box->setRange(-1e15, 1e15);
         box->setDecimals(3);
