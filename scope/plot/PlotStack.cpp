@@ -182,8 +182,6 @@ void PlotStack::SetCursor(std::optional<std::int64_t> timeNs)
 
 void PlotStack::Redraw()
 {
-    // A plot added since the last event loop has its width once the layout ran.
-    layout()->activate();
     if (!paused) {
         if (const std::optional<std::int64_t> newest = store.NewestNs()) {
             viewToNs = *newest;

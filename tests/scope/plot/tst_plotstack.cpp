@@ -209,11 +209,15 @@ void PlotStackTest::decimatesToTheWidthAndKeepsSpikes()
 void PlotStackTest::redrawsDrawWhatAFreshStackDraws_data()
 {
     // How the view moves between redraws: "follow" scrolls with the data,
-    // "back" pans to earlier times, "zoom" changes the columns' width.
+    // "back" pans to earlier times, "zoom" changes the columns' width,
+    // "narrow" takes a little off both ends (the columns stay), "ahead"
+    // reaches past the newest time, where new points arrive.
     QTest::addColumn<QString>("moves");
     QTest::newRow("scrolling") << "follow";
     QTest::newRow("panned back while paused") << "back";
     QTest::newRow("zoomed in and out") << "zoom";
+    QTest::newRow("narrowed a little at both ends") << "narrow";
+    QTest::newRow("reaching past the newest time") << "ahead";
 }
 
 void PlotStackTest::redrawsDrawWhatAFreshStackDraws()
@@ -247,6 +251,10 @@ void PlotStackTest::redrawsDrawWhatAFreshStackDraws()
             f.stack.SetView(f.stack.ViewFromNs() - Second / 7, f.stack.ViewToNs() - Second / 7);
         else if (moves == QLatin1String("zoom") && step > 0)
             f.stack.SetView(f.stack.ViewFromNs() + (step % 2 ? Second / 3 : -Second / 3), f.stack.ViewToNs());
+        else if (moves == QLatin1String("narrow") && step > 0)
+            f.stack.SetView(f.stack.ViewFromNs() + Second / 200, f.stack.ViewToNs() - Second / 200);
+        else if (moves == QLatin1String("ahead") && step == 0)
+            f.stack.SetView(time - Second, time + 2 * Second);
         f.stack.Redraw();
         if (step % 6 != 5)
             continue;
@@ -288,6 +296,8 @@ void PlotStackTest::pauseKeepsStoringAndFreezesTheView()
     QVERIFY(!f.stack.Paused());
     QCOMPARE(f.stack.ViewToNs(), Start + 20 * Second);
     QCOMPARE(f.stack.Drawn(0, speed).y.back(), 200.0);
+    // The line comes in from the point before the view.
+    QCOMPARE(f.stack.Drawn(0, speed).x.front(), 9.9);
 }
 
 void PlotStackTest::wheelZoomsAndPausesUntilFollow()
