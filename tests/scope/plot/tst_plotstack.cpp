@@ -250,7 +250,7 @@ void PlotStackTest::redrawsDrawWhatAFreshStackDraws()
         if (moves == QLatin1String("back") && step > 0)
             f.stack.SetView(f.stack.ViewFromNs() - Second / 7, f.stack.ViewToNs() - Second / 7);
         else if (moves == QLatin1String("zoom") && step > 0)
-            f.stack.SetView(f.stack.ViewFromNs() + (step % 2 ? Second / 3 : -Second / 3), f.stack.ViewToNs());
+            f.stack.SetView(f.stack.ViewFromNs() + (step % 2 ? 3 : -3) * Second / 2, f.stack.ViewToNs());
         else if (moves == QLatin1String("narrow") && step > 0)
             f.stack.SetView(f.stack.ViewFromNs() + Second / 200, f.stack.ViewToNs() - Second / 200);
         else if (moves == QLatin1String("ahead") && step == 0)
