@@ -110,9 +110,9 @@ void PlotRow::Add(int seriesId)
     graph->setLineStyle(QCPGraph::lsLine);
     graph->setAntialiased(false);
     entries.push_back({seriesId, graph, {}});
-    auto *item = new QListWidgetItem(legend);
-    item->setData(Qt::DecorationRole, colour);
-    item->setText(LegendText(entries.back(), std::nullopt));
+    auto *row = new QListWidgetItem(legend);
+    row->setData(Qt::DecorationRole, colour);
+    row->setText(LegendText(entries.back(), std::nullopt));
 }
 
 void PlotRow::Remove(int seriesId)

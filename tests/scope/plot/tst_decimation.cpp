@@ -122,7 +122,8 @@ void DecimationTest::keepsWhatTheReferenceKeeps()
     QFETCH(int, nanPercent);
     QFETCH(int, values);
     QFETCH(int, pieces);
-    std::mt19937 random(std::uint32_t(qHash(QByteArray(QTest::currentDataTag()))));
+    const auto seed = std::uint32_t(qHash(QByteArray(QTest::currentDataTag())));
+    std::mt19937 random(seed);
     std::vector<scope::Point> points;
     std::int64_t time = startNs;
     for (int i = 0; i < count; ++i) {
