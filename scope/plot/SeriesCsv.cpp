@@ -77,7 +77,7 @@ std::string SeriesCsv(const SeriesStore &store, const std::vector<int> &ids, std
         Cursor *cursor = next.top();
         next.pop();
         const Point point = *cursor->at;
-        if (!IsGap(point)) {
+        if (!IsGap(point) || IsMissing(point)) {
             if (!haveTime || point.timeNs != timeOf) {
                 time = TimeText(point.timeNs);
                 timeOf = point.timeNs;
@@ -85,8 +85,8 @@ std::string SeriesCsv(const SeriesStore &store, const std::vector<int> &ids, std
             }
             const std::size_t i = cursor->order;
             const SeriesInfo &info = store.Info(ids[i]);
-            const std::string value = dbc::FormatNumber(point.value);
-            const std::string *label = info.Label(point.value);
+            const std::string value = IsMissing(point) ? std::string() : dbc::FormatNumber(point.value);
+            const std::string *label = IsMissing(point) ? nullptr : info.Label(point.value);
             dbc::CsvRow row;
             row.time = time;
             row.channel = fields[i].channel;

@@ -98,6 +98,11 @@ void SeriesStore::AppendGap(int id, std::int64_t timeNs)
     Push(id, timeNs, GapValue());
 }
 
+void SeriesStore::AppendMissing(int id, std::int64_t timeNs)
+{
+    Push(id, timeNs, MissingValue());
+}
+
 void SeriesStore::Push(int id, std::int64_t timeNs, double value)
 {
     const auto it = series.find(id);

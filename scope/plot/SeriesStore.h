@@ -61,6 +61,9 @@ public:
     // is taken as the last, so that the order holds.
     void Append(int id, std::int64_t timeNs, double value);
     void AppendGap(int id, std::int64_t timeNs);
+    // A frame too short for the signal: drawn as a gap, exported as a row
+    // without a value, as decode --csv writes it.
+    void AppendMissing(int id, std::int64_t timeNs);
 
     // The points with fromNs <= time <= toNs.
     PointSpans Points(int id, std::int64_t fromNs, std::int64_t toNs) const;

@@ -479,6 +479,7 @@ void PlotStackTest::csvHoldsThePlottedSignals_data()
                              "1702720000.000000,can1,18FEF100,\"Body, rear\",Temp,-4.25,\"\"\"C\",\r\n";
     const QByteArray late = "1702720015.000001,can0,123,Engine,Gear,1,,First\r\n"
                             "1702720015.000001,can1,18FEF100,\"Body, rear\",Temp,21,\"\"\"C\",\r\n"
+                            "1702720017.000000,can1,18FEF100,\"Body, rear\",Temp,,\"\"\"C\",\r\n"
                             "1702720020.500000,can0,123,Engine,Gear,2,,\r\n";
     QTest::newRow("all kept") << false << header + early + late;
     QTest::newRow("in view") << true << header + late;
@@ -508,6 +509,7 @@ void PlotStackTest::csvHoldsThePlottedSignals()
     f.store.AppendGap(temp, Start + 5 * Second);
     f.store.Append(gear, Start + 15 * Second + 1'500, 1);
     f.store.Append(temp, Start + 15 * Second + 1'500, 21);
+    f.store.AppendMissing(temp, Start + 17 * Second);
     f.store.Append(gear, Start + 20 * Second + Second / 2, 2);
     f.stack.Redraw();
     QTemporaryDir folder;

@@ -142,14 +142,18 @@ void SeriesStoreTest::gapsReadBackAsGaps()
     store.Append(id, Start + 2 * Second, std::nan(""));
     store.Append(id, Start + 3 * Second, -std::numeric_limits<double>::quiet_NaN());
     store.Append(id, Start + 4 * Second, scope::GapValue());
-    const std::vector<scope::Point> points = Flatten(store.Points(id, Start, Start + 4 * Second));
-    QCOMPARE(points.size(), std::size_t(5));
+    store.AppendMissing(id, Start + 5 * Second);
+    const std::vector<scope::Point> points = Flatten(store.Points(id, Start, Start + 5 * Second));
+    QCOMPARE(points.size(), std::size_t(6));
     QVERIFY(!scope::IsGap(points[0]));
     QVERIFY(scope::IsGap(points[1]));
     // A float signal's NaN, of any sign or payload, stays a value.
     QVERIFY(!scope::IsGap(points[2]) && std::isnan(points[2].value));
     QVERIFY(!scope::IsGap(points[3]) && std::isnan(points[3].value));
     QVERIFY(!scope::IsGap(points[4]) && std::isnan(points[4].value));
+    // Too short a frame: drawn as a gap, known as missing.
+    QVERIFY(scope::IsGap(points[5]) && scope::IsMissing(points[5]));
+    QVERIFY(!scope::IsMissing(points[1]));
     QVERIFY(scope::IsGap(*store.At(id, Start + Second + 5)));
 }
 
