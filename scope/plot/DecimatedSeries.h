@@ -15,7 +15,7 @@ namespace scope {
 // of points decimates only its newest columns.
 class DecimatedSeries {
 public:
-    // Decimate(PointsAround(fromNs, toNs)) in columns of columnNs, with the
+    // Decimate(Points(fromNs, toNs)) in columns of columnNs, with the
     // nearest point outside each end.
     const std::vector<Point> &Update(const SeriesStore &store, int id, std::int64_t fromNs, std::int64_t toNs,
                                      std::int64_t columnNs);

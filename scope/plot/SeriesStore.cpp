@@ -20,12 +20,6 @@ const std::string *SeriesInfo::Label(double value) const
 
 namespace {
 
-// A place in a series: the chunk, and the point in it.
-struct Place {
-    std::size_t chunk = 0;
-    std::size_t offset = 0;
-};
-
 // Trimming every series now and then lets one that stopped receiving give
 // its old chunks back as well.
 constexpr std::size_t AppendsBetweenTrims = 4096;
@@ -169,63 +163,25 @@ void SeriesStore::Release(std::unique_ptr<Chunk> chunk)
         spare.push_back(std::move(chunk));
 }
 
-PointSpans SeriesStore::Collect(const Series &target, std::int64_t fromNs, std::int64_t toNs, bool around) const
-{
-    PointSpans spans;
-    const auto &chunks = target.chunks;
-    if (chunks.empty() || fromNs > toNs)
-        return spans;
-    const auto lastTime = [](const std::unique_ptr<Chunk> &chunk) { return chunk->points[chunk->size - 1].timeNs; };
-    // The first point at or after fromNs.
-    Place begin;
-    begin.chunk = std::size_t(std::partition_point(chunks.begin(), chunks.end(),
-                                                   [&](const auto &chunk) { return lastTime(chunk) < fromNs; }) -
-                              chunks.begin());
-    if (begin.chunk < chunks.size()) {
-        const Chunk &chunk = *chunks[begin.chunk];
-        begin.offset = std::size_t(std::partition_point(chunk.points, chunk.points + chunk.size,
-                                                        [&](const Point &p) { return p.timeNs < fromNs; }) -
-                                   chunk.points);
-    }
-    // The first point after toNs.
-    Place end;
-    end.chunk = std::size_t(std::partition_point(chunks.begin() + std::ptrdiff_t(begin.chunk), chunks.end(),
-                                                 [&](const auto &chunk) { return lastTime(chunk) <= toNs; }) -
-                            chunks.begin());
-    if (end.chunk < chunks.size()) {
-        const Chunk &chunk = *chunks[end.chunk];
-        end.offset = std::size_t(std::partition_point(chunk.points, chunk.points + chunk.size,
-                                                      [&](const Point &p) { return p.timeNs <= toNs; }) -
-                                 chunk.points);
-    }
-    if (around) {
-        if (begin.offset > 0)
-            --begin.offset;
-        else if (begin.chunk > 0)
-            begin = Place{begin.chunk - 1, chunks[begin.chunk - 1]->size - 1};
-        if (end.chunk < chunks.size()) {
-            if (++end.offset == chunks[end.chunk]->size)
-                end = Place{end.chunk + 1, 0};
-        }
-    }
-    for (std::size_t c = begin.chunk; c < chunks.size() && c <= end.chunk; ++c) {
-        const Chunk &chunk = *chunks[c];
-        const std::size_t first = c == begin.chunk ? begin.offset : 0;
-        const std::size_t last = c == end.chunk ? end.offset : chunk.size;
-        if (first < last)
-            spans.push_back(PointSpan{chunk.points + first, chunk.points + last});
-    }
-    return spans;
-}
-
 PointSpans SeriesStore::Points(int id, std::int64_t fromNs, std::int64_t toNs) const
 {
-    return Collect(Find(id), fromNs, toNs, false);
-}
-
-PointSpans SeriesStore::PointsAround(int id, std::int64_t fromNs, std::int64_t toNs) const
-{
-    return Collect(Find(id), fromNs, toNs, true);
+    PointSpans spans;
+    const auto &chunks = Find(id).chunks;
+    if (fromNs > toNs)
+        return spans;
+    // The first chunk that reaches fromNs, then chunk by chunk up to toNs.
+    auto chunk = std::partition_point(chunks.begin(), chunks.end(), [&](const auto &c) {
+        return c->points[c->size - 1].timeNs < fromNs;
+    });
+    for (; chunk != chunks.end() && (*chunk)->points[0].timeNs <= toNs; ++chunk) {
+        const Point *begin = (*chunk)->points;
+        const Point *end = begin + (*chunk)->size;
+        const Point *first = std::partition_point(begin, end, [&](const Point &p) { return p.timeNs < fromNs; });
+        const Point *last = std::partition_point(first, end, [&](const Point &p) { return p.timeNs <= toNs; });
+        if (first < last)
+            spans.push_back(PointSpan{first, last});
+    }
+    return spans;
 }
 
 std::optional<Point> SeriesStore::At(int id, std::int64_t timeNs) const

@@ -67,10 +67,8 @@ public:
 
     // The points with fromNs <= time <= toNs.
     PointSpans Points(int id, std::int64_t fromNs, std::int64_t toNs) const;
-    // The same, and the nearest point outside each end, so that a line
-    // drawn from them enters and leaves the range.
-    PointSpans PointsAround(int id, std::int64_t fromNs, std::int64_t toNs) const;
-    // The last point at or before timeNs; the first after it.
+    // The last point at or before timeNs; the first after it (the points a
+    // line comes in from and goes out to).
     std::optional<Point> At(int id, std::int64_t timeNs) const;
     std::optional<Point> After(int id, std::int64_t timeNs) const;
     std::optional<Point> Last(int id) const;
@@ -102,7 +100,6 @@ private:
     std::unique_ptr<Chunk> TakeChunk();
     void Release(std::unique_ptr<Chunk> chunk);
     const Series &Find(int id) const;
-    PointSpans Collect(const Series &series, std::int64_t fromNs, std::int64_t toNs, bool around) const;
 
     std::chrono::minutes keep;
     std::unordered_map<int, Series> series;

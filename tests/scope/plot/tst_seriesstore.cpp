@@ -7,7 +7,8 @@
 
 // The plotted signals' store: the last keep minutes held at full rate and
 // no more, memory that stops growing on a long run, gaps that read back as
-// gaps, and reads of time ranges that match a plain copy of the points.
+// gaps, and reads of time ranges and of the points beside a time that match
+// a plain copy of the points.
 class SeriesStoreTest : public QObject {
     Q_OBJECT
 
@@ -164,7 +165,6 @@ void SeriesStoreTest::rangesMatchACopyOfThePoints_data()
     // end inside the run of time 2,730.
     QTest::addColumn<qint64>("from");
     QTest::addColumn<qint64>("to");
-    QTest::addColumn<bool>("around");
     const struct {
         const char *name;
         qint64 from, to;
@@ -178,17 +178,14 @@ void SeriesStoreTest::rangesMatchACopyOfThePoints_data()
         {"to a time split over two chunks", 1000, 2730},
         {"no point inside", 5001, 5001},
     };
-    for (const auto &range : ranges) {
-        QTest::newRow(range.name) << range.from << range.to << false;
-        QTest::newRow(qPrintable(QStringLiteral("%1, around").arg(range.name))) << range.from << range.to << true;
-    }
+    for (const auto &range : ranges)
+        QTest::newRow(range.name) << range.from << range.to;
 }
 
 void SeriesStoreTest::rangesMatchACopyOfThePoints()
 {
     QFETCH(qint64, from);
     QFETCH(qint64, to);
-    QFETCH(bool, around);
     scope::SeriesStore store;
     const int id = store.Add(Info(QStringLiteral("Speed")));
     std::vector<scope::Point> copy;
@@ -206,17 +203,23 @@ void SeriesStoreTest::rangesMatchACopyOfThePoints()
     }
     const std::int64_t fromNs = Start + from;
     const std::int64_t toNs = Start + to;
+    // The points inside, the last at or before fromNs, the first after toNs.
     std::vector<scope::Point> expected;
-    for (std::size_t i = 0; i < copy.size(); ++i) {
-        const std::int64_t t = copy[i].timeNs;
-        const bool inside = t >= fromNs && t <= toNs;
-        const bool lastBefore = t < fromNs && (i + 1 == copy.size() || copy[i + 1].timeNs >= fromNs);
-        const bool firstAfter = t > toNs && (i == 0 || copy[i - 1].timeNs <= toNs);
-        if (inside || (around && (lastBefore || firstAfter)))
-            expected.push_back(copy[i]);
+    std::optional<scope::Point> at, after;
+    for (const scope::Point &point : copy) {
+        if (point.timeNs >= fromNs && point.timeNs <= toNs)
+            expected.push_back(point);
+        if (point.timeNs <= fromNs)
+            at = point;
+        if (point.timeNs > toNs && !after)
+            after = point;
     }
-    const scope::PointSpans spans = around ? store.PointsAround(id, fromNs, toNs) : store.Points(id, fromNs, toNs);
-    QVERIFY(Same(Flatten(spans), expected));
+    QVERIFY(Same(Flatten(store.Points(id, fromNs, toNs)), expected));
+    const auto same = [](std::optional<scope::Point> a, std::optional<scope::Point> b) {
+        return a.has_value() == b.has_value() && (!a || Same({*a}, {*b}));
+    };
+    QVERIFY(same(store.At(id, fromNs), at));
+    QVERIFY(same(store.After(id, toNs), after));
     QCOMPARE(store.Count(id), copy.size());
 }
 
