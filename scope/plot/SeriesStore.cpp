@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 namespace scope {
 
@@ -75,10 +74,10 @@ std::vector<int> SeriesStore::Ids() const
 
 const SeriesStore::Series &SeriesStore::Find(int id) const
 {
+    // A series removed while a plot or a timer still names it reads as empty.
+    static const Series none;
     const auto it = series.find(id);
-    if (it == series.end())
-        throw std::out_of_range("no series " + std::to_string(id));
-    return it->second;
+    return it == series.end() ? none : it->second;
 }
 
 void SeriesStore::Append(int id, std::int64_t timeNs, double value)

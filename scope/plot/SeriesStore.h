@@ -50,6 +50,8 @@ public:
     void SetKeep(std::chrono::minutes keep);
     std::chrono::minutes Keep() const { return keep; }
 
+    // An id that is not (or no longer) in the store reads as an empty
+    // series, and what is appended to it is dropped.
     int Add(const SeriesInfo &info);
     void Remove(int id);
     bool Has(int id) const;

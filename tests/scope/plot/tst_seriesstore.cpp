@@ -132,6 +132,12 @@ void SeriesStoreTest::aSeriesThatStopsGivesItsChunksBack()
     store.Remove(busy);
     QVERIFY(store.Bytes() < held / 4);
     QVERIFY(!store.Has(busy));
+    // Its id reads as empty, and takes nothing.
+    store.Append(busy, Start + 300 * Second, 1);
+    QCOMPARE(store.Count(busy), std::size_t(0));
+    QVERIFY(store.Points(busy, Start, Start + 300 * Second).empty());
+    QVERIFY(!store.At(busy, Start + 300 * Second) && !store.Last(busy));
+    QVERIFY(store.Info(busy).signal.isEmpty());
 }
 
 void SeriesStoreTest::gapsReadBackAsGaps()
