@@ -65,8 +65,7 @@ bool TakenInUpToNow(testsupport::UdpPeer &gateway, quint16 hostPort)
 {
     const platform::GatewayChannel can0 =
         platform::ReadGatewayChannel(QStringLiteral("127.0.0.1:%1/can0").arg(gateway.Port()));
-    platform::Expected<std::shared_ptr<canbus::HostLink>> acquired =
-        canbus::HostLink::Acquire(hostPort, can0.gateway);
+    platform::Expected<std::shared_ptr<canbus::HostLink>> acquired = canbus::HostLink::Acquire(hostPort);
     if (!acquired)
         return false;
     std::shared_ptr<canbus::HostLink> link = std::move(*acquired);
@@ -78,12 +77,11 @@ bool TakenInUpToNow(testsupport::UdpPeer &gateway, quint16 hostPort)
         came = true;
         woken.notify_one();
     });
-    link->Attach(0, marks);
-    if (gateway.Send(gatewaytest::Record(0, 0, 0x7EE, "marker"), hostPort, 0)) {
+    if (link->Attach(can0.gateway, 0, marks) && gateway.Send(gatewaytest::Record(0, 0, 0x7EE, "marker"), hostPort, 0)) {
         std::unique_lock lock(mutex);
         woken.wait_for(lock, std::chrono::seconds(10), [&came] { return came; });
     }
-    link->Detach(0, marks.get());
+    link->Detach(can0.gateway, 0, marks.get());
     canbus::HostLink::Release(link);
     const std::lock_guard lock(mutex);
     return came;
@@ -446,7 +444,7 @@ void TestFerrixDevices::writeFramesSkipsWhatIsRefused_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("all sent") << -1 << 1000 << QString();
     QTest::newRow("one too long") << 40 << 1000 << "12 data bytes";
-    QTest::newRow("system refuses from the 71st") << -1 << 70 << "sending to port";
+    QTest::newRow("system refuses from the 71st") << -1 << 70 << "sending to 127.0.0.1:";
 }
 
 void TestFerrixDevices::writeFramesSkipsWhatIsRefused()
