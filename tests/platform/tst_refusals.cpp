@@ -196,7 +196,8 @@ void TestRefusals::refused_data()
         "--can0 takes loop, none or PLUGIN:INTERFACE (socketcan:can0, virtualcan:can0), not 'socketcan'");
     row("corvane-gateway", {"--batch", "0"}, "corvane-gateway", "--batch takes a whole number from 1 to 1000, not '0'");
 
-    row("corvane-bridge", {}, "corvane-bridge", "give one or two pairs GATEWAY_CHANNEL PLUGIN:INTERFACE");
+    row("corvane-bridge", {}, "corvane-bridge",
+        "give pairs GATEWAY_CHANNEL PLUGIN:INTERFACE, one for each channel to bridge");
     row("corvane-bridge", {"127.0.0.1/can5", "virtualcan:can0"}, "corvane-bridge",
         "'127.0.0.1/can5' names no gateway channel: write ADDRESS[:DEVICE_PORT]/can0 or /can1, such as "
         "192.168.0.101/can0 or 192.168.0.101:4000/can1, with an IPv4 address and a device port from 1 to 65534");
