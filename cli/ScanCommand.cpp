@@ -126,10 +126,10 @@ QString Note(const Found &row)
                               "needs distinct addresses (config set device_ip=... on all but one)")
             .arg(from);
     if (!row.asked)
-        return QStringLiteral("%1 answered, which was not asked, with device_ip %2")
+        return QStringLiteral("%1 answered but was not asked; its device_ip is %2")
             .arg(from, platform::AddressText(row.answer.reply.Config.DevIP));
     if (*row.asked != row.answer.from)
-        return QStringLiteral("asked at %1, its device_ip, it answered from %2")
+        return QStringLiteral("the gateway asked at %1 (its device_ip) answered from %2")
             .arg(platform::AddressText(*row.asked), from);
     return {};
 }

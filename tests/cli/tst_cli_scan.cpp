@@ -62,12 +62,16 @@ public:
     {
         bound = socket.bind(Bench(host), port, QAbstractSocket::DontShareAddress);
         QObject::connect(&socket, &QUdpSocket::readyRead, [this] {
-            while (socket.hasPendingDatagrams())
-                this->answer(socket, socket.receiveDatagram(), ++requests);
+            while (socket.hasPendingDatagrams()) {
+                const QNetworkDatagram datagram = socket.receiveDatagram();
+                received << datagram.data();
+                this->answer(socket, datagram, ++requests);
+            }
         });
     }
     bool bound = false;
     int requests = 0;
+    QList<QByteArray> received;
     QUdpSocket socket;
 
 private:
@@ -160,7 +164,8 @@ void TestCliScan::listsThemAsJson()
 
 // Two gateways that share one address (as gateways fresh from the factory
 // do), answering only the second request; one that answers from an address
-// that was not asked; datagrams that are no reply.
+// that was not asked for another that was, and one for none; datagrams that
+// are no reply.
 void TestCliScan::oddAnswersAreSaidAsSuch()
 {
     const quint16 configPort = testsupport::FreeUdpPort();
@@ -173,14 +178,16 @@ void TestCliScan::oddAnswersAreSaidAsSuch()
     FakeGateway other(14, configPort, [](QUdpSocket &, const QNetworkDatagram &, int) {});
     QUdpSocket otherPort;
     QVERIFY(otherPort.bind(Bench(14), 0));
+    FakeGateway stray(15, configPort, [](QUdpSocket &, const QNetworkDatagram &, int) {});
     FakeGateway moved(12, configPort, [&](QUdpSocket &, const QNetworkDatagram &request, int count) {
         other.socket.writeDatagram(Reply({127, 0, 7, 12}, 3), request.senderAddress(), quint16(request.senderPort()));
         if (count > 1)
             return;
+        stray.socket.writeDatagram(Reply({10, 0, 0, 1}, 5), request.senderAddress(), quint16(request.senderPort()));
         other.socket.writeDatagram(QByteArray(10, 'x'), request.senderAddress(), quint16(request.senderPort()));
         otherPort.writeDatagram(Reply({127, 0, 7, 12}, 4), request.senderAddress(), quint16(request.senderPort()));
     });
-    QVERIFY(shared.bound && other.bound && moved.bound);
+    QVERIFY(shared.bound && other.bound && stray.bound && moved.bound);
 
     CliProcess scan(Scan(configPort, {"127.0.7.1-12"}));
     QVERIFY(scan.WaitForErrors(QStringLiteral("ignored")));
@@ -188,7 +195,8 @@ void TestCliScan::oddAnswersAreSaidAsSuch()
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(shared.requests, 2);
     QCOMPARE(other.requests, 0);
-    QCOMPARE(result.errors, QStringLiteral("corvane-cli scan: asked 12 addresses with 24 requests: 3 answers, 2 other "
+    QCOMPARE(stray.requests, 0);
+    QCOMPARE(result.errors, QStringLiteral("corvane-cli scan: asked 12 addresses with 24 requests: 4 answers, 2 other "
                                            "datagrams ignored\n"));
     QCOMPARE(QString::fromUtf8(result.output),
              QStringLiteral(
@@ -196,9 +204,11 @@ void TestCliScan::oddAnswersAreSaidAsSuch()
                  "127.0.7.9        02:EE:00:00:00:01   4000         192.168.0.55:4800      1000000 single  1000000 single\n"
                  "127.0.7.9        02:EE:00:00:00:02   4000         192.168.0.55:4800      1000000 single  1000000 single\n"
                  "127.0.7.14       02:EE:00:00:00:03   4000         192.168.0.55:4800      1000000 single  1000000 single\n"
+                 "127.0.7.15       02:EE:00:00:00:05   4000         192.168.0.55:4800      1000000 single  1000000 single\n"
                  "note: 127.0.7.9 answers with more than one MAC address: several gateways share it, and a bench "
                  "needs distinct addresses (config set device_ip=... on all but one)\n"
-                 "note: asked at 127.0.7.12, its device_ip, it answered from 127.0.7.14\n"));
+                 "note: the gateway asked at 127.0.7.12 (its device_ip) answered from 127.0.7.14\n"
+                 "note: 127.0.7.15 answered but was not asked; its device_ip is 10.0.0.1\n"));
 }
 
 void TestCliScan::silentAddressesCostThePacing()
@@ -215,8 +225,7 @@ void TestCliScan::silentAddressesCostThePacing()
 void TestCliScan::hostPortTaken()
 {
     const quint16 configPort = testsupport::FreeUdpPort();
-    int requests = 0;
-    FakeGateway gateway(2, configPort, [&](QUdpSocket &, const QNetworkDatagram &, int) { ++requests; });
+    FakeGateway gateway(2, configPort, [](QUdpSocket &, const QNetworkDatagram &, int) {});
     testsupport::UdpPeer holder(QHostAddress::AnyIPv4, 0);
     QVERIFY(gateway.bound && holder.IsBound());
     QStringList arguments = Scan(configPort, {"127.0.7.2"});
@@ -228,8 +237,10 @@ void TestCliScan::hostPortTaken()
                                            "gateway's traffic at the same port): -P PORT asks from another port\n")
                                 .arg(holder.Port()));
     QCOMPARE(result.output, QByteArray());
-    QTest::qWait(100);
-    QCOMPARE(requests, 0);
+    // A marker sent now arrives after anything the scan could have sent.
+    QUdpSocket marker;
+    QCOMPARE(marker.writeDatagram("marker", Bench(2), configPort), qint64(6));
+    QTRY_COMPARE(gateway.received, QList<QByteArray>{"marker"});
 }
 
 QTEST_GUILESS_MAIN(TestCliScan)
