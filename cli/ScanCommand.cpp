@@ -35,7 +35,8 @@ constexpr std::uint64_t MaxAddresses = 4096;
 const QString Description = QStringLiteral(
     "Finds the gateways among the addresses of each RANGE, each of them\n"
     "192.168.0.0/24 (without its network and broadcast addresses; /31 and /32\n"
-    "every address), 192.168.0.100-120 or one address; %1 addresses at most in\n"
+    "every address), 192.168.0.100-120 or one address; none of 0.0.0.0,\n"
+    "255.255.255.255 or the multicast addresses, and %1 addresses at most in\n"
     "all. Each address gets the configuration read request, one a millisecond,\n"
     "from the host port (as config sends it, so that gateways that answer at\n"
     "port %2 are heard); those that did not answer get it once more. The scan\n"
