@@ -34,13 +34,15 @@ platform::CommandLine BridgeCommandLine()
     platform::CommandLine line(
         QStringLiteral("corvane-bridge"),
         QStringLiteral("[OPTIONS] GATEWAY_CHANNEL PLUGIN:INTERFACE\n"
-                       "                      [GATEWAY_CHANNEL PLUGIN:INTERFACE]"),
+                       "                      [GATEWAY_CHANNEL PLUGIN:INTERFACE]..."),
         QStringLiteral(
             "Forwards CAN frames both ways between a channel of a FERRIX-I/II gateway and\n"
             "a Qt Serial Bus device, so that the device's bus carries the gateway's\n"
-            "traffic: corvane-bridge 192.168.0.101/can0 socketcan:vcan0. A second pair\n"
-            "bridges the gateway's other channel in the same run; the gateway sends both\n"
-            "channels to one host port, which only one program can hold.\n"
+            "traffic: corvane-bridge 192.168.0.101/can0 socketcan:vcan0. More pairs\n"
+            "bridge more channels in the same run, the gateway's other one and those of\n"
+            "other gateways: the gateways of a bench send to one host port, which only\n"
+            "one program can hold, and the bridge tells their frames apart by the\n"
+            "address and port they come from.\n"
             "\n"
             "GATEWAY_CHANNEL is ADDRESS[:DEVICE_PORT]/can0 or /can1 (device port %1 by\n"
             "default; CAN1 answers at the port after it). PLUGIN:INTERFACE is any Qt\n"
@@ -68,17 +70,21 @@ platform::CommandLine BridgeCommandLine()
 BridgeOptions ReadOptions(const platform::CommandLine &line)
 {
     const QStringList positional = line.Positional();
-    if (positional.isEmpty() || positional.size() % 2 != 0 || positional.size() > 4)
-        throw UsageError(QStringLiteral("give one or two pairs GATEWAY_CHANNEL PLUGIN:INTERFACE"));
+    if (positional.isEmpty() || positional.size() % 2 != 0)
+        throw UsageError(QStringLiteral("give pairs GATEWAY_CHANNEL PLUGIN:INTERFACE, one for each channel to bridge"));
     BridgeOptions options;
     for (qsizetype i = 0; i < positional.size(); i += 2)
         options.pairs.push_back(Pair(positional[i], positional[i + 1]));
     // Two bridges of one channel would each send the other's frames again.
-    if (options.pairs.size() == 2 && ChannelName(options.pairs[0].gateway) == ChannelName(options.pairs[1].gateway))
-        throw UsageError(QStringLiteral("both pairs bridge the gateway channel %1 ('%2' and '%3'): "
-                                        "a second pair bridges the other channel")
-                             .arg(ChannelName(options.pairs[0].gateway), options.pairs[0].gateway,
-                                  options.pairs[1].gateway));
+    for (std::size_t i = 0; i < options.pairs.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            const QString channel = ChannelName(options.pairs[i].gateway);
+            if (channel == ChannelName(options.pairs[j].gateway))
+                throw UsageError(QStringLiteral("'%1' and '%2' both name the gateway channel %3: bridge each "
+                                                "channel in one pair")
+                                     .arg(options.pairs[j].gateway, options.pairs[i].gateway, channel));
+        }
+    }
     options.hostPort = line.Port(QStringLiteral("host-port"));
     options.configPort = line.Port(QStringLiteral("config-port"));
     if (line.IsSet(QStringLiteral("bitrate"))) {

@@ -21,7 +21,7 @@ struct ChannelPair {
 };
 
 struct BridgeOptions {
-    std::vector<ChannelPair> pairs; // one or two
+    std::vector<ChannelPair> pairs; // one or more, each of another gateway channel
     // For every gateway channel; unset ones keep the plugin's defaults.
     std::optional<std::uint16_t> hostPort;
     std::optional<std::uint16_t> configPort;

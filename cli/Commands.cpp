@@ -26,6 +26,7 @@ const Command Commands[] = {
     {"send", "send frames written as cansend writes them", RunSend},
     {"play", "replay a candump log with its original timing", RunPlay},
     {"config", "show, change, back up and restore the gateway's settings", RunConfig},
+    {"scan", "find the gateways among a range of addresses", RunScan},
     {"filter", "explain an acceptance filter, or make one for identifiers", RunFilter},
     {"decode", "decode a candump log by the signals of a DBC file", RunDecode},
     {"dbc", "show what a DBC file holds, as corvane reads it", RunDbc},

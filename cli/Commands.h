@@ -15,6 +15,7 @@ int RunFilter(const QStringList &arguments);
 int RunDecode(const QStringList &arguments);
 int RunDbc(const QStringList &arguments);
 int RunPlay(const QStringList &arguments);
+int RunScan(const QStringList &arguments);
 int RunSend(const QStringList &arguments);
 
 // The whole program: arguments as main gets them, the program's name first.

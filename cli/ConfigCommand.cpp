@@ -97,14 +97,19 @@ traffic::ConfigClientOptions ConfigOptions(const platform::CommandLine &line, co
     return options;
 }
 
+RunError HostPortTaken(const traffic::PortInUse &error)
+{
+    return RunError(error.Message
+                    + QStringLiteral("; another program holds it (a corvane-cli dump perhaps, which takes the "
+                                     "gateway's traffic at the same port): -P PORT asks from another port"));
+}
+
 traffic::ConfigClient OpenConfigClient(const traffic::ConfigClientOptions &options)
 {
     try {
         return traffic::ConfigClient(options);
     } catch (const traffic::PortInUse &error) {
-        throw RunError(error.Message
-                       + QStringLiteral("; another program holds it (a corvane-cli dump perhaps, which takes the "
-                                        "gateway's traffic at the same port): -P PORT asks from another port"));
+        throw HostPortTaken(error);
     }
 }
 

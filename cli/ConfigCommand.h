@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "ConfigClient.h"
 #include "ConfigKeys.h"
+#include "Errors.h"
 #include "GatewayAddress.h"
 
 namespace cli {
@@ -17,6 +18,10 @@ void AddConfigOptions(platform::CommandLine &line);
 // Where to ask and how patiently: the gateway's address, -P and --bind, and
 // the two above.
 traffic::ConfigClientOptions ConfigOptions(const platform::CommandLine &line, const GatewayAddress &gateway);
+
+// The refusal of a host port that another program holds, which says how to
+// choose another.
+RunError HostPortTaken(const traffic::PortInUse &error);
 
 // The client of the gateway's configuration service; a host port that
 // another program holds is a RunError that says how to choose another.

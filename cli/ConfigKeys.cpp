@@ -368,6 +368,8 @@ QByteArray ConfigJson(const TConfigReply &reply)
 
 QString MacText(const std::array<std::uint8_t, 6> &mac) { return Format(Kind::Mac, GetMac({{}, mac})); }
 
+QString FilterModeText(std::uint8_t mode) { return Format(Kind::FilterMode, mode); }
+
 QStringList ConfigChanges(const TGatewayConfig &before, const TGatewayConfig &after)
 {
     QStringList changes;

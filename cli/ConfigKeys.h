@@ -26,6 +26,9 @@ QByteArray ConfigJson(const protocol::TConfigReply &reply);
 // "02:1A:2B:3C:4D:5E", as the mac key shows it.
 QString MacText(const std::array<std::uint8_t, 6> &mac);
 
+// "single" or "dual", as the filter_mode keys show a channel's mode.
+QString FilterModeText(std::uint8_t mode);
+
 // The keys whose values differ between two records, as "key: old -> new".
 QStringList ConfigChanges(const protocol::TGatewayConfig &before, const protocol::TGatewayConfig &after);
 

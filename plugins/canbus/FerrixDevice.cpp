@@ -198,13 +198,18 @@ bool FerrixDevice::open()
 
 platform::Expected<void> FerrixDevice::Attach(std::uint16_t hostPort)
 {
-    platform::Expected<std::shared_ptr<HostLink>> acquired = HostLink::Acquire(hostPort, channel.gateway);
+    platform::Expected<std::shared_ptr<HostLink>> acquired = HostLink::Acquire(hostPort);
     if (!acquired)
         return platform::Failure{acquired.Error()};
-    link = std::move(*acquired);
     inbox = std::make_shared<ChannelInbox>(
         [this] { QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection); });
-    link->Attach(channel.channel, inbox);
+    if (const platform::Expected<void> attached = (*acquired)->Attach(channel.gateway, channel.channel, inbox);
+        !attached) {
+        inbox.reset();
+        HostLink::Release(*acquired);
+        return attached;
+    }
+    link = std::move(*acquired);
     qCDebug(ferrixLog, "%s listens at host port %u", qPrintable(channel.Name()), unsigned(hostPort));
     return {};
 }
@@ -309,7 +314,7 @@ void FerrixDevice::close()
     while (hasOutgoingFrames())
         dequeueOutgoingFrame();
     if (link) {
-        link->Detach(channel.channel, inbox.get());
+        link->Detach(channel.gateway, channel.channel, inbox.get());
         HostLink::Release(link);
     }
     inbox.reset();
@@ -452,7 +457,7 @@ std::size_t FerrixDevice::WriteFrames(const QCanBusFrame *frames, std::size_t co
         // The frames of one call went out together.
         const std::int64_t sentNs = NowNs();
         const platform::Expected<std::size_t> sent =
-            link->Send(channel.channel, outgoing.data() + next, outgoing.size() - next, inbox.get(), sentNs);
+            link->Send(channel.gateway, channel.channel, outgoing.data() + next, outgoing.size() - next, inbox.get(), sentNs);
         if (!sent) {
             // The system refused this one; the rest are offered again.
             setError(sent.Error(), WriteError);

@@ -2,14 +2,18 @@
 #include "HostLink.h"
 
 #include "AddressText.h"
+#include "DatagramSlots.h"
 #include "GatewayReceiver.h"
 #include "SystemError.h"
+#include "ThreadPriority.h"
 #include "UdpSocket.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <map>
+#include <pthread.h>
 #include <set>
 
 namespace canbus {
@@ -24,6 +28,15 @@ std::map<std::uint16_t, std::weak_ptr<HostLink>> links;
 std::set<std::uint16_t> lent;
 std::condition_variable givenBack;
 
+// Datagrams taken off the socket in one call, at most.
+constexpr std::size_t DatagramsPerReceive = 64;
+
+// How long the thread lets datagrams gather after a receive that did not
+// fill its batch: under the streams of several gateways it then takes
+// dozens each time it wakes, not one, and preempts the devices' thread that
+// much less often. A datagram after a quiet spell is still taken at once.
+constexpr std::chrono::microseconds Gather(200);
+
 bool InUse(std::uint16_t hostPort)
 {
     const auto entry = links.find(hostPort);
@@ -32,20 +45,12 @@ bool InUse(std::uint16_t hostPort)
 
 } // namespace
 
-platform::Expected<std::shared_ptr<HostLink>> HostLink::Acquire(std::uint16_t hostPort,
-                                                                const platform::GatewayAddress &gateway)
+platform::Expected<std::shared_ptr<HostLink>> HostLink::Acquire(std::uint16_t hostPort)
 {
     std::unique_lock<std::mutex> lock(registryMutex);
     givenBack.wait(lock, [hostPort] { return lent.count(hostPort) == 0; });
-    if (std::shared_ptr<HostLink> link = links[hostPort].lock()) {
-        if (link->ip == gateway.ip && link->devicePort == gateway.devicePort)
-            return link;
-        return platform::Failure{QStringLiteral("host port %1 already takes the traffic of the gateway at %2 in "
-                                                "this program; give %3 another host port")
-                                     .arg(hostPort)
-                                     .arg(platform::AddressText(platform::SocketAddress{link->ip, link->devicePort}),
-                                          gateway.Text())};
-    }
+    if (std::shared_ptr<HostLink> link = links[hostPort].lock())
+        return link;
     std::shared_ptr<platform::UdpSocket> socket = platform::UdpSocket::Open();
     if (!socket || !socket->Bind(hostPort)) {
         const int reason = errno;
@@ -55,7 +60,7 @@ platform::Expected<std::shared_ptr<HostLink>> HostLink::Acquire(std::uint16_t ho
                                            .arg(hostPort)
                                            .arg(platform::SystemErrorText(reason))};
     }
-    std::shared_ptr<HostLink> link(new HostLink(hostPort, gateway, std::move(socket)));
+    std::shared_ptr<HostLink> link(new HostLink(hostPort, std::move(socket)));
     links[hostPort] = link;
     return link;
 }
@@ -97,52 +102,79 @@ void HostLink::Release(std::shared_ptr<HostLink> &link)
         links.erase(entry);
 }
 
-HostLink::HostLink(std::uint16_t hostPort, const platform::GatewayAddress &gateway,
-                   std::shared_ptr<platform::UdpSocket> socket)
-    : hostPort(hostPort), ip(gateway.ip), devicePort(gateway.devicePort), socket(std::move(socket))
+HostLink::HostLink(std::uint16_t hostPort, std::shared_ptr<platform::UdpSocket> socket)
+    : hostPort(hostPort), socket(std::move(socket))
 {
-    receiver = std::make_unique<traffic::GatewayReceiver>(
-        this->socket, platform::SocketAddress{ip, devicePort},
-        [this](const traffic::RecordRun *runs, std::size_t count) { Dispatch(runs, count); });
+    this->socket->SetReceiveBuffer(traffic::ReceiveBufferBytes);
+    this->socket->EnableArrivalTimes();
+    receiver = std::thread([this] { Receive(); });
 }
 
 HostLink::~HostLink()
 {
     socket->Release();
-    receiver.reset();
+    receiver.join();
 }
 
-void HostLink::Attach(int channel, std::shared_ptr<ChannelInbox> inbox)
+HostLink::Route *HostLink::RouteOf(const platform::GatewayAddress &gateway)
 {
-    const std::lock_guard<std::mutex> lock(mutex);
-    inboxes[std::size_t(channel)].push_back(std::move(inbox));
+    const auto route = std::find_if(routes.begin(), routes.end(),
+                                    [&](const Route &candidate) { return candidate.gateway == gateway; });
+    return route == routes.end() ? nullptr : &*route;
 }
 
-void HostLink::Detach(int channel, const ChannelInbox *inbox)
+platform::Expected<void> HostLink::Attach(const platform::GatewayAddress &gateway, int channel,
+                                          std::shared_ptr<ChannelInbox> inbox)
 {
     const std::lock_guard<std::mutex> lock(mutex);
-    std::vector<std::shared_ptr<ChannelInbox>> &attached = inboxes[std::size_t(channel)];
-    for (auto it = attached.begin(); it != attached.end(); ++it) {
-        if (it->get() == inbox) {
-            attached.erase(it);
-            return;
+    Route *route = RouteOf(gateway);
+    if (!route) {
+        for (const Route &other : routes) {
+            const int apart = int(other.gateway.devicePort) - int(gateway.devicePort);
+            if (other.gateway.ip == gateway.ip && apart >= -1 && apart <= 1)
+                return platform::Failure{
+                    QStringLiteral("the gateways at %1 and %2 share a port, so host port %3 cannot tell their "
+                                   "frames apart; give one of them device ports of its own")
+                        .arg(other.gateway.Text(), gateway.Text())
+                        .arg(hostPort)};
         }
+        routes.push_back({gateway, {}});
+        route = &routes.back();
     }
+    route->inboxes[std::size_t(channel)].push_back(std::move(inbox));
+    return {};
 }
 
-platform::Expected<std::size_t> HostLink::Send(int channel, const protocol::TCanFrame *records, std::size_t count,
+void HostLink::Detach(const platform::GatewayAddress &gateway, int channel, const ChannelInbox *inbox)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    Route *route = RouteOf(gateway);
+    if (!route)
+        return;
+    std::vector<std::shared_ptr<ChannelInbox>> &attached = route->inboxes[std::size_t(channel)];
+    attached.erase(std::remove_if(attached.begin(), attached.end(),
+                                  [inbox](const std::shared_ptr<ChannelInbox> &it) { return it.get() == inbox; }),
+                   attached.end());
+    if (route->inboxes[0].empty() && route->inboxes[1].empty())
+        routes.erase(routes.begin() + (route - routes.data()));
+}
+
+platform::Expected<std::size_t> HostLink::Send(const platform::GatewayAddress &gateway, int channel,
+                                               const protocol::TCanFrame *records, std::size_t count,
                                                const ChannelInbox *sender, std::int64_t sentNs)
 {
-    const platform::SocketAddress to{ip, protocol::ChannelPort(devicePort, channel)};
+    const platform::SocketAddress to = gateway.Channel(channel);
     const std::size_t sent = socket->SendMany(records, protocol::FrameSize, sizeof(protocol::TCanFrame), count, to);
     if (sent == 0 && count > 0)
-        return platform::Failure{QStringLiteral("sending to port %1 of the gateway failed: %2")
-                                     .arg(to.port)
-                                     .arg(platform::SystemErrorText(errno))};
+        return platform::Failure{QStringLiteral("sending to %1 failed: %2")
+                                     .arg(platform::AddressText(to), platform::SystemErrorText(errno))};
     static_assert(sizeof(protocol::TCanFrame) == protocol::FrameSize, "records lie back to back");
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(records);
     const std::lock_guard<std::mutex> lock(mutex);
-    for (const std::shared_ptr<ChannelInbox> &inbox : inboxes[std::size_t(channel)]) {
+    const Route *route = RouteOf(gateway);
+    if (!route)
+        return sent;
+    for (const std::shared_ptr<ChannelInbox> &inbox : route->inboxes[std::size_t(channel)]) {
         if (inbox.get() == sender)
             continue;
         for (std::size_t first = 0; first < sent; first += protocol::MaxFramesPerDatagram)
@@ -152,12 +184,46 @@ platform::Expected<std::size_t> HostLink::Send(int channel, const protocol::TCan
     return sent;
 }
 
-void HostLink::Dispatch(const traffic::RecordRun *runs, std::size_t count)
+void HostLink::Receive()
 {
-    const std::lock_guard<std::mutex> lock(mutex);
-    for (const traffic::RecordRun *run = runs; run != runs + count; ++run) {
-        for (const std::shared_ptr<ChannelInbox> &inbox : inboxes[std::size_t(run->channel)])
-            inbox->Push(run->records, run->count, run->arrivedNs);
+    pthread_setname_np(pthread_self(), "host link");
+    platform::RaiseThreadPriority();
+    // The same buffers take every receive, so the kernel writes into memory
+    // that is already mapped and warm however long a flood lasts.
+    platform::DatagramSlots batch(DatagramsPerReceive, protocol::DatagramBufferSize);
+    for (;;) {
+        const platform::Received got = socket->ReceiveMany(batch);
+        if (got.status == platform::Received::Released)
+            return;
+        if (got.status != platform::Received::Datagram)
+            continue;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            for (std::size_t i = 0; i < got.length; ++i)
+                Hand(batch.At(i));
+        }
+        if (got.length < batch.Count())
+            std::this_thread::sleep_for(Gather);
+    }
+}
+
+void HostLink::Hand(const platform::DatagramSlots::Datagram &datagram)
+{
+    if (datagram.oversize)
+        return;
+    // A datagram that no device's gateway and channel sent is dropped.
+    for (const Route &route : routes) {
+        const int channel = route.gateway.ip == datagram.from.ip
+            ? protocol::ChannelOfPort(datagram.from.port, route.gateway.devicePort)
+            : -1;
+        if (channel < 0)
+            continue;
+        const protocol::FrameRun records = protocol::SplitDatagram(datagram.data, datagram.length);
+        if (records.count == 0)
+            return;
+        for (const std::shared_ptr<ChannelInbox> &inbox : route.inboxes[std::size_t(channel)])
+            inbox->Push(records.data, records.count, datagram.arrivedNs);
+        return;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "CanFrame.h"
 #include "ChannelInbox.h"
+#include "DatagramSlots.h"
 #include "Expected.h"
 #include "GatewayChannel.h"
 
@@ -10,30 +11,27 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace platform {
 class UdpSocket;
 }
-namespace traffic {
-class GatewayReceiver;
-struct RecordRun;
-}
 
 namespace canbus {
 
-// The socket at one host port and the thread that takes the gateway's
-// datagrams off it. The gateway sends both its channels to the one host
-// port, and only one socket can hold a port, so every device of this process
-// at that port shares one link; the last one to let go closes it.
+// The socket at one host port and the thread that takes the gateways'
+// datagrams off it. Every gateway of a bench may send to the one host port,
+// and only one socket can hold a port, so every device of this process at
+// that port shares one link, whichever gateway it is a channel of; the
+// thread hands each datagram to the devices of the gateway and channel its
+// source address and port name. The last device to let go closes it.
 class HostLink {
 public:
-    // The link at hostPort for gateway's traffic: the one other devices of
-    // this process use, or a new one. Refused, naming the port, when another
-    // program holds the port or another gateway's devices use it here. While
-    // the port is lent, waits until it is given back.
-    static platform::Expected<std::shared_ptr<HostLink>> Acquire(std::uint16_t hostPort,
-                                                                 const platform::GatewayAddress &gateway);
+    // The link at hostPort: the one other devices of this process use, or a
+    // new one. Refused, naming the port, when another program holds it.
+    // While the port is lent, waits until it is given back.
+    static platform::Expected<std::shared_ptr<HostLink>> Acquire(std::uint16_t hostPort);
     // Lends hostPort to a configuration exchange of this process, which
     // binds it for a while, when no device uses it and it is not lent
     // already; true when lent. GiveBack ends the loan.
@@ -50,33 +48,46 @@ public:
     HostLink(const HostLink &) = delete;
     HostLink &operator=(const HostLink &) = delete;
 
-    // Records of channel go to inbox from now on, until it is detached.
-    void Attach(int channel, std::shared_ptr<ChannelInbox> inbox);
-    void Detach(int channel, const ChannelInbox *inbox);
+    // Records of the gateway's channel go to inbox from now on, until it is
+    // detached. Refused, naming both, when the gateway's two ports and
+    // those of another gateway at the same address overlap, as the link
+    // could not tell their datagrams apart.
+    platform::Expected<void> Attach(const platform::GatewayAddress &gateway, int channel,
+                                    std::shared_ptr<ChannelInbox> inbox);
+    void Detach(const platform::GatewayAddress &gateway, int channel, const ChannelInbox *inbox);
 
     // Sends count records, one datagram each, to the gateway's port of
     // channel, in as few system calls as it can, until the system refuses
     // one. Returns how many went out, fewer than count when the system
     // refused the next, which the next call offers again; the refusal when
     // it refused the first. The records that went out reach every inbox of
-    // channel but sender's too, received at sentNs, as the frames one socket
-    // sends reach the other sockets on its SocketCAN interface.
-    platform::Expected<std::size_t> Send(int channel, const protocol::TCanFrame *records, std::size_t count,
+    // that gateway's channel but sender's too, received at sentNs, as the
+    // frames one socket sends reach the other sockets on its SocketCAN
+    // interface.
+    platform::Expected<std::size_t> Send(const platform::GatewayAddress &gateway, int channel,
+                                         const protocol::TCanFrame *records, std::size_t count,
                                          const ChannelInbox *sender, std::int64_t sentNs);
 
 private:
-    HostLink(std::uint16_t hostPort, const platform::GatewayAddress &gateway,
-             std::shared_ptr<platform::UdpSocket> socket);
-    void Dispatch(const traffic::RecordRun *runs, std::size_t count);
+    // The devices of one gateway, by channel.
+    struct Route {
+        platform::GatewayAddress gateway;
+        std::array<std::vector<std::shared_ptr<ChannelInbox>>, 2> inboxes;
+    };
+
+    HostLink(std::uint16_t hostPort, std::shared_ptr<platform::UdpSocket> socket);
+    Route *RouteOf(const platform::GatewayAddress &gateway);
+    // The receive thread, and what it does with each datagram, under the lock.
+    void Receive();
+    void Hand(const platform::DatagramSlots::Datagram &datagram);
 
     const std::uint16_t hostPort;
-    const std::uint32_t ip;
-    const std::uint16_t devicePort;
     const std::shared_ptr<platform::UdpSocket> socket;
     std::mutex mutex;
-    std::array<std::vector<std::shared_ptr<ChannelInbox>>, 2> inboxes;
-    // Last, so that it is gone before what its thread uses.
-    std::unique_ptr<traffic::GatewayReceiver> receiver;
+    // A few gateways a bench: looked through in order.
+    std::vector<Route> routes;
+    // Last, so that it ends before what it uses goes.
+    std::thread receiver;
 };
 
 } // namespace canbus

@@ -3,6 +3,7 @@
 // wires CAN0 to CAN1) and Qt's virtual CAN bus, with this test as the other
 // node on that bus. The virtual bus meets at a fixed TCP port on 127.0.0.1,
 // hence the lock; this process opens it first and so hosts it.
+#include "CanFrame.h"
 #include "FerrixKeys.h"
 #include "GatewayProcess.h"
 #include "Ports.h"
@@ -12,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTest>
+#include <QUdpSocket>
 #include <csignal>
 #include <memory>
 
@@ -67,13 +69,17 @@ private slots:
     void countsOnReportAndOnStop_data();
     void countsOnReportAndOnStop();
     void hostPortHeldByTheBridge();
+    void gatewaysOfOneHostPortInOneRun();
     void commandLine_data();
     void commandLine();
 
 private:
     // The virtual bus's two nodes, the gateway and the bridge between them.
     bool StartRig();
-    bool StartBridge(BridgeProcess &bridge);
+    bool StartNodes();
+    // A bridge of these pairs at the test's host port, once it bridges them
+    // all.
+    bool StartBridge(BridgeProcess &bridge, const QStringList &pairs);
 
     quint16 hostPort = 0;
     std::unique_ptr<GatewayProcess> gateway;
@@ -87,6 +93,18 @@ void TestBridge::initTestCase()
 }
 
 bool TestBridge::StartRig()
+{
+    if (!StartNodes())
+        return false;
+    hostPort = testsupport::FreeUdpPort();
+    gateway = std::make_unique<GatewayProcess>(gatewaytest::RecordSendingTo(hostPort));
+    bridge = std::make_unique<BridgeProcess>();
+    const QString prefix = QStringLiteral("127.0.0.1:%1/").arg(gateway->DevicePort());
+    return gateway->Start()
+        && StartBridge(*bridge, {prefix + "can0", "virtualcan:can0", prefix + "can1", "virtualcan:can1"});
+}
+
+bool TestBridge::StartNodes()
 {
     for (int channel = 0; channel < 2; ++channel) {
         VirtualNode &node = nodes[channel];
@@ -102,10 +120,7 @@ bool TestBridge::StartRig()
         connect(node.device.get(), &QCanBusDevice::framesReceived, this,
                 [&node] { node.frames += node.device->readAllFrames(); });
     }
-    hostPort = testsupport::FreeUdpPort();
-    gateway = std::make_unique<GatewayProcess>(gatewaytest::RecordSendingTo(hostPort));
-    bridge = std::make_unique<BridgeProcess>();
-    return gateway->Start() && StartBridge(*bridge);
+    return true;
 }
 
 void TestBridge::cleanup()
@@ -116,13 +131,11 @@ void TestBridge::cleanup()
         node.device.reset();
 }
 
-bool TestBridge::StartBridge(BridgeProcess &bridge)
+bool TestBridge::StartBridge(BridgeProcess &bridge, const QStringList &pairs)
 {
-    const QString prefix = QStringLiteral("127.0.0.1:%1/").arg(gateway->DevicePort());
     QProcess &process = bridge.process;
-    process.start(BridgeProgram(), {prefix + "can0", "virtualcan:can0", prefix + "can1", "virtualcan:can1",
-                                    "--host-port", QString::number(hostPort)});
-    return QTest::qWaitFor([&] { return bridge.Errors().count(QLatin1String("bridging")) == 2
+    process.start(BridgeProgram(), pairs + QStringList{"--host-port", QString::number(hostPort)});
+    return QTest::qWaitFor([&] { return bridge.Errors().count(QLatin1String("bridging")) == pairs.size() / 2
                                        || process.state() == QProcess::NotRunning; }, 10000)
         && process.state() == QProcess::Running;
 }
@@ -235,9 +248,67 @@ void TestBridge::hostPortHeldByTheBridge()
     QVERIFY2(device->errorString().contains(port), qPrintable(device->errorString()));
 
     BridgeProcess second;
-    QVERIFY(!StartBridge(second));
+    const QString prefix = QStringLiteral("127.0.0.1:%1/").arg(gateway->DevicePort());
+    QVERIFY(!StartBridge(second, {prefix + "can0", "virtualcan:can0"}));
     QCOMPARE(second.process.exitCode(), 1);
     QVERIFY2(second.Errors().contains(port), qPrintable(second.Errors()));
+}
+
+// Two gateways at one device port on two addresses, both sending to the
+// bridge's one host port; the bridge takes CAN1 of each to a node of its own.
+// The test puts numbered frames onto each gateway's CAN0, whose loop brings
+// them to its CAN1: each node gets exactly its gateway's, in order. What a
+// node writes goes out on its own gateway's CAN1, as the gateways' traces
+// show.
+void TestBridge::gatewaysOfOneHostPortInOneRun()
+{
+    QVERIFY(StartNodes());
+    hostPort = testsupport::FreeUdpPort();
+    protocol::TGatewayConfig record = gatewaytest::RecordSendingTo(hostPort);
+    record.DevUdpPort = testsupport::FreePortPair();
+    const QString addresses[] = {"127.0.0.2", "127.0.0.3"};
+    std::unique_ptr<GatewayProcess> gateways[2];
+    QStringList pairs;
+    for (int g = 0; g < 2; ++g) {
+        gateways[g] = std::make_unique<GatewayProcess>(record);
+        QVERIFY(gateways[g]->Start({"--listen", addresses[g], "-v"}));
+        pairs << QStringLiteral("%1:%2/can1").arg(addresses[g]).arg(record.DevUdpPort)
+              << QStringLiteral("virtualcan:can%1").arg(g);
+    }
+    bridge = std::make_unique<BridgeProcess>();
+    QVERIFY(StartBridge(*bridge, pairs));
+
+    constexpr int Rounds = 5;
+    constexpr int PerRound = 20;
+    const auto record13 = [](int g, int number) {
+        QByteArray data(4, '\0');
+        qToBigEndian(quint32(number), data.data());
+        return gatewaytest::Record(0, 0, quint32(0x100 + g), data);
+    };
+    QUdpSocket host;
+    QVERIFY(host.bind(QHostAddress::LocalHost, 0));
+    for (int round = 0; round < Rounds; ++round) {
+        for (int number = round * PerRound; number < (round + 1) * PerRound; ++number)
+            for (int g = 0; g < 2; ++g)
+                QCOMPARE(host.writeDatagram(record13(g, number), QHostAddress(addresses[g]), record.DevUdpPort),
+                         qint64(protocol::FrameSize));
+        for (const VirtualNode &node : nodes)
+            QTRY_COMPARE(node.frames.size(), (round + 1) * PerRound);
+    }
+    for (int g = 0; g < 2; ++g) {
+        for (int number = 0; number < Rounds * PerRound; ++number) {
+            const QCanBusFrame &got = nodes[g].frames[number];
+            QCOMPARE(got.frameId(), quint32(0x100 + g));
+            QCOMPARE(qFromBigEndian<quint32>(got.payload().constData()), quint32(number));
+        }
+    }
+
+    QVERIFY(nodes[0].device->writeFrame(Frame(0x7A0, "A")));
+    QVERIFY(nodes[1].device->writeFrame(Frame(0x7B0, "B")));
+    QTRY_VERIFY(gateways[0]->ErrorOutput().contains("can1 7A0#41 TX"));
+    QTRY_VERIFY(gateways[1]->ErrorOutput().contains("can1 7B0#42 TX"));
+    QVERIFY(!gateways[0]->ErrorOutput().contains("7B0#"));
+    QVERIFY(!gateways[1]->ErrorOutput().contains("7A0#"));
 }
 
 void TestBridge::commandLine_data()
@@ -248,13 +319,18 @@ void TestBridge::commandLine_data()
     QTest::addColumn<QString>("stderrHas");
     QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: corvane-bridge" << "";
     QTest::newRow("--version") << QStringList{"--version"} << 0 << "corvane-bridge 1.0" << "";
-    QTest::newRow("nothing to bridge") << QStringList{} << 2 << "" << "one or two pairs";
-    QTest::newRow("device missing") << QStringList{"127.0.0.1/can0"} << 2 << "" << "one or two pairs";
+    QTest::newRow("nothing to bridge") << QStringList{} << 2 << "" << "give pairs GATEWAY_CHANNEL PLUGIN:INTERFACE";
+    QTest::newRow("device missing") << QStringList{"127.0.0.1/can0"} << 2 << ""
+                                    << "give pairs GATEWAY_CHANNEL PLUGIN:INTERFACE";
     QTest::newRow("bad gateway channel") << QStringList{"127.0.0.1/can5", "virtualcan:can0"} << 2 << ""
                                          << "'127.0.0.1/can5' names no gateway channel";
     QTest::newRow("one channel twice")
         << QStringList{"127.0.0.1/can1", "virtualcan:can0", "127.0.0.1:4000/can1", "virtualcan:can1"} << 2 << ""
-        << "both pairs bridge the gateway channel 127.0.0.1:4000/can1 ('127.0.0.1/can1' and '127.0.0.1:4000/can1')";
+        << "'127.0.0.1/can1' and '127.0.0.1:4000/can1' both name the gateway channel 127.0.0.1:4000/can1";
+    QTest::newRow("one channel twice among others")
+        << QStringList{"127.0.0.2/can0", "virtualcan:can0", "127.0.0.3/can0", "virtualcan:can1", "127.0.0.2/can1",
+                       "virtualcan:can1", "127.0.0.3:4000/can0", "virtualcan:can0"}
+        << 2 << "" << "'127.0.0.3/can0' and '127.0.0.3:4000/can0' both name the gateway channel 127.0.0.3:4000/can0";
     QTest::newRow("bad device") << QStringList{"127.0.0.1/can0", "vcan0"} << 2 << ""
                                 << "'vcan0' names no Qt Serial Bus device";
     QTest::newRow("bad bit rate") << QStringList{"127.0.0.1/can0", "virtualcan:can0", "--bitrate", "123457"}

@@ -65,8 +65,7 @@ bool TakenInUpToNow(testsupport::UdpPeer &gateway, quint16 hostPort)
 {
     const platform::GatewayChannel can0 =
         platform::ReadGatewayChannel(QStringLiteral("127.0.0.1:%1/can0").arg(gateway.Port()));
-    platform::Expected<std::shared_ptr<canbus::HostLink>> acquired =
-        canbus::HostLink::Acquire(hostPort, can0.gateway);
+    platform::Expected<std::shared_ptr<canbus::HostLink>> acquired = canbus::HostLink::Acquire(hostPort);
     if (!acquired)
         return false;
     std::shared_ptr<canbus::HostLink> link = std::move(*acquired);
@@ -78,12 +77,11 @@ bool TakenInUpToNow(testsupport::UdpPeer &gateway, quint16 hostPort)
         came = true;
         woken.notify_one();
     });
-    link->Attach(0, marks);
-    if (gateway.Send(gatewaytest::Record(0, 0, 0x7EE, "marker"), hostPort, 0)) {
+    if (link->Attach(can0.gateway, 0, marks) && gateway.Send(gatewaytest::Record(0, 0, 0x7EE, "marker"), hostPort, 0)) {
         std::unique_lock lock(mutex);
         woken.wait_for(lock, std::chrono::seconds(10), [&came] { return came; });
     }
-    link->Detach(0, marks.get());
+    link->Detach(can0.gateway, 0, marks.get());
     canbus::HostLink::Release(link);
     const std::lock_guard lock(mutex);
     return came;
@@ -144,6 +142,7 @@ class TestFerrixDevices : public QObject {
     Q_OBJECT
 private slots:
     void devicesComeAndGoUnderAFlood();
+    void devicesOfTwoGatewaysComeAndGoUnderAFlood();
     void recordsArriveInOrder_data();
     void recordsArriveInOrder();
     void devicesWritingTheBitRateComeAndGo();
@@ -176,6 +175,40 @@ void TestFerrixDevices::devicesComeAndGoUnderAFlood()
         QVERIFY(first->OnlyId(round % 2 ? Can1Id : Can0Id));
         QVERIFY(second.OnlyId(round % 2 ? Can0Id : Can1Id));
         first.reset();
+    }
+    const auto probe = platform::UdpSocket::Open();
+    QVERIFY(probe->Bind(hostPort));
+}
+
+// Two gateways flood one host port, both channels of the one and CAN0 of
+// the other, while devices of either come and go on that port, so that the
+// link takes on and lets go of a gateway as the other's frames pour in: each
+// device ever gets only its own gateway's channel.
+void TestFerrixDevices::devicesOfTwoGatewaysComeAndGoUnderAFlood()
+{
+    const quint16 first = testsupport::FreePortPair();
+    quint16 second = 0;
+    do
+        second = testsupport::FreePortPair();
+    while (second >= first - 1 && second <= first + 1);
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    testsupport::Flood firstCan0(gatewaytest::Record(0, 0, Can0Id, "0"), hostPort, first);
+    testsupport::Flood firstCan1(gatewaytest::Record(0, 0, Can1Id, "1"), hostPort, quint16(first + 1));
+    constexpr quint32 SecondCan0Id = 0x300;
+    testsupport::Flood secondCan0(gatewaytest::Record(0, 0, SecondCan0Id, "2"), hostPort, second);
+    QVERIFY(firstCan0.Bound() && firstCan1.Bound() && secondCan0.Bound());
+    for (int round = 0; round < 20; ++round) {
+        const int channel = round % 2;
+        auto ofFirst = std::make_unique<Reader>(first, channel, hostPort);
+        auto ofSecond = std::make_unique<Reader>(second, 0, hostPort);
+        QVERIFY(ofFirst->Connected() && ofSecond->Connected());
+        QTRY_VERIFY(!ofFirst->frames.isEmpty() && !ofSecond->frames.isEmpty());
+        // Either gateway is let go of first, the other's frames still coming.
+        (round % 4 < 2 ? ofFirst : ofSecond)->device->disconnectDevice();
+        QVERIFY(ofFirst->OnlyId(channel ? Can1Id : Can0Id));
+        QVERIFY(ofSecond->OnlyId(SecondCan0Id));
+        ofFirst.reset();
+        ofSecond.reset();
     }
     const auto probe = platform::UdpSocket::Open();
     QVERIFY(probe->Bind(hostPort));
@@ -446,7 +479,7 @@ void TestFerrixDevices::writeFramesSkipsWhatIsRefused_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("all sent") << -1 << 1000 << QString();
     QTest::newRow("one too long") << 40 << 1000 << "12 data bytes";
-    QTest::newRow("system refuses from the 71st") << -1 << 70 << "sending to port";
+    QTest::newRow("system refuses from the 71st") << -1 << 70 << "sending to 127.0.0.1:";
 }
 
 void TestFerrixDevices::writeFramesSkipsWhatIsRefused()

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtEndian>
 #include <memory>
 
 using gatewaytest::GatewayProcess;
@@ -66,7 +67,8 @@ private slots:
     void frameCrossesTheLoop();
     void eachDeviceGetsOnlyItsChannel();
     void devicesOfOneProcessShareTheHostPort();
-    void anotherGatewayOnTheHostPortIsRefused();
+    void gatewaysShareTheHostPort();
+    void overlappingGatewaysAreRefused();
     void hostPortFromTheEnvironment();
     void portHeldByAnotherProgramIsAConnectionError();
     void filters_data();
@@ -243,20 +245,103 @@ void TestFerrixPlugin::devicesOfOneProcessShareTheHostPort()
     QVERIFY(probe->Bind(hostPort));
 }
 
-// The host port tells gateways apart only by their address and ports, so it
-// serves one gateway in a program.
-void TestFerrixPlugin::anotherGatewayOnTheHostPortIsRefused()
+// Three gateways send to one host port: two at one device port on two
+// addresses, a third at another device port on the first address. One
+// device per gateway channel, all in this program on one socket: each
+// receives exactly what was written to the other channel of its own
+// gateway, in order, and what each writes goes to its own gateway.
+void TestFerrixPlugin::gatewaysShareTheHostPort()
+{
+    const quint16 shared = testsupport::FreePortPair();
+    quint16 other = 0;
+    do
+        other = testsupport::FreePortPair();
+    while (other >= shared - 1 && other <= shared + 1);
+    const QList<QPair<QString, quint16>> bench{{"127.0.0.2", shared}, {"127.0.0.3", shared}, {"127.0.0.2", other}};
+    std::vector<std::unique_ptr<GatewayProcess>> gateways;
+    std::vector<std::unique_ptr<Channel>> devices; // gateway g's channel c at 2 * g + c
+    for (const auto &[address, devicePort] : bench) {
+        protocol::TGatewayConfig record = gatewaytest::RecordSendingTo(hostPort);
+        record.DevUdpPort = devicePort;
+        gateways.push_back(std::make_unique<GatewayProcess>(record));
+        QVERIFY(gateways.back()->Start({"--listen", address}));
+        for (int channel = 0; channel < 2; ++channel) {
+            QString error;
+            auto device = std::make_unique<Channel>();
+            device->device.reset(QCanBus::instance()->createDevice(
+                QStringLiteral("ferrix"), QStringLiteral("%1:%2/can%3").arg(address).arg(devicePort).arg(channel),
+                &error));
+            QVERIFY2(device->device, qPrintable(error));
+            device->device->setConfigurationParameter(canbus::HostPortKey, hostPort);
+            Channel *collecting = device.get();
+            connect(device->device.get(), &QCanBusDevice::framesReceived, this,
+                    [collecting] { collecting->frames += collecting->device->readAllFrames(); });
+            QVERIFY(Connect(*device));
+            devices.push_back(std::move(device));
+        }
+    }
+    // The frames device d writes carry d in their identifier and their
+    // number in their data; they come back to the device of the other
+    // channel of the same gateway. Rounds, so that no gateway's socket
+    // overflows.
+    constexpr int Rounds = 5;
+    constexpr int PerRound = 20;
+    const auto frame = [](int device, int number) {
+        QByteArray data(4, '\0');
+        qToBigEndian(quint32(number), data.data());
+        return Frame(0x100 + quint32(device), data);
+    };
+    for (int round = 0; round < Rounds; ++round) {
+        for (int number = round * PerRound; number < (round + 1) * PerRound; ++number)
+            for (std::size_t d = 0; d < devices.size(); ++d)
+                QVERIFY(devices[d]->device->writeFrame(frame(int(d), number)));
+        for (const auto &device : devices)
+            QTRY_COMPARE(device->frames.size(), (round + 1) * PerRound);
+    }
+    QVERIFY(devices[0]->device->writeFrame(frame(0, -1)));
+    QTRY_COMPARE(devices[1]->frames.size(), Rounds * PerRound + 1);
+    for (std::size_t d = 0; d < devices.size(); ++d) {
+        const int from = int(d ^ 1);
+        QList<QCanBusFrame> expected;
+        for (int number = 0; number < Rounds * PerRound; ++number)
+            expected << frame(from, number);
+        if (d == 1)
+            expected << frame(0, -1);
+        QCOMPARE(devices[d]->frames.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            QCOMPARE(devices[d]->frames[i].frameId(), expected[i].frameId());
+            QCOMPARE(devices[d]->frames[i].payload(), expected[i].payload());
+        }
+    }
+    // One socket holds the port for all of them, until the last lets go.
+    const auto probe = platform::UdpSocket::Open();
+    for (auto &device : devices) {
+        QVERIFY(!probe->Bind(hostPort));
+        device.reset();
+    }
+    QVERIFY(probe->Bind(hostPort));
+}
+
+// Two gateways at one address whose ports overlap cannot be told apart.
+void TestFerrixPlugin::overlappingGatewaysAreRefused()
 {
     const auto first = Open(0);
-    testsupport::UdpPeer other(2);
-    const auto second = Open(0, other.Port());
+    const auto second = Open(0, quint16(gateway->DevicePort() + 1));
     QVERIFY(first && second);
     QVERIFY(Connect(*first));
     QVERIFY(!second->device->connectDevice());
     QCOMPARE(second->device->error(), QCanBusDevice::ConnectionError);
-    const QString message = second->device->errorString();
-    QVERIFY2(message.contains(QString::number(hostPort)) && message.contains(Name(0).section('/', 0, 0)),
-             qPrintable(message));
+    QCOMPARE(second->device->errorString(),
+             QStringLiteral("the gateways at 127.0.0.1:%1 and 127.0.0.1:%2 share a port, so host port %3 cannot "
+                            "tell their frames apart; give one of them device ports of its own")
+                 .arg(gateway->DevicePort())
+                 .arg(gateway->DevicePort() + 1)
+                 .arg(hostPort));
+    // The first goes on as it was.
+    const auto can1 = Open(1);
+    QVERIFY(can1 && Connect(*can1));
+    QVERIFY(first->device->writeFrame(Frame(0x222, "z")));
+    QTRY_COMPARE(can1->Ids(), QList<quint32>{0x222});
 }
 
 void TestFerrixPlugin::hostPortFromTheEnvironment()

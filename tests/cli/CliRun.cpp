@@ -72,7 +72,10 @@ CliResult CliProcess::Finish(int signal)
     if (signal != 0)
         Signal(signal);
     CliResult result;
-    if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit)
+    // waitForFinished is false for a process that ended already, as one
+    // does while a test waits for its last words.
+    const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(30000);
+    if (ended && process.exitStatus() == QProcess::NormalExit)
         result.exitCode = process.exitCode();
     result.output = Output();
     result.errors = Errors();

@@ -29,6 +29,9 @@ public:
 
     quint16 DevicePort() const { return record.DevUdpPort; }
     quint16 ConfigPort() const { return configPort; }
+    // Before Start: the configuration port to take instead of a free one,
+    // so that gateways on several loopback addresses answer at one port.
+    void SetConfigPort(quint16 port) { configPort = port; }
     QString StatePath() const { return dir.filePath(QStringLiteral("gateway.state")); }
     // What the process wrote to standard error so far.
     QString ErrorOutput();

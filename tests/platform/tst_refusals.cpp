@@ -165,6 +165,25 @@ void TestRefusals::refused_data()
     row("corvane-cli", {"filter", "explain", "127.0.0.1:4000/can0"}, "corvane-cli filter",
         "'127.0.0.1:4000/can0' gives a device port, which is of no use here: write ADDRESS/can0 or /can1");
 
+    // Ranges in 127.0.0.0/8, so that a scan that took them sent nothing
+    // beyond this machine; the multicast and broadcast refusals are
+    // tst_addressrange's.
+    row("corvane-cli", {"scan"}, "corvane-cli scan", "give the addresses to ask: RANGE such as 192.168.0.0/24");
+    row("corvane-cli", {"scan", "127.0.0.1-0"}, "corvane-cli scan",
+        "'127.0.0.1-0' is no range of addresses: write ADDRESS/BITS (192.168.0.0/24), ADDRESS-LAST "
+        "(192.168.0.100-120) or one IPv4 address");
+    row("corvane-cli", {"scan", "127.0.0.0/33"}, "corvane-cli scan",
+        "'127.0.0.0/33' is no range of addresses: write ADDRESS/BITS (192.168.0.0/24), ADDRESS-LAST "
+        "(192.168.0.100-120) or one IPv4 address");
+    row("corvane-cli", {"scan", "127.0.0.0/19"}, "corvane-cli scan",
+        "'127.0.0.0/19' brings the scan to more than 4096 addresses (0 before it, 8190 in it); ask at most 4096 "
+        "in one run");
+    row("corvane-cli", {"scan", "127.0.0.0/20", "127.0.15.0/24", "127.0.16.1-3"}, "corvane-cli scan",
+        "'127.0.16.1-3' brings the scan to more than 4096 addresses (4094 before it, 3 in it); ask at most 4096 "
+        "in one run");
+    row("corvane-cli", {"scan", "-P", "0", "127.0.0.1"}, "corvane-cli scan",
+        "-P/--host-port takes a port from 1 to 65535, not '0'");
+
     row("corvane-gateway", {"--fast"}, "corvane-gateway", "Unknown option 'fast'");
     row("corvane-gateway", {"now"}, "corvane-gateway", "unexpected argument 'now'");
     row("corvane-gateway", {"--listen", "0127.0.0.1"}, "corvane-gateway",
@@ -177,7 +196,8 @@ void TestRefusals::refused_data()
         "--can0 takes loop, none or PLUGIN:INTERFACE (socketcan:can0, virtualcan:can0), not 'socketcan'");
     row("corvane-gateway", {"--batch", "0"}, "corvane-gateway", "--batch takes a whole number from 1 to 1000, not '0'");
 
-    row("corvane-bridge", {}, "corvane-bridge", "give one or two pairs GATEWAY_CHANNEL PLUGIN:INTERFACE");
+    row("corvane-bridge", {}, "corvane-bridge",
+        "give pairs GATEWAY_CHANNEL PLUGIN:INTERFACE, one for each channel to bridge");
     row("corvane-bridge", {"127.0.0.1/can5", "virtualcan:can0"}, "corvane-bridge",
         "'127.0.0.1/can5' names no gateway channel: write ADDRESS[:DEVICE_PORT]/can0 or /can1, such as "
         "192.168.0.101/can0 or 192.168.0.101:4000/can1, with an IPv4 address and a device port from 1 to 65534");

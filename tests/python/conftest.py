@@ -88,11 +88,13 @@ def state_record(host_port: int, device_port: int) -> bytes:
 
 
 class Gateway:
-    """A running corvane-gateway that sends CAN traffic to host_port."""
+    """A running corvane-gateway on address that sends CAN traffic to
+    host_port; free ports where none are given."""
 
-    def __init__(self, directory: Path) -> None:
-        self.host_port = free_port()
-        self.device_port = free_port(2)
+    def __init__(self, directory: Path, address: str = LOOPBACK, host_port: int = 0, device_port: int = 0) -> None:
+        self.address = address
+        self.host_port = host_port or free_port()
+        self.device_port = device_port or free_port(2)
         self.config_port = config_port = free_port()
         while config_port in (self.device_port, self.device_port + 1):
             self.config_port = config_port = free_port()
@@ -102,7 +104,7 @@ class Gateway:
         self.buses = []
         listening = threading.Event()
         self.process = subprocess.Popen(
-            [GATEWAY, "--state", str(state), "--config-port", str(config_port)],
+            [GATEWAY, "--state", str(state), "--config-port", str(config_port), "--listen", address],
             stdin=subprocess.DEVNULL,
             stderr=subprocess.PIPE,
             text=True,
@@ -122,7 +124,7 @@ class Gateway:
             raise RuntimeError("corvane-gateway did not start: " + "".join(self.errors))
 
     def channel(self, number: int) -> str:
-        return f"{LOOPBACK}:{self.device_port}/can{number}"
+        return f"{self.address}:{self.device_port}/can{number}"
 
     def bus(self, number: int, **options) -> can.BusABC:
         """A bus on channel number of this gateway, shut down at the end."""
@@ -132,7 +134,7 @@ class Gateway:
 
     def timing(self, number: int) -> tuple:
         """BTR0 and BTR1 of channel number, as the gateway answers them."""
-        with config.ConfigClient((LOOPBACK, self.config_port), LOOPBACK, 0) as client:
+        with config.ConfigClient((self.address, self.config_port), LOOPBACK, 0) as client:
             record = client.read()
         offset = 29 + 12 * number
         return tuple(record[offset : offset + 2])
