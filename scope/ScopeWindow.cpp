@@ -1,0 +1,391 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ScopeWindow.h"
+
+#include "AddressText.h"
+#include "HandlerGuard.h"
+#include "LiveSource.h"
+#include "LogLoad.h"
+#include "MessageBoxes.h"
+#include "StatusBar.h"
+#include "ValueText.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace scope {
+namespace {
+
+constexpr int DrainIntervalMs = 10;
+// A few updates a second read as live and cost the view little at any rate.
+constexpr int RefreshIntervalMs = 250;
+constexpr int StatusIntervalMs = 500;
+constexpr int RecentDbcCount = 8;
+const QString RecentDbcKey = QStringLiteral("recentDbc");
+
+enum Panel { SourcePanel, Can0Panel, Can1Panel, DropsPanel, PanelCount };
+
+QSpinBox *PortBox(int highest, int value, const QString &name)
+{
+    auto *box = new QSpinBox;
+    box->setRange(1, highest);
+    box->setValue(value);
+    box->setObjectName(name);
+    box->setAccessibleName(name);
+    return box;
+}
+
+QLabel *FieldLabel(const QString &text, QWidget *buddy)
+{
+    auto *label = new QLabel(text);
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+ScopeWindow::ScopeWindow(QWidget *parent)
+    : QMainWindow(parent), model(new MessageModel(this)), filter(new MessageFilter(this)), tree(new QTreeView),
+      filterEdit(new QLineEdit), status(new platform::StatusBar)
+{
+    setWindowTitle(QStringLiteral("corvane-scope"));
+    setAcceptDrops(true);
+    filter->setSourceModel(model);
+
+    tree->setObjectName(QStringLiteral("MessageTree"));
+    tree->setAccessibleName(tr("Messages"));
+    tree->setModel(filter);
+    tree->setUniformRowHeights(true);
+    tree->setDragEnabled(true);
+    tree->setAlternatingRowColors(true);
+    tree->header()->setStretchLastSection(true);
+    for (const auto &[column, width] : {std::pair{MessageModel::ChannelColumn, 70}, {MessageModel::IdColumn, 110},
+                                        {MessageModel::MessageColumn, 200}, {MessageModel::CountColumn, 80},
+                                        {MessageModel::CycleColumn, 110}})
+        tree->setColumnWidth(column, width);
+
+    filterEdit->setObjectName(QStringLiteral("Filter"));
+    filterEdit->setAccessibleName(tr("Filter"));
+    filterEdit->setPlaceholderText(tr("Filter by name or identifier"));
+    filterEdit->setClearButtonEnabled(true);
+    connect(filterEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
+        filter->SetText(text);
+        if (!text.isEmpty())
+            tree->expandAll();
+    });
+
+    auto *central = new QWidget;
+    auto *layout = new QVBoxLayout(central);
+    layout->addWidget(MakeConnectionBar());
+    layout->addWidget(filterEdit);
+    layout->addWidget(tree, 1);
+    setCentralWidget(central);
+
+    status->setObjectName(QStringLiteral("Status"));
+    status->SetPanelWidths({260, 170, 170, 190});
+    for (int panel = 0; panel < PanelCount; ++panel)
+        status->Panel(panel)->setAccessibleName(QStringList{tr("Source"), tr("CAN0 rate"), tr("CAN1 rate"), tr("Dropped")}[panel]);
+    statusBar()->addWidget(status, 1);
+    sourceText = tr("No source");
+
+    MakeMenus();
+
+    drainTimer.setTimerType(Qt::PreciseTimer);
+    drainTimer.setInterval(DrainIntervalMs);
+    connect(&drainTimer, &QTimer::timeout, this, [this] { platform::RunGuarded([this] { Drain(); }); });
+    refreshTimer.setInterval(RefreshIntervalMs);
+    connect(&refreshTimer, &QTimer::timeout, model, &MessageModel::Refresh);
+    refreshTimer.start();
+    statusTimer.setInterval(StatusIntervalMs);
+    connect(&statusTimer, &QTimer::timeout, this, &ScopeWindow::ShowStatus);
+    statusTimer.start();
+    progressTimer.setInterval(100);
+    connect(&progressTimer, &QTimer::timeout, this, [this] {
+        if (load && progress && load->FileSize() > 0)
+            progress->setValue(int(1000 * std::min(load->BytesRead(), load->FileSize()) / load->FileSize()));
+    });
+    sinceRate.start();
+    ShowStatus();
+    resize(980, 640);
+}
+
+ScopeWindow::~ScopeWindow()
+{
+    load.reset();
+    live.reset();
+}
+
+QWidget *ScopeWindow::MakeConnectionBar()
+{
+    auto *bar = new QWidget;
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    deviceAddress = new QLineEdit(QStringLiteral("192.168.0.101"));
+    deviceAddress->setObjectName(QStringLiteral("DeviceAddress"));
+    deviceAddress->setAccessibleName(tr("Device address"));
+    deviceAddress->setMaximumWidth(140);
+    devicePort = PortBox(platform::HighestDevicePort, protocol::DefaultDevicePort, QStringLiteral("DevicePort"));
+    devicePort->setAccessibleName(tr("Device port"));
+    hostPort = PortBox(65535, protocol::DefaultHostPort, QStringLiteral("HostPort"));
+    hostPort->setAccessibleName(tr("Host port"));
+    connectButton = new QPushButton(tr("Connect"));
+    connectButton->setObjectName(QStringLiteral("Connect"));
+    connectButton->setAccessibleName(tr("Connect"));
+    platform::ConnectHandler(connectButton, &QPushButton::clicked, this, &ScopeWindow::ConnectClick);
+    row->addWidget(FieldLabel(tr("Device &address:"), deviceAddress));
+    row->addWidget(deviceAddress);
+    row->addWidget(FieldLabel(tr("Device &port:"), devicePort));
+    row->addWidget(devicePort);
+    row->addWidget(FieldLabel(tr("&Host port:"), hostPort));
+    row->addWidget(hostPort);
+    row->addWidget(connectButton);
+    row->addStretch(1);
+    return bar;
+}
+
+void ScopeWindow::MakeMenus()
+{
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    QAction *open = file->addAction(tr("&Open Log…"), this, [this] { platform::RunGuarded([this] { ChooseLog(); }); });
+    open->setShortcut(QKeySequence::Open);
+    file->addAction(tr("Open &DBC for Both Channels…"), this, [this] { ChooseDbc(QString()); });
+    file->addAction(tr("Open DBC for CAN&0…"), this, [this] { ChooseDbc(QStringLiteral("can0")); });
+    file->addAction(tr("Open DBC for CAN&1…"), this, [this] { ChooseDbc(QStringLiteral("can1")); });
+    recentMenu = file->addMenu(tr("&Recent DBC"));
+    FillRecentMenu();
+    file->addSeparator();
+    QAction *quit = file->addAction(tr("&Quit"), this, &QWidget::close);
+    quit->setShortcut(QKeySequence::Quit);
+}
+
+void ScopeWindow::Start(const StartRequest &request)
+{
+    for (const QString &argument : request.dbc)
+        LoadDbc(argument);
+    if (!request.log.isEmpty())
+        OpenLog(request.log);
+    if (request.connect) {
+        deviceAddress->setText(platform::AddressText(request.connect->ip));
+        devicePort->setValue(request.connect->devicePort);
+        platform::RunGuarded([this] { Connect(); });
+    }
+}
+
+void ScopeWindow::ChooseLog()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open Log"), QString(),
+                                                      tr("candump logs (*.log *.txt);;All files (*)"));
+    if (!path.isEmpty())
+        OpenLog(path);
+}
+
+void ScopeWindow::ChooseDbc(const QString &channel)
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open DBC"), QString(), tr("DBC files (*.dbc);;All files (*)"));
+    if (!path.isEmpty())
+        LoadDbc(channel.isEmpty() ? path : channel + QLatin1Char('=') + path);
+}
+
+void ScopeWindow::LoadDbc(const QString &argument)
+{
+    if (load) {
+        platform::ShowErrorBox(tr("A log is being read; open the DBC once it is read"));
+        return;
+    }
+    try {
+        dbcs.Load(argument);
+    } catch (const DbcError &error) {
+        platform::ShowErrorBox(error.Message);
+        return;
+    }
+    ApplyDecoders();
+    RememberDbc(argument);
+}
+
+void ScopeWindow::ApplyDecoders() { model->SetDecoders(dbcs.For(0), dbcs.For(1)); }
+
+void ScopeWindow::RememberDbc(const QString &argument)
+{
+    QSettings settings;
+    QStringList recent = settings.value(RecentDbcKey).toStringList();
+    recent.removeAll(argument);
+    recent.prepend(argument);
+    while (recent.size() > RecentDbcCount)
+        recent.removeLast();
+    settings.setValue(RecentDbcKey, recent);
+    FillRecentMenu();
+}
+
+void ScopeWindow::FillRecentMenu()
+{
+    recentMenu->clear();
+    const QStringList recent = QSettings().value(RecentDbcKey).toStringList();
+    for (const QString &argument : recent)
+        recentMenu->addAction(argument, this, [this, argument] { LoadDbc(argument); });
+    recentMenu->setEnabled(!recent.isEmpty());
+}
+
+void ScopeWindow::OpenLog(const QString &path)
+{
+    if (load)
+        return;
+    progress = new QProgressDialog(tr("Reading %1…").arg(QFileInfo(path).fileName()), tr("Cancel"), 0, 1000, this);
+    progress->setObjectName(QStringLiteral("LogProgress"));
+    progress->setAccessibleName(tr("Reading the log"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(300);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    connect(progress, &QProgressDialog::canceled, this, [this] {
+        if (load)
+            load->Cancel();
+    });
+    load = std::make_unique<LogLoad>(path, dbcs.For(0), dbcs.For(1), [this] {
+        QMetaObject::invokeMethod(this, [this] { platform::RunGuarded([this] { FinishLoad(); }); },
+                                  Qt::QueuedConnection);
+    });
+    loadingPath = path;
+    progressTimer.start();
+}
+
+void ScopeWindow::FinishLoad()
+{
+    progressTimer.stop();
+    progress->deleteLater();
+    progress = nullptr;
+    const std::unique_ptr<LogLoad> finished = std::move(load);
+    platform::Expected<LoadedLog> &result = finished->Result();
+    if (!result) {
+        if (!finished->Cancelled())
+            platform::ShowErrorBox(result.Error());
+        return;
+    }
+    Disconnect();
+    sourceText = QFileInfo(loadingPath).fileName();
+    otherFrames = result->otherFrames;
+    model->Replace(std::move(result->table));
+    ShowStatus();
+}
+
+void ScopeWindow::ConnectClick()
+{
+    if (live)
+        Disconnect();
+    else
+        Connect();
+}
+
+void ScopeWindow::Connect()
+{
+    const std::optional<std::uint32_t> ip = platform::ParseIpv4(deviceAddress->text());
+    if (!ip)
+        throw platform::UsageError(tr("The device address is %1, not '%2'").arg(platform::Ipv4Form(), deviceAddress->text()));
+    platform::GatewayAddress gateway;
+    gateway.ip = *ip;
+    gateway.devicePort = std::uint16_t(devicePort->value());
+    live = std::make_unique<LiveSource>(gateway, std::uint16_t(hostPort->value()));
+    // Live traffic starts a table of its own.
+    model->Replace(std::make_unique<MessageTable>());
+    ApplyDecoders();
+    otherFrames = 0;
+    sourceText = platform::AddressText(gateway.Channel(0));
+    connectButton->setText(tr("Disconnect"));
+    connectButton->setAccessibleName(tr("Disconnect"));
+    for (QWidget *field : {static_cast<QWidget *>(deviceAddress), static_cast<QWidget *>(devicePort),
+                           static_cast<QWidget *>(hostPort)})
+        field->setEnabled(false);
+    lateness.Clear();
+    sinceDrain.start();
+    drainTimer.start();
+    ShowStatus();
+}
+
+void ScopeWindow::Disconnect()
+{
+    if (!live)
+        return;
+    drainTimer.stop();
+    Drain();
+    live.reset();
+    connectButton->setText(tr("Connect"));
+    connectButton->setAccessibleName(tr("Connect"));
+    for (QWidget *field : {static_cast<QWidget *>(deviceAddress), static_cast<QWidget *>(devicePort),
+                           static_cast<QWidget *>(hostPort)})
+        field->setEnabled(true);
+    model->Refresh();
+    ShowStatus();
+}
+
+void ScopeWindow::Drain()
+{
+    const qint64 elapsedNs = sinceDrain.nsecsElapsed();
+    sinceDrain.restart();
+    lateness.Record(elapsedNs - qint64(DrainIntervalMs) * 1000000);
+    if (!live)
+        return;
+    MessageTable &table = model->Table();
+    live->Drain([&table](const TimedFrame &frame) { table.Add(frame); });
+}
+
+void ScopeWindow::ShowStatus()
+{
+    const double seconds = double(sinceRate.restart()) / 1000.0;
+    const MessageTable &table = model->Table();
+    for (int channel = 0; channel < 2; ++channel) {
+        const std::uint64_t frames = table.Frames(channel);
+        rates[channel] = live && seconds > 0 ? double(frames - framesAtRate[channel]) / seconds : 0;
+        framesAtRate[channel] = frames;
+        status->SetPanelText(Can0Panel + channel, live ? tr("CAN%1: %2 frames/s").arg(channel).arg(qRound64(rates[channel]))
+                                                       : tr("CAN%1: %2 frames").arg(channel).arg(frames));
+    }
+    QString source = sourceText;
+    if (otherFrames)
+        source += tr(" (%1 frames of other interfaces)").arg(otherFrames);
+    status->SetPanelText(SourcePanel, source);
+    status->SetPanelText(DropsPanel, live ? tr("Dropped by the system: %1").arg(live->Drops()) : QString());
+}
+
+void ScopeWindow::closeEvent(QCloseEvent *event)
+{
+    load.reset();
+    Disconnect();
+    event->accept();
+}
+
+void ScopeWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void ScopeWindow::dropEvent(QDropEvent *event)
+{
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (path.endsWith(QLatin1String(".dbc"), Qt::CaseInsensitive))
+            LoadDbc(path);
+        else
+            OpenLog(path);
+    }
+    event->acceptProposedAction();
+}
+
+} // namespace scope

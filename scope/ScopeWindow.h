@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "DbcSet.h"
+#include "GatewayChannel.h"
+#include "MessageModel.h"
+#include "TimerLateness.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+class QLineEdit;
+class QMenu;
+class QProgressDialog;
+class QPushButton;
+class QSpinBox;
+class QTreeView;
+
+namespace platform {
+class StatusBar;
+}
+
+namespace scope {
+
+class LiveSource;
+class LogLoad;
+
+// What the command line asks the window to do once it is open.
+struct StartRequest {
+    QStringList dbc; // [CHANNEL=]FILE, in order
+    std::optional<platform::GatewayAddress> connect;
+    QString log;
+};
+
+// corvane-scope's window: a gateway's two channels live, or a candump log,
+// as a tree of messages and their decoded signals, with frame rates, drops
+// and memory in the status bar.
+class ScopeWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit ScopeWindow(QWidget *parent = nullptr);
+    ~ScopeWindow() override;
+
+    // Loads each DBC, opens the log, then connects, as asked; a failure of
+    // one is shown in a box and the rest goes on.
+    void Start(const StartRequest &request);
+
+    // "[CHANNEL=]FILE": the DBC replaces that channel's (or both's) and is
+    // remembered among the recent ones; one that does not load is shown in
+    // a box, and the previous one stays.
+    void LoadDbc(const QString &argument);
+    // Reads a candump log with a progress bar; the tree shows it once it is
+    // read whole. One that does not parse is shown in a box ("FILE:LINE:
+    // reason"), and what was shown stays.
+    void OpenLog(const QString &path);
+    bool Loading() const { return bool(load); }
+    bool Connected() const { return bool(live); }
+
+    MessageModel &Model() { return *model; }
+    const TimerLateness &DrainLateness() const { return lateness; }
+    QTreeView *Tree() const { return tree; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    QWidget *MakeConnectionBar();
+    void MakeMenus();
+    void ConnectClick();
+    void Connect();
+    void Disconnect();
+    void Drain();
+    void FinishLoad();
+    void ShowStatus();
+    void ChooseLog();
+    void ChooseDbc(const QString &channel);
+    void RememberDbc(const QString &argument);
+    void FillRecentMenu();
+    void ApplyDecoders();
+
+    MessageModel *model;
+    MessageFilter *filter;
+    QTreeView *tree;
+    QLineEdit *filterEdit;
+    QLineEdit *deviceAddress;
+    QSpinBox *devicePort;
+    QSpinBox *hostPort;
+    QPushButton *connectButton;
+    platform::StatusBar *status;
+    QMenu *recentMenu = nullptr;
+
+    DbcSet dbcs;
+    std::unique_ptr<LiveSource> live;
+    std::unique_ptr<LogLoad> load;
+    QProgressDialog *progress = nullptr;
+    QString sourceText;
+    QString loadingPath;
+    std::uint64_t otherFrames = 0;
+
+    QTimer drainTimer;
+    QTimer refreshTimer;
+    QTimer statusTimer;
+    QTimer progressTimer;
+    QElapsedTimer sinceDrain;
+    TimerLateness lateness;
+    QElapsedTimer sinceRate;
+    std::uint64_t framesAtRate[2] = {0, 0};
+    double rates[2] = {0, 0};
+};
+
+} // namespace scope
