@@ -15,9 +15,9 @@ int ChannelOfInterface(std::string_view interface)
 
 } // namespace
 
-LogLoad::LogLoad(QString path, const dbc::FrameDecoder *can0, const dbc::FrameDecoder *can1,
+LogLoad::LogLoad(QString path, const dbc::FrameDecoder *can0, const dbc::FrameDecoder *can1, PlotFeed plotFeed,
                  std::function<void()> finished)
-    : fileSize(std::uint64_t(QFileInfo(path).size())), done(std::move(finished))
+    : feed(std::move(plotFeed)), fileSize(std::uint64_t(QFileInfo(path).size())), done(std::move(finished))
 {
     thread = std::thread([this, path = std::move(path), can0, can1] {
         Run(path, can0, can1);
@@ -46,7 +46,9 @@ void LogLoad::Run(const QString &path, const dbc::FrameDecoder *can0, const dbc:
                 ++loaded.otherFrames;
                 continue;
             }
-            loaded.table->Add({channel, std::int64_t(line.seconds) * 1000000000 + line.nanos, line.frame});
+            const std::int64_t timeNs = std::int64_t(line.seconds) * 1000000000 + line.nanos;
+            const std::size_t row = loaded.table->Add({channel, timeNs, line.frame});
+            feed.Feed(loaded.plotted, row, timeNs, loaded.table->At(row), loaded.table->LatestDecoded());
             // The progress bar and Cancel are read a few thousand times a
             // second at most.
             if (++lines % 4096 == 0) {

@@ -3,6 +3,7 @@
 
 #include "Expected.h"
 #include "MessageTable.h"
+#include "PlotFeed.h"
 
 #include <QString>
 #include <atomic>
@@ -10,13 +11,24 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace scope {
 
-// What reading a log gave: its messages, and the frames of interfaces other
-// than can0 and can1, which are not shown.
+// The points of plotted signals, by series, as a log gives them.
+struct PointLists {
+    std::unordered_map<int, std::vector<Point>> points;
+    void Append(int series, std::int64_t timeNs, double value) { points[series].push_back({timeNs, value}); }
+    void AppendGap(int series, std::int64_t timeNs) { points[series].push_back({timeNs, GapValue()}); }
+};
+
+// What reading a log gave: its messages, the points of the signals asked
+// for, and the frames of interfaces other than can0 and can1, which are not
+// shown.
 struct LoadedLog {
     std::unique_ptr<MessageTable> table;
+    PointLists plotted;
     std::uint64_t otherFrames = 0;
 };
 
@@ -27,8 +39,11 @@ struct LoadedLog {
 class LogLoad {
 public:
     // done runs on the reading thread once the result is there; the
-    // decoders must outlive the load.
-    LogLoad(QString path, const dbc::FrameDecoder *can0, const dbc::FrameDecoder *can1, std::function<void()> done);
+    // decoders must outlive the load. feed names the rows whose signals are
+    // plotted, as a table read from this log with these decoders numbers
+    // them.
+    LogLoad(QString path, const dbc::FrameDecoder *can0, const dbc::FrameDecoder *can1, PlotFeed feed,
+            std::function<void()> done);
     // Cancels and waits for the thread.
     ~LogLoad();
     LogLoad(const LogLoad &) = delete;
@@ -46,6 +61,7 @@ public:
 private:
     void Run(const QString &path, const dbc::FrameDecoder *can0, const dbc::FrameDecoder *can1);
 
+    PlotFeed feed;
     std::uint64_t fileSize = 0;
     std::atomic<std::uint64_t> bytesRead{0};
     std::atomic<bool> cancelled{false};

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressDialog>
@@ -39,7 +40,7 @@ constexpr int StatusIntervalMs = 500;
 constexpr int RecentDbcCount = 8;
 const QString RecentDbcKey = QStringLiteral("recentDbc");
 
-enum Panel { SourcePanel, Can0Panel, Can1Panel, DropsPanel, PanelCount };
+enum Panel { SourcePanel, Can0Panel, Can1Panel, DropsPanel, PlotsPanel, PanelCount };
 
 QSpinBox *PortBox(int highest, int value, const QString &name)
 {
@@ -98,13 +99,16 @@ ScopeWindow::ScopeWindow(QWidget *parent)
     setCentralWidget(central);
 
     status->setObjectName(QStringLiteral("Status"));
-    status->SetPanelWidths({260, 170, 170, 190});
+    status->SetPanelWidths({240, 150, 150, 190, 150});
     for (int panel = 0; panel < PanelCount; ++panel)
-        status->Panel(panel)->setAccessibleName(QStringList{tr("Source"), tr("CAN0 rate"), tr("CAN1 rate"), tr("Dropped")}[panel]);
+        status->Panel(panel)->setAccessibleName(
+            QStringList{tr("Source"), tr("CAN0 rate"), tr("CAN1 rate"), tr("Dropped"), tr("Plot memory")}[panel]);
     statusBar()->addWidget(status, 1);
     sourceText = tr("No source");
 
     MakeMenus();
+    connect(model, &MessageModel::PlotToggled, this,
+            [this](int row, int signal, bool on) { platform::RunGuarded([&] { TogglePlot(row, signal, on); }); });
 
     drainTimer.setTimerType(Qt::PreciseTimer);
     drainTimer.setInterval(DrainIntervalMs);
@@ -218,7 +222,11 @@ void ScopeWindow::LoadDbc(const QString &argument)
     RememberDbc(argument);
 }
 
-void ScopeWindow::ApplyDecoders() { model->SetDecoders(dbcs.For(0), dbcs.For(1)); }
+void ScopeWindow::ApplyDecoders()
+{
+    ClearPlots();
+    model->SetDecoders(dbcs.For(0), dbcs.For(1));
+}
 
 void ScopeWindow::RememberDbc(const QString &argument)
 {
@@ -241,7 +249,9 @@ void ScopeWindow::FillRecentMenu()
     recentMenu->setEnabled(!recent.isEmpty());
 }
 
-void ScopeWindow::OpenLog(const QString &path)
+void ScopeWindow::OpenLog(const QString &path) { StartLoad(path, PlotFeed(), false); }
+
+void ScopeWindow::StartLoad(const QString &path, PlotFeed plotFeed, bool forPlots)
 {
     if (load)
         return;
@@ -256,11 +266,12 @@ void ScopeWindow::OpenLog(const QString &path)
         if (load)
             load->Cancel();
     });
-    load = std::make_unique<LogLoad>(path, dbcs.For(0), dbcs.For(1), [this] {
+    load = std::make_unique<LogLoad>(path, dbcs.For(0), dbcs.For(1), std::move(plotFeed), [this] {
         QMetaObject::invokeMethod(this, [this] { platform::RunGuarded([this] { FinishLoad(); }); },
                                   Qt::QueuedConnection);
     });
     loadingPath = path;
+    loadingForPlots = forPlots;
     progressTimer.start();
 }
 
@@ -276,11 +287,53 @@ void ScopeWindow::FinishLoad()
             platform::ShowErrorBox(result.Error());
         return;
     }
-    Disconnect();
-    sourceText = QFileInfo(loadingPath).fileName();
-    otherFrames = result->otherFrames;
-    model->Replace(std::move(result->table));
+    // Series unticked while the log was read are gone from the store.
+    for (const auto &[series, points] : result->plotted.points)
+        if (store.Has(series))
+            for (const Point &point : points) {
+                if (IsGap(point))
+                    store.AppendGap(series, point.timeNs);
+                else
+                    store.Append(series, point.timeNs, point.value);
+            }
+    if (loadingForPlots && !pendingPlots.Empty()) {
+        StartLoad(logPath, std::exchange(pendingPlots, PlotFeed()), true);
+    } else if (!loadingForPlots) {
+        Disconnect();
+        ClearPlots();
+        logPath = loadingPath;
+        sourceText = QFileInfo(loadingPath).fileName();
+        otherFrames = result->otherFrames;
+        model->Replace(std::move(result->table));
+    }
     ShowStatus();
+}
+
+void ScopeWindow::TogglePlot(int row, int signal, bool on)
+{
+    if (!on) {
+        if (const int series = feed.Remove(std::size_t(row), signal))
+            store.Remove(series);
+        return;
+    }
+    const int series = store.Add(SeriesOf(model->Table().At(std::size_t(row)), signal));
+    feed.Add(std::size_t(row), signal, series);
+    // A log keeps no frames: the signal's points are read from it again.
+    if (!live && !logPath.isEmpty()) {
+        pendingPlots.Add(std::size_t(row), signal, series);
+        if (!load)
+            StartLoad(logPath, std::exchange(pendingPlots, PlotFeed()), true);
+    }
+}
+
+int ScopeWindow::SeriesOfRow(int row, int signal) const { return feed.Series(std::size_t(row), signal); }
+
+void ScopeWindow::ClearPlots()
+{
+    for (const int series : store.Ids())
+        store.Remove(series);
+    feed.Clear();
+    pendingPlots.Clear();
 }
 
 void ScopeWindow::ConnectClick()
@@ -301,8 +354,10 @@ void ScopeWindow::Connect()
     gateway.devicePort = std::uint16_t(devicePort->value());
     live = std::make_unique<LiveSource>(gateway, std::uint16_t(hostPort->value()));
     // Live traffic starts a table of its own.
+    ClearPlots();
     model->Replace(std::make_unique<MessageTable>());
     ApplyDecoders();
+    logPath.clear();
     otherFrames = 0;
     sourceText = platform::AddressText(gateway.Channel(0));
     connectButton->setText(tr("Disconnect"));
@@ -340,7 +395,10 @@ void ScopeWindow::Drain()
     if (!live)
         return;
     MessageTable &table = model->Table();
-    live->Drain([&table](const TimedFrame &frame) { table.Add(frame); });
+    live->Drain([&](const TimedFrame &frame) {
+        const std::size_t row = table.Add(frame);
+        feed.Feed(store, row, frame.timeNs, table.At(row), table.LatestDecoded());
+    });
 }
 
 void ScopeWindow::ShowStatus()
@@ -359,6 +417,7 @@ void ScopeWindow::ShowStatus()
         source += tr(" (%1 frames of other interfaces)").arg(otherFrames);
     status->SetPanelText(SourcePanel, source);
     status->SetPanelText(DropsPanel, live ? tr("Dropped by the system: %1").arg(live->Drops()) : QString());
+    status->SetPanelText(PlotsPanel, tr("Plots: %1").arg(QLocale::c().formattedDataSize(qint64(store.Bytes()))));
 }
 
 void ScopeWindow::closeEvent(QCloseEvent *event)

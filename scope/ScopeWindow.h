@@ -4,6 +4,8 @@
 #include "DbcSet.h"
 #include "GatewayChannel.h"
 #include "MessageModel.h"
+#include "PlotFeed.h"
+#include "SeriesStore.h"
 #include "TimerLateness.h"
 
 #include <QElapsedTimer>
@@ -60,6 +62,9 @@ public:
     bool Connected() const { return bool(live); }
 
     MessageModel &Model() { return *model; }
+    const SeriesStore &Series() const { return store; }
+    // The series of a ticked signal row, or 0.
+    int SeriesOfRow(int row, int signal) const;
     const TimerLateness &DrainLateness() const { return lateness; }
     QTreeView *Tree() const { return tree; }
 
@@ -82,6 +87,9 @@ private:
     void RememberDbc(const QString &argument);
     void FillRecentMenu();
     void ApplyDecoders();
+    void StartLoad(const QString &path, PlotFeed plotFeed, bool forPlots);
+    void TogglePlot(int row, int signal, bool on);
+    void ClearPlots();
 
     MessageModel *model;
     MessageFilter *filter;
@@ -100,6 +108,11 @@ private:
     QProgressDialog *progress = nullptr;
     QString sourceText;
     QString loadingPath;
+    bool loadingForPlots = false;
+    QString logPath; // the log shown; empty while live or empty
+    SeriesStore store;
+    PlotFeed feed;
+    PlotFeed pendingPlots; // ticked while the log was being read
     std::uint64_t otherFrames = 0;
 
     QTimer drainTimer;
