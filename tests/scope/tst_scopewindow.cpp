@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// corvane-scope's window against a real corvane-gateway on loopback, and
+// with logs and DBC files written here: frames in, rows and decoded values
+// out, and bad input refused with the old state kept.
+#include "Boxes.h"
+#include "GatewayProcess.h"
+#include "Ports.h"
+#include "ScopeView.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QUdpSocket>
+
+using testsupport::ScopeView;
+
+namespace {
+
+// Engine (0x123): Speed 0.1 km/h, Gear with names, a multiplexor Mode
+// selecting Low (0) or High (1), a cycle of 10 ms; Ext (extended
+// 0x18FF0001): a 32-bit counter.
+const QByteArray Dbc = R"(VERSION ""
+BU_: ECU
+BO_ 291 Engine: 8 ECU
+ SG_ Speed : 0|16@1+ (0.1,0) [0|6553.5] "km/h" Vector__XXX
+ SG_ Gear : 16|4@1+ (1,0) [0|15] "" Vector__XXX
+ SG_ Mode M : 24|8@1+ (1,0) [0|255] "" Vector__XXX
+ SG_ Low m0 : 32|8@1+ (1,0) [0|255] "" Vector__XXX
+ SG_ High m1 : 32|8@1+ (1,0) [0|255] "" Vector__XXX
+BO_ 2566848513 Ext: 8 ECU
+ SG_ Count : 0|32@1+ (1,0) [0|4294967295] "" Vector__XXX
+BA_DEF_ BO_ "GenMsgCycleTime" INT 0 10000;
+BA_ "GenMsgCycleTime" BO_ 291 10;
+VAL_ 291 Gear 0 "Neutral" 2 "Drive" ;
+)";
+
+// Line 4 holds no statement a DBC file can have.
+const QByteArray BadDbc = "VERSION \"\"\nBU_: ECU\nBO_ 291 Engine: 8 ECU\n SG_ Speed : 0|16@1+ (0.1,0 [0|1] \"\" X\n";
+
+// Engine every 10 ms on can0, then every 20 ms on can1; a frame of no
+// message; a frame of another interface.
+const QByteArray GoodLog = "(1700000000.000000) can0 123#E8030200\n"
+                           "(1700000000.010000) can0 123#E8030200\n"
+                           "(1700000000.020000) can0 123#F4010000\n"
+                           "# a comment\n"
+                           "(1700000000.000000) can1 123#0A000201\n"
+                           "(1700000000.020000) can1 123#0A00020105\n"
+                           "(1700000000.040000) can1 123#0A00020107\n"
+                           "(1700000000.050000) can0 456#01\n"
+                           "(1700000000.060000) vcan7 123#00\n";
+
+const QByteArray BadLog = "(1700000001.000000) can0 321#01\n"
+                          "(1700000001.010000) can0 321#01\n"
+                          "(1700000001.020000) can0 321#0Z\n";
+
+QString BoxTexts(const testsupport::BoxRecorder &boxes)
+{
+    QStringList texts;
+    for (const platform::BoxRequest &box : boxes.boxes)
+        texts << box.text;
+    return texts.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestScopeWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void liveFramesAreDecoded();
+    void generatedTrafficCounts();
+    void logOpensWhole();
+    void badLogKeepsWhatWasShown();
+    void badDbcKeepsTheOldOne();
+    void takenHostPortIsNamed();
+    void filterKeepsMatchingRows_data();
+    void filterKeepsMatchingRows();
+    void treeReadsThroughAccessibility();
+
+private:
+    QTemporaryDir dir;
+};
+
+// Frames sent to the gateway's CAN0 cross its loop bus and arrive at the
+// window on CAN1, decoded by a DBC written here.
+void TestScopeWindow::liveFramesAreDecoded()
+{
+    testsupport::BoxRecorder boxes;
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
+    QVERIFY(gateway.Start());
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("live.dbc"), Dbc));
+    view.ConnectTo(gateway.DevicePort(), hostPort);
+    QVERIFY(view.window.Connected());
+
+    QUdpSocket node;
+    const auto send = [&](int type, quint32 id, const QByteArray &data) {
+        node.writeDatagram(gatewaytest::Record(type, 0, id, data), QHostAddress::LocalHost, gateway.DevicePort());
+    };
+    send(0, 0x123, QByteArray::fromHex("E803020000000000")); // Speed 100.0, Gear Drive, Mode 0, Low 0
+    send(0, 0x123, QByteArray::fromHex("F401000107000000")); // Speed 50.0, Gear Neutral, Mode 1, High 7
+    send(1, 0x18FF0001, QByteArray::fromHex("2A000000"));
+    send(0, 0x456, QByteArray::fromHex("0102"));
+    QTRY_COMPARE(view.RowCount(), 3);
+    QTRY_COMPARE(view.Row(view.FindRow("can1", "0x123")).value(3), QStringLiteral("2"));
+
+    const int engine = view.FindRow("can1", "0x123");
+    QCOMPARE(view.Row(engine).mid(0, 4), QStringList({"can1", "0x123", "Engine", "2"}));
+    QCOMPARE(view.Row(engine)[5], QStringLiteral("F4 01 00 01 07 00 00 00"));
+    const QList<QPair<QString, QString>> expected = {
+        {"Speed", "50 km/h"}, {"Gear", "0 (Neutral)"}, {"Mode", "1"}, {"Low", "0"}, {"High", "7"}};
+    QCOMPARE(view.Signals(engine), expected);
+    const int ext = view.FindRow("can1", "0x18FF0001");
+    QVERIFY(ext >= 0);
+    QCOMPARE(view.Row(ext)[2], QStringLiteral("Ext"));
+    QCOMPARE(view.Signals(ext), (QList<QPair<QString, QString>>{{"Count", "42"}}));
+    const int raw = view.FindRow("can1", "0x456");
+    QVERIFY(raw >= 0);
+    QCOMPARE(view.Row(raw)[2], QString());
+    QCOMPARE(view.Row(raw)[5], QStringLiteral("01 02"));
+    QCOMPARE(view.Signals(raw).size(), 0);
+
+    QTest::mouseClick(view.Button("Connect"), Qt::LeftButton);
+    QVERIFY(!view.window.Connected());
+    QCOMPARE(BoxTexts(boxes), QString());
+}
+
+// A generating node of the gateway: its frames counted on CAN0, its
+// data (a sequence number) shown.
+void TestScopeWindow::generatedTrafficCounts()
+{
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
+    // The window listens before the node's first frame.
+    ScopeView view;
+    view.ConnectTo(gateway.DevicePort(), hostPort);
+    QVERIFY(view.window.Connected());
+    QVERIFY(gateway.Start({QStringLiteral("--generate"), QStringLiteral("0:200:321"), QStringLiteral("--generate-count"),
+                           QStringLiteral("50")}));
+    QTRY_COMPARE(view.RowCount(), 1);
+    QTRY_COMPARE(view.Row(0)[3], QStringLiteral("50"));
+    QCOMPARE(view.Row(0).mid(0, 3), QStringList({"can0", "0x321", ""}));
+    QCOMPARE(view.Row(0)[5], QStringLiteral("00 00 00 00 00 00 00 31"));
+}
+
+void TestScopeWindow::logOpensWhole()
+{
+    testsupport::BoxRecorder boxes;
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("log.dbc"), Dbc));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("good.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    QCOMPARE(BoxTexts(boxes), QString());
+    QCOMPARE(view.RowCount(), 3);
+    const int can0 = view.FindRow("can0", "0x123");
+    const int can1 = view.FindRow("can1", "0x123");
+    QCOMPARE(view.Row(can0), QStringList({"can0", "0x123", "Engine", "3", "10.0 / 10", "F4 01 00 00"}));
+    QCOMPARE(view.Row(can1), QStringList({"can1", "0x123", "Engine", "3", "20.0 / 10 !", "0A 00 02 01 07"}));
+    // Mode 1 selects High; Low keeps what it last was.
+    const QList<QPair<QString, QString>> expected = {
+        {"Speed", "1 km/h"}, {"Gear", "2 (Drive)"}, {"Mode", "1"}, {"Low", "–"}, {"High", "7"}};
+    QCOMPARE(view.Signals(can1), expected);
+    QCOMPARE(view.Row(view.FindRow("can0", "0x456"))[2], QString());
+    QVERIFY2(view.Panel(0).contains(QLatin1String("good.log (1 frames of other interfaces)")), qPrintable(view.Panel(0)));
+}
+
+void TestScopeWindow::badLogKeepsWhatWasShown()
+{
+    testsupport::BoxRecorder boxes;
+    ScopeView view;
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("first.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    const QString bad = testsupport::WriteFile(dir.path(), QStringLiteral("bad.log"), BadLog);
+    view.window.OpenLog(bad);
+    QTRY_VERIFY(!view.window.Loading());
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY2(boxes.boxes[0].text.startsWith(bad + QStringLiteral(":3: ")), qPrintable(boxes.boxes[0].text));
+    QCOMPARE(view.RowCount(), 3);
+    QCOMPARE(view.FindRow("can0", "0x321"), -1);
+    QCOMPARE(view.Row(view.FindRow("can0", "0x123"))[3], QStringLiteral("3"));
+    QVERIFY(view.Panel(0).startsWith(QLatin1String("first.log")));
+}
+
+void TestScopeWindow::badDbcKeepsTheOldOne()
+{
+    testsupport::BoxRecorder boxes;
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("good.dbc"), Dbc));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("dbc.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    const QString bad = testsupport::WriteFile(dir.path(), QStringLiteral("bad.dbc"), BadDbc);
+    view.window.LoadDbc(QStringLiteral("can0=") + bad);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY2(boxes.boxes[0].text.startsWith(bad + QStringLiteral(":4:")), qPrintable(boxes.boxes[0].text));
+    QCOMPARE(view.Row(view.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
+    QCOMPARE(view.Signals(view.FindRow("can0", "0x123")).size(), 5);
+}
+
+void TestScopeWindow::takenHostPortIsNamed()
+{
+    testsupport::BoxRecorder boxes;
+    QUdpSocket holder;
+    QVERIFY(holder.bind(QHostAddress::Any, 0));
+    const quint16 taken = holder.localPort();
+    ScopeView view;
+    view.ConnectTo(testsupport::FreePortPair(), taken);
+    QVERIFY(!view.window.Connected());
+    QCOMPARE(boxes.boxes.size(), 1);
+    const QString text = boxes.boxes[0].text;
+    QVERIFY2(text.contains(QStringLiteral("Host port %1 is taken").arg(taken)), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("Host port field")), qPrintable(text));
+    QCOMPARE(view.Button("Connect")->text(), QStringLiteral("Connect"));
+}
+
+void TestScopeWindow::filterKeepsMatchingRows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("ids"); // the message rows left, in order
+    QTest::newRow("message name") << "engine" << QStringList({"0x123", "0x123"});
+    QTest::newRow("signal name") << "gear" << QStringList({"0x123", "0x123"});
+    QTest::newRow("identifier") << "456" << QStringList({"0x456"});
+    QTest::newRow("nothing") << "brake" << QStringList();
+    QTest::newRow("empty") << "" << QStringList({"0x123", "0x123", "0x456"});
+}
+
+void TestScopeWindow::filterKeepsMatchingRows()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, ids);
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("filter.dbc"), Dbc));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("filter.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    view.Type(view.Edit("Filter"), text);
+    QStringList shown;
+    for (int row = 0; row < view.RowCount(); ++row)
+        shown << view.Row(row)[1];
+    QCOMPARE(shown, ids);
+}
+
+// What a screen reader finds: the header and the cells of the tree.
+void TestScopeWindow::treeReadsThroughAccessibility()
+{
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("a11y.dbc"), Dbc));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("a11y.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(view.window.Tree());
+    QVERIFY(tree);
+    QCOMPARE(tree->text(QAccessible::Name), QStringLiteral("Messages"));
+    QAccessibleTableInterface *table = tree->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->columnDescription(4), QStringLiteral("Cycle (ms)"));
+    QStringList cells;
+    for (int column = 0; column < table->columnCount(); ++column)
+        cells << table->cellAt(0, column)->text(QAccessible::Name);
+    QCOMPARE(cells, view.Row(0));
+}
+
+QTEST_MAIN(TestScopeWindow)
+#include "tst_scopewindow.moc"
