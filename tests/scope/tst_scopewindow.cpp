@@ -138,8 +138,9 @@ void TestScopeWindow::generatedTrafficCounts()
     ScopeView view;
     view.ConnectTo(gateway.DevicePort(), hostPort);
     QVERIFY(view.window.Connected());
+    // Batches of several records in a datagram, which share its time.
     QVERIFY(gateway.Start({QStringLiteral("--generate"), QStringLiteral("0:200:321"), QStringLiteral("--generate-count"),
-                           QStringLiteral("50")}));
+                           QStringLiteral("50"), QStringLiteral("--batch-wait"), QStringLiteral("20")}));
     QTRY_COMPARE(view.RowCount(), 1);
     QTRY_COMPARE(view.Row(0)[3], QStringLiteral("50"));
     QCOMPARE(view.Row(0).mid(0, 3), QStringList({"can0", "0x321", ""}));
@@ -197,6 +198,11 @@ void TestScopeWindow::badDbcKeepsTheOldOne()
     QVERIFY2(boxes.boxes[0].text.startsWith(bad + QStringLiteral(":4:")), qPrintable(boxes.boxes[0].text));
     QCOMPARE(view.Row(view.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
     QCOMPARE(view.Signals(view.FindRow("can0", "0x123")).size(), 5);
+    // Frames read from here on are decoded by the old DBC too.
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("dbc2.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    QCOMPARE(view.Signals(view.FindRow("can0", "0x123")).size(), 5);
+    QCOMPARE(view.Signals(view.FindRow("can0", "0x123"))[0], qMakePair(QStringLiteral("Speed"), QStringLiteral("50 km/h")));
 }
 
 void TestScopeWindow::takenHostPortIsNamed()
@@ -219,17 +225,19 @@ void TestScopeWindow::filterKeepsMatchingRows_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("ids"); // the message rows left, in order
-    QTest::newRow("message name") << "engine" << QStringList({"0x123", "0x123"});
-    QTest::newRow("signal name") << "gear" << QStringList({"0x123", "0x123"});
-    QTest::newRow("identifier") << "456" << QStringList({"0x456"});
-    QTest::newRow("nothing") << "brake" << QStringList();
-    QTest::newRow("empty") << "" << QStringList({"0x123", "0x123", "0x456"});
+    QTest::addColumn<int>("signalRows"); // under the first of them
+    QTest::newRow("message name") << "engine" << QStringList({"0x123", "0x123"}) << 5;
+    QTest::newRow("signal name") << "gear" << QStringList({"0x123", "0x123"}) << 1;
+    QTest::newRow("identifier") << "456" << QStringList({"0x456"}) << 0;
+    QTest::newRow("nothing") << "brake" << QStringList() << 0;
+    QTest::newRow("empty") << "" << QStringList({"0x123", "0x123", "0x456"}) << 5;
 }
 
 void TestScopeWindow::filterKeepsMatchingRows()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, ids);
+    QFETCH(int, signalRows);
     ScopeView view;
     view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("filter.dbc"), Dbc));
     view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("filter.log"), GoodLog));
@@ -239,6 +247,7 @@ void TestScopeWindow::filterKeepsMatchingRows()
     for (int row = 0; row < view.RowCount(); ++row)
         shown << view.Row(row)[1];
     QCOMPARE(shown, ids);
+    QCOMPARE(view.Signals(0).size(), signalRows);
 }
 
 // What a screen reader finds: the header and the cells of the tree.
