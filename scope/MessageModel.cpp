@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MessageModel.h"
 
+#include "SignalMime.h"
+
 #include <QBrush>
 #include <QColor>
 #include <cmath>
@@ -215,6 +217,16 @@ Qt::ItemFlags MessageModel::flags(const QModelIndex &index) const
     if (index.internalId() != MessageRow && index.column() == MessageColumn)
         flags |= Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled;
     return flags;
+}
+
+QStringList MessageModel::mimeTypes() const { return {SeriesMimeType}; }
+
+QMimeData *MessageModel::mimeData(const QModelIndexList &indexes) const
+{
+    for (const QModelIndex &index : indexes)
+        if (const std::optional<SignalKey> key = SignalOf(index); key && seriesForDrag)
+            return SeriesMimeData(seriesForDrag(key->first, key->second));
+    return nullptr;
 }
 
 QVariant MessageModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QSet>
 #include <QSortFilterProxyModel>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -46,6 +47,13 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+
+    // What a dragged signal row carries: the id of its series, which
+    // seriesFor gives (making one where the signal is not plotted yet).
+    void SetSeriesForDrag(std::function<int(int row, int signal)> seriesFor) { seriesForDrag = std::move(seriesFor); }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 signals:
@@ -60,6 +68,7 @@ private:
     int shownRows = 0;
     std::vector<std::size_t> changed;
     QSet<SignalKey> ticked;
+    std::function<int(int, int)> seriesForDrag;
 };
 
 // "0x123" for a standard identifier, "0x00000123" for an extended one.

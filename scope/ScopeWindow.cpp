@@ -6,6 +6,7 @@
 #include "LiveSource.h"
 #include "LogLoad.h"
 #include "MessageBoxes.h"
+#include "PlotStack.h"
 #include "StatusBar.h"
 #include "ValueText.h"
 
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -37,8 +40,14 @@ constexpr int DrainIntervalMs = 10;
 // A few updates a second read as live and cost the view little at any rate.
 constexpr int RefreshIntervalMs = 250;
 constexpr int StatusIntervalMs = 500;
+// 25 redraws a second move smoothly; each costs the decimation of what is
+// in view, not of what is kept.
+constexpr int RedrawIntervalMs = 40;
 constexpr int RecentDbcCount = 8;
+// Plots a tick opens before further ticks share the last one.
+constexpr int PlotsOpenedByTicks = 4;
 const QString RecentDbcKey = QStringLiteral("recentDbc");
+const QString KeepMinutesKey = QStringLiteral("keepMinutes");
 
 enum Panel { SourcePanel, Can0Panel, Can1Panel, DropsPanel, PlotsPanel, PanelCount };
 
@@ -63,8 +72,9 @@ QLabel *FieldLabel(const QString &text, QWidget *buddy)
 
 ScopeWindow::ScopeWindow(QWidget *parent)
     : QMainWindow(parent), model(new MessageModel(this)), filter(new MessageFilter(this)), tree(new QTreeView),
-      filterEdit(new QLineEdit), status(new platform::StatusBar)
+      plots(new PlotStack(store)), filterEdit(new QLineEdit), status(new platform::StatusBar)
 {
+    store.SetKeep(std::chrono::minutes(std::clamp(QSettings().value(KeepMinutesKey, 10).toInt(), 1, 24 * 60)));
     setWindowTitle(QStringLiteral("corvane-scope"));
     setAcceptDrops(true);
     filter->setSourceModel(model);
@@ -91,12 +101,38 @@ ScopeWindow::ScopeWindow(QWidget *parent)
             tree->expandAll();
     });
 
+    plots->setObjectName(QStringLiteral("Plots"));
+    plots->setAccessibleName(tr("Plots"));
+    auto *messages = new QWidget;
+    auto *messagesLayout = new QVBoxLayout(messages);
+    messagesLayout->setContentsMargins(0, 0, 0, 0);
+    messagesLayout->addWidget(filterEdit);
+    messagesLayout->addWidget(tree, 1);
+    auto *split = new QSplitter(Qt::Horizontal);
+    split->setObjectName(QStringLiteral("Split"));
+    split->setAccessibleName(tr("Messages and plots"));
+    split->addWidget(messages);
+    split->addWidget(plots);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 3);
     auto *central = new QWidget;
     auto *layout = new QVBoxLayout(central);
     layout->addWidget(MakeConnectionBar());
-    layout->addWidget(filterEdit);
-    layout->addWidget(tree, 1);
+    layout->addWidget(split, 1);
     setCentralWidget(central);
+    model->SetSeriesForDrag([this](int row, int signal) { return SeriesForDrag(row, signal); });
+    connect(plots, &PlotStack::SignalRemoved, this, [this](int, int series) {
+        // Off every plot: the tree's tick goes too.
+        for (int plot = 0; plot < plots->PlotCount(); ++plot)
+            for (const int shown : plots->SignalsOf(plot))
+                if (shown == series)
+                    return;
+        for (std::size_t row = 0; row < model->Table().Size(); ++row)
+            for (int signal = 0; signal < int(model->Table().At(row).signalStates.size()); ++signal)
+                if (feed.Series(row, signal) == series)
+                    model->setData(model->index(signal, MessageModel::MessageColumn, model->index(int(row), 0)),
+                                   Qt::Unchecked, Qt::CheckStateRole);
+    });
 
     status->setObjectName(QStringLiteral("Status"));
     status->SetPanelWidths({240, 150, 150, 190, 150});
@@ -119,6 +155,9 @@ ScopeWindow::ScopeWindow(QWidget *parent)
     statusTimer.setInterval(StatusIntervalMs);
     connect(&statusTimer, &QTimer::timeout, this, &ScopeWindow::ShowStatus);
     statusTimer.start();
+    plotTimer.setInterval(RedrawIntervalMs);
+    connect(&plotTimer, &QTimer::timeout, plots, &PlotStack::Redraw);
+    plotTimer.start();
     progressTimer.setInterval(100);
     connect(&progressTimer, &QTimer::timeout, this, [this] {
         if (load && progress && load->FileSize() > 0)
@@ -126,7 +165,7 @@ ScopeWindow::ScopeWindow(QWidget *parent)
     });
     sinceRate.start();
     ShowStatus();
-    resize(980, 640);
+    resize(1200, 720);
 }
 
 ScopeWindow::~ScopeWindow()
@@ -174,8 +213,99 @@ void ScopeWindow::MakeMenus()
     recentMenu = file->addMenu(tr("&Recent DBC"));
     FillRecentMenu();
     file->addSeparator();
+    QMenu *exportMenu = file->addMenu(tr("&Export"));
+    exportMenu->addAction(tr("Plotted Signals as &CSV, All Kept…"), this, [this] { ChooseExport(false, false); });
+    exportMenu->addAction(tr("Plotted Signals as CSV, &In View…"), this, [this] { ChooseExport(false, true); });
+    exportMenu->addAction(tr("Plots as &PNG…"), this, [this] { ChooseExport(true, false); });
+    file->addSeparator();
     QAction *quit = file->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
+
+    QMenu *view = menuBar()->addMenu(tr("&View"));
+    pauseAction = view->addAction(tr("&Pause Plots"));
+    pauseAction->setCheckable(true);
+    pauseAction->setShortcut(Qt::Key_Pause);
+    connect(pauseAction, &QAction::toggled, plots, &PlotStack::SetPaused);
+    connect(plots, &PlotStack::PausedChanged, pauseAction, &QAction::setChecked);
+    QAction *sinceStart = view->addAction(tr("Time Since &Start"));
+    sinceStart->setCheckable(true);
+    connect(sinceStart, &QAction::toggled, this, [this](bool on) {
+        plots->SetTimeBase(on ? PlotStack::TimeBase::SinceStart : PlotStack::TimeBase::Absolute,
+                           store.OldestNs().value_or(model->Table().FirstNs()));
+    });
+    view->addAction(tr("Time &Window…"), this, [this] {
+        bool ok = false;
+        const double seconds = QInputDialog::getDouble(this, tr("Time Window"), tr("Seconds in view:"),
+                                                       plots->TimeWindow(), 0.1, 24 * 3600, 1, &ok);
+        if (ok)
+            plots->SetTimeWindow(seconds);
+    });
+    view->addAction(tr("&Whole Log"), this, &ScopeWindow::ShowWholeLog);
+    view->addAction(tr("&Keep…"), this, &ScopeWindow::ChooseKeep);
+}
+
+void ScopeWindow::ChooseExport(bool png, bool inViewOnly)
+{
+    const QString path = QFileDialog::getSaveFileName(this, png ? tr("Export Plots") : tr("Export Plotted Signals"),
+                                                      QString(), png ? tr("PNG images (*.png)") : tr("CSV files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    platform::RunGuarded([&] {
+        if (png)
+            plots->ExportPng(path);
+        else
+            plots->ExportCsv(path, inViewOnly);
+    });
+}
+
+void ScopeWindow::ChooseKeep()
+{
+    bool ok = false;
+    const int minutes = QInputDialog::getInt(this, tr("Keep"), tr("Minutes of each plotted signal kept at full rate:"),
+                                             int(store.Keep().count()), 1, 24 * 60, 1, &ok);
+    if (!ok)
+        return;
+    store.SetKeep(std::chrono::minutes(minutes));
+    QSettings().setValue(KeepMinutesKey, minutes);
+    ShowStatus();
+}
+
+void ScopeWindow::ShowWholeLog()
+{
+    const MessageTable &table = model->Table();
+    if (table.LastNs() > table.FirstNs())
+        plots->SetView(table.FirstNs(), table.LastNs());
+}
+
+int ScopeWindow::SeriesForDrag(int row, int signal)
+{
+    if (const int series = feed.Series(std::size_t(row), signal))
+        return series;
+    tickedByDrag = true;
+    model->setData(model->index(signal, MessageModel::MessageColumn, model->index(row, 0)), Qt::Checked,
+                   Qt::CheckStateRole);
+    tickedByDrag = false;
+    return feed.Series(std::size_t(row), signal);
+}
+
+void ScopeWindow::PlaceOnPlot(int series)
+{
+    if (tickedByDrag)
+        return;
+    const int plot = plots->PlotCount() < PlotsOpenedByTicks ? plots->AddPlot() : plots->PlotCount() - 1;
+    plots->AddSignal(plot, series);
+}
+
+void ScopeWindow::TakeOffPlots(int series)
+{
+    for (int plot = plots->PlotCount() - 1; plot >= 0; --plot) {
+        const std::vector<int> shown = plots->SignalsOf(plot);
+        if (std::find(shown.begin(), shown.end(), series) == shown.end())
+            continue;
+        plots->RemoveSignal(plot, series);
+        if (plots->SignalsOf(plot).empty())
+            plots->RemovePlot(plot);
+    }
 }
 
 void ScopeWindow::Start(const StartRequest &request)
@@ -306,18 +436,23 @@ void ScopeWindow::FinishLoad()
         otherFrames = result->otherFrames;
         model->Replace(std::move(result->table));
     }
+    // A log is looked at over its whole time span.
+    ShowWholeLog();
     ShowStatus();
 }
 
 void ScopeWindow::TogglePlot(int row, int signal, bool on)
 {
     if (!on) {
-        if (const int series = feed.Remove(std::size_t(row), signal))
+        if (const int series = feed.Remove(std::size_t(row), signal)) {
+            TakeOffPlots(series);
             store.Remove(series);
+        }
         return;
     }
     const int series = store.Add(SeriesOf(model->Table().At(std::size_t(row)), signal));
     feed.Add(std::size_t(row), signal, series);
+    PlaceOnPlot(series);
     // A log keeps no frames: the signal's points are read from it again.
     if (!live && !logPath.isEmpty()) {
         pendingPlots.Add(std::size_t(row), signal, series);
@@ -330,8 +465,10 @@ int ScopeWindow::SeriesOfRow(int row, int signal) const { return feed.Series(std
 
 void ScopeWindow::ClearPlots()
 {
-    for (const int series : store.Ids())
+    for (const int series : store.Ids()) {
+        TakeOffPlots(series);
         store.Remove(series);
+    }
     feed.Clear();
     pendingPlots.Clear();
 }

@@ -29,6 +29,7 @@ namespace scope {
 
 class LiveSource;
 class LogLoad;
+class PlotStack;
 
 // What the command line asks the window to do once it is open.
 struct StartRequest {
@@ -67,6 +68,7 @@ public:
     int SeriesOfRow(int row, int signal) const;
     const TimerLateness &DrainLateness() const { return lateness; }
     QTreeView *Tree() const { return tree; }
+    PlotStack *Plots() const { return plots; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -90,10 +92,17 @@ private:
     void StartLoad(const QString &path, PlotFeed plotFeed, bool forPlots);
     void TogglePlot(int row, int signal, bool on);
     void ClearPlots();
+    void PlaceOnPlot(int series);
+    void TakeOffPlots(int series);
+    int SeriesForDrag(int row, int signal);
+    void ShowWholeLog();
+    void ChooseExport(bool png, bool inViewOnly);
+    void ChooseKeep();
 
     MessageModel *model;
     MessageFilter *filter;
     QTreeView *tree;
+    PlotStack *plots;
     QLineEdit *filterEdit;
     QLineEdit *deviceAddress;
     QSpinBox *devicePort;
@@ -113,12 +122,15 @@ private:
     SeriesStore store;
     PlotFeed feed;
     PlotFeed pendingPlots; // ticked while the log was being read
+    bool tickedByDrag = false; // the series goes where it is dropped
+    QAction *pauseAction = nullptr;
     std::uint64_t otherFrames = 0;
 
     QTimer drainTimer;
     QTimer refreshTimer;
     QTimer statusTimer;
     QTimer progressTimer;
+    QTimer plotTimer;
     QElapsedTimer sinceDrain;
     TimerLateness lateness;
     QElapsedTimer sinceRate;

@@ -4,10 +4,12 @@
 // out, and bad input refused with the old state kept.
 #include "Boxes.h"
 #include "GatewayProcess.h"
+#include "PlotStack.h"
 #include "Ports.h"
 #include "ScopeView.h"
 
 #include <QAccessible>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -70,6 +72,7 @@ class TestScopeWindow : public QObject {
     Q_OBJECT
 private slots:
     void liveFramesAreDecoded();
+    void tickedSignalsPlotTheFramesSent();
     void generatedTrafficCounts();
     void logOpensWhole();
     void badLogKeepsWhatWasShown();
@@ -126,6 +129,83 @@ void TestScopeWindow::liveFramesAreDecoded()
     QTest::mouseClick(view.Button("Connect"), Qt::LeftButton);
     QVERIFY(!view.window.Connected());
     QCOMPARE(BoxTexts(boxes), QString());
+}
+
+// Speed and the multiplexed Low ticked: each frame sent after the ticks is a
+// point of each, a gap where Mode selected High, at its datagram's arrival;
+// each in a plot of its own. Paused, the view stays where it was while the
+// points go on arriving.
+void TestScopeWindow::tickedSignalsPlotTheFramesSent()
+{
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
+    QVERIFY(gateway.Start());
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("plot.dbc"), Dbc));
+    view.ConnectTo(gateway.DevicePort(), hostPort);
+    QUdpSocket node;
+    const auto send = [&](const char *hex) {
+        node.writeDatagram(gatewaytest::Record(0, 0, 0x123, QByteArray::fromHex(hex)), QHostAddress::LocalHost,
+                           gateway.DevicePort());
+    };
+    send("0000000000000000");
+    QTRY_COMPARE(view.RowCount(), 1);
+    view.Tick(0, 0);
+    view.Tick(0, 3);
+    const int speed = view.window.SeriesOfRow(0, 0);
+    const int low = view.window.SeriesOfRow(0, 3);
+    QVERIFY(speed > 0 && low > 0);
+    QCOMPARE(view.window.Plots()->PlotCount(), 2);
+    QCOMPARE(view.window.Plots()->SignalsOf(0), std::vector<int>{speed});
+    QCOMPARE(view.window.Plots()->SignalsOf(1), std::vector<int>{low});
+
+    const std::int64_t beforeNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    send("6400000005000000"); // Speed 10, Mode 0, Low 5
+    send("CD00000107000000"); // Speed 20.5, Mode 1: no Low
+    send("2C01000009000000"); // Speed 30, Mode 0, Low 9
+    QTRY_COMPARE(view.window.Series().Count(speed), std::size_t(3));
+    const std::int64_t afterNs = QDateTime::currentMSecsSinceEpoch() * 1000000 + 1000000;
+    const auto points = [&](int series) {
+        std::vector<scope::Point> all;
+        for (const scope::PointSpan &span : view.window.Series().Points(series, 0, INT64_MAX))
+            all.insert(all.end(), span.begin, span.end);
+        return all;
+    };
+    const std::vector<scope::Point> speeds = points(speed);
+    const std::vector<scope::Point> lows = points(low);
+    QCOMPARE(lows.size(), std::size_t(3));
+    QCOMPARE(speeds[0].value, 10.0);
+    QCOMPARE(speeds[1].value, 20.5);
+    QCOMPARE(speeds[2].value, 30.0);
+    QCOMPARE(lows[0].value, 5.0);
+    QVERIFY(scope::IsGap(lows[1]));
+    QCOMPARE(lows[2].value, 9.0);
+    for (std::size_t i = 0; i < 3; ++i) {
+        QVERIFY2(speeds[i].timeNs >= beforeNs && speeds[i].timeNs <= afterNs, qPrintable(QString::number(speeds[i].timeNs)));
+        QCOMPARE(lows[i].timeNs, speeds[i].timeNs);
+        if (i > 0)
+            QVERIFY(speeds[i].timeNs >= speeds[i - 1].timeNs);
+    }
+
+    QPushButton *pause = nullptr;
+    for (QPushButton *button : view.window.findChildren<QPushButton *>())
+        if (button->accessibleName() == QLatin1String("Pause the plots"))
+            pause = button;
+    QVERIFY(pause);
+    QTest::mouseClick(pause, Qt::LeftButton);
+    QVERIFY(view.window.Plots()->Paused());
+    view.window.Plots()->Redraw();
+    const std::int64_t viewTo = view.window.Plots()->ViewToNs();
+    QTest::qWait(20);
+    send("9001000000000000");
+    QTRY_COMPARE(view.window.Series().Count(speed), std::size_t(4));
+    view.window.Plots()->Redraw();
+    QCOMPARE(view.window.Plots()->ViewToNs(), viewTo);
+
+    // Unticked, the signal leaves its plot and the store.
+    view.Tick(0, 3);
+    QVERIFY(!view.window.Series().Has(low));
+    QCOMPARE(view.window.Plots()->PlotCount(), 1);
 }
 
 // A generating node of the gateway: its frames counted on CAN0, its
