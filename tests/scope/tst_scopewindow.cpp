@@ -75,6 +75,7 @@ private slots:
     void tickedSignalsPlotTheFramesSent();
     void generatedTrafficCounts();
     void logOpensWhole();
+    void logSignalTickedIsReadAgain();
     void badLogKeepsWhatWasShown();
     void badDbcKeepsTheOldOne();
     void takenHostPortIsNamed();
@@ -246,6 +247,32 @@ void TestScopeWindow::logOpensWhole()
     QCOMPARE(view.Signals(can1), expected);
     QCOMPARE(view.Row(view.FindRow("can0", "0x456"))[2], QString());
     QVERIFY2(view.Panel(0).contains(QLatin1String("good.log (1 frames of other interfaces)")), qPrintable(view.Panel(0)));
+}
+
+// A log keeps no frames in memory: a signal ticked afterwards is read from
+// it again, at the log's own times.
+void TestScopeWindow::logSignalTickedIsReadAgain()
+{
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("again.dbc"), Dbc));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("again.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    const int row = view.FindRow("can0", "0x123");
+    view.Tick(row, 0);
+    QTRY_VERIFY(!view.window.Loading());
+    const int speed = view.window.SeriesOfRow(int(*view.window.Model().Table().Find(0, 0x123, false)), 0);
+    std::vector<scope::Point> points;
+    for (const scope::PointSpan &span : view.window.Series().Points(speed, 0, INT64_MAX))
+        points.insert(points.end(), span.begin, span.end);
+    QCOMPARE(points.size(), std::size_t(3));
+    const std::int64_t start = 1700000000LL * 1000000000;
+    const std::int64_t times[] = {start, start + 10000000, start + 20000000};
+    const double values[] = {100, 100, 50};
+    for (std::size_t i = 0; i < 3; ++i) {
+        QCOMPARE(points[i].timeNs, times[i]);
+        QCOMPARE(points[i].value, values[i]);
+    }
+    QCOMPARE(view.RowCount(), 3);
 }
 
 void TestScopeWindow::badLogKeepsWhatWasShown()
