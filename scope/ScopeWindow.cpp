@@ -86,9 +86,9 @@ ScopeWindow::ScopeWindow(QWidget *parent)
     tree->setDragEnabled(true);
     tree->setAlternatingRowColors(true);
     tree->header()->setStretchLastSection(true);
-    for (const auto &[column, width] : {std::pair{MessageModel::ChannelColumn, 70}, {MessageModel::IdColumn, 110},
-                                        {MessageModel::MessageColumn, 200}, {MessageModel::CountColumn, 80},
-                                        {MessageModel::CycleColumn, 110}})
+    for (const auto &[column, width] : {std::pair{MessageModel::ChannelColumn, 80}, {MessageModel::IdColumn, 100},
+                                        {MessageModel::MessageColumn, 130}, {MessageModel::CountColumn, 60},
+                                        {MessageModel::CycleColumn, 90}})
         tree->setColumnWidth(column, width);
 
     filterEdit->setObjectName(QStringLiteral("Filter"));
@@ -113,8 +113,8 @@ ScopeWindow::ScopeWindow(QWidget *parent)
     split->setAccessibleName(tr("Messages and plots"));
     split->addWidget(messages);
     split->addWidget(plots);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
+    // The tree's six columns in full, the rest for the plots.
+    split->setSizes({600, 400});
     auto *central = new QWidget;
     auto *layout = new QVBoxLayout(central);
     layout->addWidget(MakeConnectionBar());
@@ -165,7 +165,7 @@ ScopeWindow::ScopeWindow(QWidget *parent)
     });
     sinceRate.start();
     ShowStatus();
-    resize(1200, 720);
+    resize(1000, 680);
 }
 
 ScopeWindow::~ScopeWindow()
