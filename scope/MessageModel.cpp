@@ -5,6 +5,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <algorithm>
 #include <cmath>
 
 namespace scope {
@@ -46,11 +47,27 @@ QString DataText(const protocol::BusFrame &frame)
     return text;
 }
 
+int ScaleDecimals(double factor)
+{
+    // The decimals the factor has: 0.1 gives 1, 0.125 gives 3, 2 gives 0.
+    for (int decimals = 0; decimals < 9; ++decimals) {
+        const double scaled = std::fabs(factor) * std::pow(10.0, decimals);
+        if (std::fabs(scaled - std::round(scaled)) < 1e-9 * std::max(1.0, scaled))
+            return decimals;
+    }
+    return -1;
+}
+
 QString ValueText(const dbc::Signal &signal, const SignalState &state)
 {
     if (!state.seen)
         return QStringLiteral("–");
-    QString text = QString::fromStdString(dbc::FormatNumber(state.value));
+    // A scaled integer signal shows the decimals of its factor (70.6 km, not
+    // 70.60000000000001 km); a float signal every digit it has.
+    const int decimals = signal.valueType == dbc::ValueType::Integer && !state.value.IsInteger()
+        ? ScaleDecimals(signal.factor) : -1;
+    QString text = decimals >= 0 ? QString::number(state.value.real, 'f', decimals)
+                                 : QString::fromStdString(dbc::FormatNumber(state.value));
     if (!signal.unit.empty())
         text += QLatin1Char(' ') + QString::fromStdString(signal.unit);
     if (state.label)
@@ -152,6 +169,15 @@ QVariant MessageModel::MessageData(const MessageState &state, int column, int ro
         return tr("Mean interval over the last second / the DBC's GenMsgCycleTime (%1 ms); ! where they differ by "
                   "more than 10 %")
             .arg(*state.message->cycleTime);
+    if (role == SortRole) {
+        switch (column) {
+        case ChannelColumn: return state.channel;
+        case IdColumn: return (qulonglong(state.extended) << 32) | state.id;
+        case CountColumn: return qulonglong(state.count);
+        case CycleColumn: return state.CycleMs().value_or(-1);
+        default: return MessageData(state, column, Qt::DisplayRole);
+        }
+    }
     if (role != Qt::DisplayRole)
         return {};
     switch (column) {
@@ -174,6 +200,8 @@ QVariant MessageModel::SignalData(int row, int signal, int column, int role) con
         return IsTicked({row, signal}) ? Qt::Checked : Qt::Unchecked;
     if (role == Qt::ForegroundRole && column == DataColumn && !value.inLatest)
         return QBrush(QColor(0x80, 0x80, 0x80));
+    if (role == SortRole)
+        return signal; // signals stay in the message's order
     if (role != Qt::DisplayRole)
         return {};
     switch (column) {
@@ -240,6 +268,7 @@ QVariant MessageModel::headerData(int section, Qt::Orientation orientation, int 
 MessageFilter::MessageFilter(QObject *parent) : QSortFilterProxyModel(parent)
 {
     setRecursiveFilteringEnabled(true);
+    setSortRole(MessageModel::SortRole);
 }
 
 void MessageFilter::SetText(const QString &filterText)

@@ -20,6 +20,9 @@ class MessageModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     enum Column { ChannelColumn, IdColumn, MessageColumn, CountColumn, CycleColumn, DataColumn, ColumnCount };
+    // What the view sorts message rows by: numbers where the column holds
+    // them, so that 0x200 comes before 0x18FF0001 and 9 before 10.
+    static constexpr int SortRole = Qt::UserRole + 1;
 
     explicit MessageModel(QObject *parent = nullptr);
     ~MessageModel() override;
@@ -75,6 +78,9 @@ private:
 QString IdText(std::uint32_t id, bool extended);
 // "01 A2 FF", or "remote" for a remote frame.
 QString DataText(const protocol::BusFrame &frame);
+// The decimals of a signal's factor (0.1: 1, 0.125: 3, 2: 0); -1 for one
+// of more than 8.
+int ScaleDecimals(double factor);
 // "12.5 km/h", "2 (Drive)" for a value-table name.
 QString ValueText(const dbc::Signal &signal, const SignalState &state);
 // Whether a measured cycle differs from the DBC's by more than 10 %.

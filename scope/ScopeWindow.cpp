@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
@@ -45,7 +46,7 @@ constexpr int StatusIntervalMs = 500;
 constexpr int RedrawIntervalMs = 40;
 constexpr int RecentDbcCount = 8;
 // Plots a tick opens before further ticks share the last one.
-constexpr int PlotsOpenedByTicks = 4;
+constexpr int PlotsOpenedByTicks = 3;
 const QString RecentDbcKey = QStringLiteral("recentDbc");
 const QString KeepMinutesKey = QStringLiteral("keepMinutes");
 
@@ -85,10 +86,15 @@ ScopeWindow::ScopeWindow(QWidget *parent)
     tree->setUniformRowHeights(true);
     tree->setDragEnabled(true);
     tree->setAlternatingRowColors(true);
+    tree->setMinimumHeight(150);
+    // By channel, and in the order first seen within it, until a header is
+    // clicked.
+    tree->setSortingEnabled(true);
+    tree->sortByColumn(MessageModel::ChannelColumn, Qt::AscendingOrder);
     tree->header()->setStretchLastSection(true);
     for (const auto &[column, width] : {std::pair{MessageModel::ChannelColumn, 80}, {MessageModel::IdColumn, 100},
-                                        {MessageModel::MessageColumn, 130}, {MessageModel::CountColumn, 60},
-                                        {MessageModel::CycleColumn, 90}})
+                                        {MessageModel::MessageColumn, 180}, {MessageModel::CountColumn, 80},
+                                        {MessageModel::CycleColumn, 110}})
         tree->setColumnWidth(column, width);
 
     filterEdit->setObjectName(QStringLiteral("Filter"));
@@ -108,13 +114,22 @@ ScopeWindow::ScopeWindow(QWidget *parent)
     messagesLayout->setContentsMargins(0, 0, 0, 0);
     messagesLayout->addWidget(filterEdit);
     messagesLayout->addWidget(tree, 1);
-    auto *split = new QSplitter(Qt::Horizontal);
+    // The tree above, across the window, so that its six columns show
+    // whole; the plots below, on the same width of time.
+    auto *split = new QSplitter(Qt::Vertical);
     split->setObjectName(QStringLiteral("Split"));
     split->setAccessibleName(tr("Messages and plots"));
     split->addWidget(messages);
-    split->addWidget(plots);
-    // The tree's six columns in full, the rest for the plots.
-    split->setSizes({600, 400});
+    // However many plots there are, the window keeps its size: they
+    // scroll.
+    auto *plotScroll = new QScrollArea;
+    plotScroll->setObjectName(QStringLiteral("PlotScroll"));
+    plotScroll->setAccessibleName(tr("Plots"));
+    plotScroll->setWidgetResizable(true);
+    plotScroll->setFrameShape(QFrame::NoFrame);
+    plotScroll->setWidget(plots);
+    split->addWidget(plotScroll);
+    split->setSizes({260, 400});
     auto *central = new QWidget;
     auto *layout = new QVBoxLayout(central);
     layout->addWidget(MakeConnectionBar());

@@ -115,7 +115,7 @@ void TestScopeWindow::liveFramesAreDecoded()
     QCOMPARE(view.Row(engine).mid(0, 4), QStringList({"can1", "0x123", "Engine", "2"}));
     QCOMPARE(view.Row(engine)[5], QStringLiteral("F4 01 00 01 07 00 00 00"));
     const QList<QPair<QString, QString>> expected = {
-        {"Speed", "50 km/h"}, {"Gear", "0 (Neutral)"}, {"Mode", "1"}, {"Low", "0"}, {"High", "7"}};
+        {"Speed", "50.0 km/h"}, {"Gear", "0 (Neutral)"}, {"Mode", "1"}, {"Low", "0"}, {"High", "7"}};
     QCOMPARE(view.Signals(engine), expected);
     const int ext = view.FindRow("can1", "0x18FF0001");
     QVERIFY(ext >= 0);
@@ -243,7 +243,7 @@ void TestScopeWindow::logOpensWhole()
     QCOMPARE(view.Row(can1), QStringList({"can1", "0x123", "Engine", "3", "20.0 / 10 !", "0A 00 02 01 07"}));
     // Mode 1 selects High; Low keeps what it last was.
     const QList<QPair<QString, QString>> expected = {
-        {"Speed", "1 km/h"}, {"Gear", "2 (Drive)"}, {"Mode", "1"}, {"Low", "–"}, {"High", "7"}};
+        {"Speed", "1.0 km/h"}, {"Gear", "2 (Drive)"}, {"Mode", "1"}, {"Low", "–"}, {"High", "7"}};
     QCOMPARE(view.Signals(can1), expected);
     QCOMPARE(view.Row(view.FindRow("can0", "0x456"))[2], QString());
     QVERIFY2(view.Panel(0).contains(QLatin1String("good.log (1 frames of other interfaces)")), qPrintable(view.Panel(0)));
@@ -309,7 +309,7 @@ void TestScopeWindow::badDbcKeepsTheOldOne()
     view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("dbc2.log"), GoodLog));
     QTRY_VERIFY(!view.window.Loading());
     QCOMPARE(view.Signals(view.FindRow("can0", "0x123")).size(), 5);
-    QCOMPARE(view.Signals(view.FindRow("can0", "0x123"))[0], qMakePair(QStringLiteral("Speed"), QStringLiteral("50 km/h")));
+    QCOMPARE(view.Signals(view.FindRow("can0", "0x123"))[0], qMakePair(QStringLiteral("Speed"), QStringLiteral("50.0 km/h")));
 }
 
 void TestScopeWindow::takenHostPortIsNamed()
@@ -333,11 +333,12 @@ void TestScopeWindow::filterKeepsMatchingRows_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("ids"); // the message rows left, in order
     QTest::addColumn<int>("signalRows"); // under the first of them
+    // By channel, then as first seen.
     QTest::newRow("message name") << "engine" << QStringList({"0x123", "0x123"}) << 5;
     QTest::newRow("signal name") << "gear" << QStringList({"0x123", "0x123"}) << 1;
     QTest::newRow("identifier") << "456" << QStringList({"0x456"}) << 0;
     QTest::newRow("nothing") << "brake" << QStringList() << 0;
-    QTest::newRow("empty") << "" << QStringList({"0x123", "0x123", "0x456"}) << 5;
+    QTest::newRow("empty") << "" << QStringList({"0x123", "0x456", "0x123"}) << 5;
 }
 
 void TestScopeWindow::filterKeepsMatchingRows()
