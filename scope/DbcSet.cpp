@@ -48,6 +48,12 @@ const dbc::FrameDecoder *DbcSet::For(int channel) const
     return entry ? entry->decoder.get() : nullptr;
 }
 
+const dbc::Database *DbcSet::DatabaseFor(int channel) const
+{
+    const dbc::ChannelDatabases::Entry *entry = databases.For(channel == 0 ? "can0" : "can1");
+    return entry ? entry->database.get() : nullptr;
+}
+
 QStringList DbcSet::Arguments() const
 {
     QStringList arguments;

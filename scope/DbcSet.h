@@ -24,6 +24,7 @@ public:
     // Throws DbcError and keeps what it had.
     void Load(const QString &argument);
     const dbc::FrameDecoder *For(int channel) const;
+    const dbc::Database *DatabaseFor(int channel) const;
     // The files as --dbc takes them, in the order loaded.
     QStringList Arguments() const;
     bool Empty() const { return databases.Entries().empty(); }

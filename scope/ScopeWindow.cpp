@@ -8,10 +8,13 @@
 #include "MessageBoxes.h"
 #include "PlotStack.h"
 #include "StatusBar.h"
+#include "TransmitModel.h"
+#include "TransmitSender.h"
 #include "ValueText.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -31,6 +34,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -73,7 +77,9 @@ QLabel *FieldLabel(const QString &text, QWidget *buddy)
 
 ScopeWindow::ScopeWindow(QWidget *parent)
     : QMainWindow(parent), model(new MessageModel(this)), filter(new MessageFilter(this)), tree(new QTreeView),
-      plots(new PlotStack(store)), filterEdit(new QLineEdit), status(new platform::StatusBar)
+      plots(new PlotStack(store)), filterEdit(new QLineEdit), status(new platform::StatusBar),
+      transmit(new TransmitModel([this](int channel) { return dbcs.DatabaseFor(channel); }, this)),
+      transmitTree(new QTreeView)
 {
     store.SetKeep(std::chrono::minutes(std::clamp(QSettings().value(KeepMinutesKey, 10).toInt(), 1, 24 * 60)));
     setWindowTitle(QStringLiteral("corvane-scope"));
@@ -157,7 +163,15 @@ ScopeWindow::ScopeWindow(QWidget *parent)
     statusBar()->addWidget(status, 1);
     sourceText = tr("No source");
 
+    transmitDock = new QDockWidget(tr("Transmit"), this);
+    transmitDock->setObjectName(QStringLiteral("TransmitDock"));
+    transmitDock->setAccessibleName(tr("Transmit list"));
+    transmitDock->setWidget(MakeTransmitList());
+    addDockWidget(Qt::BottomDockWidgetArea, transmitDock);
+    transmitDock->hide();
+
     MakeMenus();
+    menuBar()->actions().at(1)->menu()->addAction(transmitDock->toggleViewAction());
     connect(model, &MessageModel::PlotToggled, this,
             [this](int row, int signal, bool on) { platform::RunGuarded([&] { TogglePlot(row, signal, on); }); });
 
@@ -186,7 +200,12 @@ ScopeWindow::ScopeWindow(QWidget *parent)
 ScopeWindow::~ScopeWindow()
 {
     load.reset();
+    sender.reset();
     live.reset();
+    // The widgets go while what they show is still here: an open editor
+    // commits as it closes, and the plots read the store.
+    delete centralWidget();
+    delete transmitDock;
 }
 
 QWidget *ScopeWindow::MakeConnectionBar()
@@ -257,6 +276,90 @@ void ScopeWindow::MakeMenus()
     });
     view->addAction(tr("&Whole Log"), this, &ScopeWindow::ShowWholeLog);
     view->addAction(tr("&Keep…"), this, &ScopeWindow::ChooseKeep);
+}
+
+QWidget *ScopeWindow::MakeTransmitList()
+{
+    auto *list = new QWidget;
+    auto *layout = new QVBoxLayout(list);
+    auto *buttons = new QHBoxLayout;
+    for (int channel = 0; channel < 2; ++channel) {
+        auto *add = new QPushButton(tr("Add CAN%1 Row").arg(channel));
+        add->setObjectName(QStringLiteral("AddRowCan%1").arg(channel));
+        add->setAccessibleName(tr("Add a row for CAN%1").arg(channel));
+        connect(add, &QPushButton::clicked, this, [this, channel] {
+            if (!transmit->AddRow(channel))
+                platform::ShowErrorBox(tr("CAN%1 has no DBC file: File > Open DBC gives it one").arg(channel));
+        });
+        buttons->addWidget(add);
+    }
+    auto *remove = new QPushButton(tr("Remove Row"));
+    remove->setObjectName(QStringLiteral("RemoveRow"));
+    remove->setAccessibleName(tr("Remove the selected row"));
+    connect(remove, &QPushButton::clicked, this, [this] {
+        QModelIndex current = transmitTree->currentIndex();
+        if (current.parent().isValid())
+            current = current.parent();
+        if (current.isValid())
+            transmit->RemoveRow(current.row());
+    });
+    buttons->addWidget(remove);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    transmitTree->setObjectName(QStringLiteral("TransmitTree"));
+    transmitTree->setAccessibleName(tr("Transmit rows"));
+    transmitTree->setModel(transmit);
+    transmitTree->setItemDelegate(new TransmitDelegate(*transmit, transmitTree));
+    transmitTree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                  | QAbstractItemView::SelectedClicked);
+    transmitTree->setColumnWidth(TransmitModel::ChannelColumn, 90);
+    transmitTree->setColumnWidth(TransmitModel::MessageColumn, 180);
+    transmitTree->setColumnWidth(TransmitModel::PeriodColumn, 150);
+    layout->addWidget(transmitTree, 1);
+
+    connect(transmit, &TransmitModel::RowStarted, this, [this](int row) { platform::RunGuarded([&] { StartRow(row); }); });
+    connect(transmit, &TransmitModel::RowChanged, this, [this](int row) { platform::RunGuarded([&] { StartRow(row); }); });
+    connect(transmit, &TransmitModel::RowStopped, this, [this](int row) {
+        if (sender)
+            sender->Stop(transmit->Row(row).id);
+    });
+    connect(transmit, &TransmitModel::Refused, this, [this](const QModelIndex &index, const QString &reason) {
+        lastRefusal = reason;
+        const QRect cell = transmitTree->visualRect(index);
+        QToolTip::showText(transmitTree->viewport()->mapToGlobal(cell.bottomLeft()), reason, transmitTree->viewport(), cell);
+        statusBar()->showMessage(reason, 8000);
+    });
+    return list;
+}
+
+void ScopeWindow::StartRow(int row)
+{
+    const TransmitRow &entry = transmit->Row(row);
+    if (!entry.running)
+        return;
+    if (!sender) {
+        transmit->setData(transmit->index(row, TransmitModel::SendColumn), Qt::Unchecked, Qt::CheckStateRole);
+        throw platform::UsageError(tr("Rows send once the window is connected to a gateway: Connect"));
+    }
+    dbc::EncodedFrame frame;
+    try {
+        frame = transmit->Frame(row);
+    } catch (const dbc::EncodeError &error) {
+        transmit->setData(transmit->index(row, TransmitModel::SendColumn), Qt::Unchecked, Qt::CheckStateRole);
+        throw platform::UsageError(QString::fromStdString(error.what()));
+    }
+    const dbc::Message &message = *transmit->MessageOf(row);
+    protocol::TCanFrame record{};
+    protocol::EncodeFrame(record, message.Extended() ? 1 : 0, 0, message.id, frame.data.data(), frame.length);
+    sender->Set(entry.id, entry.channel, record, std::chrono::milliseconds(entry.periodMs));
+}
+
+void ScopeWindow::ShowSent()
+{
+    if (!sender)
+        return;
+    for (int row = 0; row < transmit->RowCount(); ++row)
+        transmit->SetSent(row, sender->Sent(transmit->Row(row).id));
 }
 
 void ScopeWindow::ChooseExport(bool png, bool inViewOnly)
@@ -371,6 +474,7 @@ void ScopeWindow::ApplyDecoders()
 {
     ClearPlots();
     model->SetDecoders(dbcs.For(0), dbcs.For(1));
+    transmit->DatabasesChanged();
 }
 
 void ScopeWindow::RememberDbc(const QString &argument)
@@ -505,6 +609,7 @@ void ScopeWindow::Connect()
     gateway.ip = *ip;
     gateway.devicePort = std::uint16_t(devicePort->value());
     live = std::make_unique<LiveSource>(gateway, std::uint16_t(hostPort->value()));
+    sender = std::make_unique<TransmitSender>(live->Socket(), gateway);
     // Live traffic starts a table of its own.
     ClearPlots();
     model->Replace(std::make_unique<MessageTable>());
@@ -528,6 +633,10 @@ void ScopeWindow::Disconnect()
     if (!live)
         return;
     drainTimer.stop();
+    // Every row stops with the connection.
+    ShowSent();
+    transmit->StopAll();
+    sender.reset();
     Drain();
     live.reset();
     connectButton->setText(tr("Connect"));
@@ -555,6 +664,7 @@ void ScopeWindow::Drain()
 
 void ScopeWindow::ShowStatus()
 {
+    ShowSent();
     const double seconds = double(sinceRate.restart()) / 1000.0;
     const MessageTable &table = model->Table();
     for (int channel = 0; channel < 2; ++channel) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QDockWidget;
 class QLineEdit;
 class QMenu;
 class QProgressDialog;
@@ -30,6 +31,8 @@ namespace scope {
 class LiveSource;
 class LogLoad;
 class PlotStack;
+class TransmitModel;
+class TransmitSender;
 
 // What the command line asks the window to do once it is open.
 struct StartRequest {
@@ -69,6 +72,10 @@ public:
     const TimerLateness &DrainLateness() const { return lateness; }
     QTreeView *Tree() const { return tree; }
     PlotStack *Plots() const { return plots; }
+    TransmitModel &Transmit() { return *transmit; }
+    QTreeView *TransmitTree() const { return transmitTree; }
+    // Why the transmit list last refused a value, at which cell.
+    const QString &LastRefusal() const { return lastRefusal; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -98,6 +105,9 @@ private:
     void ShowWholeLog();
     void ChooseExport(bool png, bool inViewOnly);
     void ChooseKeep();
+    QWidget *MakeTransmitList();
+    void StartRow(int row);
+    void ShowSent();
 
     MessageModel *model;
     MessageFilter *filter;
@@ -110,9 +120,14 @@ private:
     QPushButton *connectButton;
     platform::StatusBar *status;
     QMenu *recentMenu = nullptr;
+    TransmitModel *transmit;
+    QDockWidget *transmitDock = nullptr;
+    QTreeView *transmitTree;
+    QString lastRefusal;
 
     DbcSet dbcs;
     std::unique_ptr<LiveSource> live;
+    std::unique_ptr<TransmitSender> sender; // while live
     std::unique_ptr<LogLoad> load;
     QProgressDialog *progress = nullptr;
     QString sourceText;

@@ -7,9 +7,12 @@
 #include "PlotStack.h"
 #include "Ports.h"
 #include "ScopeView.h"
+#include "TransmitModel.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDateTime>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -74,6 +77,7 @@ private slots:
     void liveFramesAreDecoded();
     void tickedSignalsPlotTheFramesSent();
     void generatedTrafficCounts();
+    void transmitRowArrivesOnTheOtherChannel();
     void logOpensWhole();
     void logSignalTickedIsReadAgain();
     void badLogKeepsWhatWasShown();
@@ -226,6 +230,78 @@ void TestScopeWindow::generatedTrafficCounts()
     QTRY_COMPARE(view.Row(0)[3], QStringLiteral("50"));
     QCOMPARE(view.Row(0).mid(0, 3), QStringList({"can0", "0x321", ""}));
     QCOMPARE(view.Row(0)[5], QStringLiteral("00 00 00 00 00 00 00 31"));
+}
+
+// A transmit row of Engine on CAN0, its values typed into its cells (one
+// refused with the signal's range), sends until it is unticked; the
+// gateway's loop bus brings every frame back on CAN1, where the window
+// counts them. A marker sent after the row stopped ends the count.
+void TestScopeWindow::transmitRowArrivesOnTheOtherChannel()
+{
+    testsupport::BoxRecorder boxes;
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
+    QVERIFY(gateway.Start());
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("send.dbc"), Dbc));
+    view.ConnectTo(gateway.DevicePort(), hostPort);
+    QVERIFY(view.window.Connected());
+    view.window.findChild<QDockWidget *>("TransmitDock")->show();
+    QTest::mouseClick(view.Button("AddRowCan0"), Qt::LeftButton);
+    scope::TransmitModel &transmit = view.window.Transmit();
+    QCOMPARE(transmit.RowCount(), 1);
+    QCOMPARE(transmit.Row(0).message, std::string("Engine"));
+    QCOMPARE(transmit.Row(0).periodMs, 10);
+
+    QTreeView *tree = view.window.TransmitTree();
+    const QModelIndex row = transmit.index(0, 0);
+    tree->expand(row);
+    const auto type = [&](int signal, const QString &text) {
+        tree->setFocus();
+        tree->setCurrentIndex(transmit.index(signal, scope::TransmitModel::ValueColumn, row));
+        QTest::keyClick(tree, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != tree);
+        if (auto *edit = qobject_cast<QLineEdit *>(editor))
+            edit->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view commits what Enter ends once events run.
+        QCoreApplication::processEvents();
+    };
+    type(0, QStringLiteral("12.5"));
+    type(1, QStringLiteral("Drive"));
+    QCOMPARE(transmit.Row(0).values, (std::map<std::string, std::string>{{"Gear", "Drive"}, {"Speed", "12.5"}}));
+    type(0, QStringLiteral("7000"));
+    QVERIFY2(view.window.LastRefusal().contains(QLatin1String("7000 lies outside its range [0 .. 6553.5]")),
+             qPrintable(view.window.LastRefusal()));
+    QCOMPARE(transmit.Row(0).values.at("Speed"), std::string("12.5"));
+
+    tree->setCurrentIndex(transmit.index(0, scope::TransmitModel::SendColumn));
+    QTest::keyClick(tree, Qt::Key_Space);
+    QVERIFY(transmit.Row(0).running);
+    QTRY_VERIFY(view.FindRow("can1", "0x123") >= 0 && view.Row(view.FindRow("can1", "0x123"))[3].toInt() >= 20);
+    QTest::keyClick(tree, Qt::Key_Space);
+    QVERIFY(!transmit.Row(0).running);
+
+    QUdpSocket node;
+    node.writeDatagram(gatewaytest::Record(0, 0, 0x7FF, QByteArray::fromHex("FF")), QHostAddress::LocalHost,
+                       gateway.DevicePort());
+    QTRY_VERIFY(view.FindRow("can1", "0x7FF") >= 0);
+    const int echo = view.FindRow("can1", "0x123");
+    QTRY_COMPARE(view.Row(echo)[3], transmit.index(0, scope::TransmitModel::SentColumn).data().toString());
+    QCOMPARE(view.Row(echo)[5], QStringLiteral("7D 00 02 00 00 00 00 00"));
+    QCOMPARE(view.Signals(echo)[0], qMakePair(QStringLiteral("Speed"), QStringLiteral("12.5 km/h")));
+    QCOMPARE(view.FindRow("can0", "0x123"), -1);
+
+    // Every row stops with the connection.
+    tree->setCurrentIndex(transmit.index(0, scope::TransmitModel::SendColumn));
+    QTest::keyClick(tree, Qt::Key_Space);
+    QVERIFY(transmit.Row(0).running);
+    QTest::mouseClick(view.Button("Connect"), Qt::LeftButton);
+    QVERIFY(!view.window.Connected());
+    QVERIFY(!transmit.Row(0).running);
+    QCOMPARE(BoxTexts(boxes), QString());
 }
 
 void TestScopeWindow::logOpensWhole()
