@@ -21,6 +21,7 @@ struct PointLists {
     std::unordered_map<int, std::vector<Point>> points;
     void Append(int series, std::int64_t timeNs, double value) { points[series].push_back({timeNs, value}); }
     void AppendGap(int series, std::int64_t timeNs) { points[series].push_back({timeNs, GapValue()}); }
+    void AppendMissing(int series, std::int64_t timeNs) { points[series].push_back({timeNs, MissingValue()}); }
 };
 
 // What reading a log gave: its messages, the points of the signals asked

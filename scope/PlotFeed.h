@@ -15,7 +15,8 @@ SeriesInfo SeriesOf(const MessageState &state, int signal);
 
 // Which signals of which message rows are plotted, and into which series:
 // each frame of such a row appends its signals' values, a gap where the
-// multiplexor did not select one (or the frame was too short for it).
+// multiplexor did not select one, a missing value where the frame was too
+// short for it (as decode --csv writes a row without a value).
 class PlotFeed {
 public:
     void Add(std::size_t row, int signal, int series);
@@ -27,7 +28,7 @@ public:
     bool Empty() const;
 
     // After table.Add(frame) gave row: sink takes Append(series, timeNs,
-    // value) and AppendGap(series, timeNs).
+    // value), AppendGap(series, timeNs) and AppendMissing(series, timeNs).
     template <class Sink>
     void Feed(Sink &sink, std::size_t row, std::int64_t timeNs, const MessageState &state,
               const std::vector<dbc::DecodedSignal> &decoded) const;
@@ -46,8 +47,11 @@ void PlotFeed::Feed(Sink &sink, std::size_t row, std::int64_t timeNs, const Mess
         const dbc::Signal *wanted = &state.message->signalList[std::size_t(signal)];
         bool appended = false;
         for (const dbc::DecodedSignal &value : decoded)
-            if (value.signal == wanted && value.present) {
-                sink.Append(series, timeNs, value.value.AsDouble());
+            if (value.signal == wanted) {
+                if (value.present)
+                    sink.Append(series, timeNs, value.value.AsDouble());
+                else
+                    sink.AppendMissing(series, timeNs);
                 appended = true;
                 break;
             }

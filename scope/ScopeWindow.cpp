@@ -540,7 +540,9 @@ void ScopeWindow::FinishLoad()
     for (const auto &[series, points] : result->plotted.points)
         if (store.Has(series))
             for (const Point &point : points) {
-                if (IsGap(point))
+                if (IsMissing(point))
+                    store.AppendMissing(series, point.timeNs);
+                else if (IsGap(point))
                     store.AppendGap(series, point.timeNs);
                 else
                     store.Append(series, point.timeNs, point.value);

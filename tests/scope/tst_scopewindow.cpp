@@ -168,7 +168,8 @@ void TestScopeWindow::tickedSignalsPlotTheFramesSent()
     send("6400000005000000"); // Speed 10, Mode 0, Low 5
     send("CD00000107000000"); // Speed 20.5, Mode 1: no Low
     send("2C01000009000000"); // Speed 30, Mode 0, Low 9
-    QTRY_COMPARE(view.window.Series().Count(speed), std::size_t(3));
+    send("64000000");         // Speed 10, Mode 0, too short for Low
+    QTRY_COMPARE(view.window.Series().Count(speed), std::size_t(4));
     const std::int64_t afterNs = QDateTime::currentMSecsSinceEpoch() * 1000000 + 1000000;
     const auto points = [&](int series) {
         std::vector<scope::Point> all;
@@ -178,14 +179,17 @@ void TestScopeWindow::tickedSignalsPlotTheFramesSent()
     };
     const std::vector<scope::Point> speeds = points(speed);
     const std::vector<scope::Point> lows = points(low);
-    QCOMPARE(lows.size(), std::size_t(3));
+    QCOMPARE(lows.size(), std::size_t(4));
     QCOMPARE(speeds[0].value, 10.0);
     QCOMPARE(speeds[1].value, 20.5);
     QCOMPARE(speeds[2].value, 30.0);
     QCOMPARE(lows[0].value, 5.0);
     QVERIFY(scope::IsGap(lows[1]));
     QCOMPARE(lows[2].value, 9.0);
-    for (std::size_t i = 0; i < 3; ++i) {
+    QVERIFY(!scope::IsMissing(lows[1]));
+    QCOMPARE(speeds[3].value, 10.0);
+    QVERIFY(scope::IsMissing(lows[3]));
+    for (std::size_t i = 0; i < 4; ++i) {
         QVERIFY2(speeds[i].timeNs >= beforeNs && speeds[i].timeNs <= afterNs, qPrintable(QString::number(speeds[i].timeNs)));
         QCOMPARE(lows[i].timeNs, speeds[i].timeNs);
         if (i > 0)
@@ -203,7 +207,7 @@ void TestScopeWindow::tickedSignalsPlotTheFramesSent()
     const std::int64_t viewTo = view.window.Plots()->ViewToNs();
     QTest::qWait(20);
     send("9001000000000000");
-    QTRY_COMPARE(view.window.Series().Count(speed), std::size_t(4));
+    QTRY_COMPARE(view.window.Series().Count(speed), std::size_t(5));
     view.window.Plots()->Redraw();
     QCOMPARE(view.window.Plots()->ViewToNs(), viewTo);
 
