@@ -6,6 +6,7 @@
 #include "GatewayProcess.h"
 #include "PlotStack.h"
 #include "Ports.h"
+#include "SignalMime.h"
 #include "ScopeView.h"
 #include "TransmitModel.h"
 
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDockWidget>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -80,6 +82,7 @@ private slots:
     void transmitRowArrivesOnTheOtherChannel();
     void logOpensWhole();
     void logSignalTickedIsReadAgain();
+    void draggedSignalGoesWhereDropped();
     void badLogKeepsWhatWasShown();
     void badDbcKeepsTheOldOne();
     void takenHostPortIsNamed();
@@ -353,6 +356,40 @@ void TestScopeWindow::logSignalTickedIsReadAgain()
         QCOMPARE(points[i].value, values[i]);
     }
     QCOMPARE(view.RowCount(), 3);
+}
+
+// A signal row dragged from the tree carries its series, made for it and
+// ticked, on no plot until it is dropped; dropped beside the plots, it gets
+// a plot of its own.
+void TestScopeWindow::draggedSignalGoesWhereDropped()
+{
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("drag.dbc"), Dbc));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("drag.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    QAbstractItemModel *shown = view.window.Tree()->model();
+    const int row = view.FindRow("can0", "0x123");
+    const QModelIndex gear = shown->index(1, scope::MessageModel::MessageColumn, shown->index(row, 0));
+    QVERIFY(shown->flags(gear) & Qt::ItemIsDragEnabled);
+    std::unique_ptr<QMimeData> dragged(shown->mimeData({gear}));
+    QVERIFY(dragged);
+    const std::optional<int> series = scope::SeriesFromMimeData(dragged.get());
+    QVERIFY(series);
+    QCOMPARE(gear.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(view.window.Plots()->PlotCount(), 0);
+
+    scope::PlotStack *plots = view.window.Plots();
+    const QPoint at(plots->width() / 2, plots->height() - 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(plots, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(plots, &drop);
+    QCOMPARE(plots->PlotCount(), 1);
+    QCOMPARE(plots->SignalsOf(0), std::vector<int>{*series});
+    // Read from the log again: Gear of its three frames.
+    QTRY_VERIFY(!view.window.Loading());
+    QCOMPARE(view.window.Series().Count(*series), std::size_t(3));
 }
 
 void TestScopeWindow::badLogKeepsWhatWasShown()
