@@ -55,6 +55,10 @@ std::size_t MessageTable::Add(const TimedFrame &timed)
     if (firstNs == 0)
         firstNs = timed.timeNs;
     lastNs = timed.timeNs;
+    // Time that went back (a log of logs put together, the clock set back)
+    // starts the second anew, so that the times kept stay within one.
+    if (!state.lastSecond.empty() && timed.timeNs < state.lastSecond.back())
+        state.lastSecond.clear();
     state.lastSecond.push_back(timed.timeNs);
     while (state.lastSecond.front() < timed.timeNs - SecondNs)
         state.lastSecond.pop_front();

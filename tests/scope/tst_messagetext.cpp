@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How the message tree writes identifiers, scaled values and the cycle's
-// mark.
+// mark, and how the cycle is measured.
 #include "MessageModel.h"
 
 #include <QTest>
@@ -14,6 +14,8 @@ private slots:
     void decimalsOfTheFactor();
     void cycleMarkedBeyondTenPercent_data();
     void cycleMarkedBeyondTenPercent();
+    void cycleOfTheLastSecond_data();
+    void cycleOfTheLastSecond();
 };
 
 void TestMessageText::identifiers_data()
@@ -74,6 +76,37 @@ void TestMessageText::cycleMarkedBeyondTenPercent()
     QFETCH(int, dbc);
     QFETCH(bool, marked);
     QCOMPARE(scope::CycleDiffers(measured, dbc), marked);
+}
+
+void TestMessageText::cycleOfTheLastSecond_data()
+{
+    QTest::addColumn<QList<qint64>>("timesMs");
+    QTest::addColumn<double>("cycleMs"); // -1: none
+    QTest::newRow("one frame") << QList<qint64>{0} << -1.0;
+    QTest::newRow("steady") << QList<qint64>{0, 10, 20, 30} << 10.0;
+    QTest::newRow("a datagram's frames share its time") << QList<qint64>{0, 0, 20, 20} << 20.0 / 3;
+    QTest::newRow("older than a second goes") << QList<qint64>{0, 500, 1500, 1600} << 100.0;
+    // A log of two logs: the second starts where the first did.
+    QTest::newRow("time goes back") << QList<qint64>{0, 10, 20, 5, 15} << 10.0;
+}
+
+void TestMessageText::cycleOfTheLastSecond()
+{
+    QFETCH(QList<qint64>, timesMs);
+    QFETCH(double, cycleMs);
+    scope::MessageTable table;
+    protocol::BusFrame frame;
+    frame.id = 0x123;
+    frame.dlc = 1;
+    for (const qint64 time : timesMs)
+        table.Add({0, 1700000000LL * 1000000000 + time * 1000000, frame});
+    const std::optional<double> measured = table.At(0).CycleMs();
+    if (cycleMs < 0) {
+        QVERIFY(!measured);
+        return;
+    }
+    QVERIFY(measured);
+    QCOMPARE(*measured, cycleMs);
 }
 
 QTEST_MAIN(TestMessageText)
