@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDockWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,6 +84,7 @@ private slots:
     void logOpensWhole();
     void logSignalTickedIsReadAgain();
     void draggedSignalGoesWhereDropped();
+    void commandLineAndRecentDbc();
     void badLogKeepsWhatWasShown();
     void badDbcKeepsTheOldOne();
     void takenHostPortIsNamed();
@@ -390,6 +392,36 @@ void TestScopeWindow::draggedSignalGoesWhereDropped()
     // Read from the log again: Gear of its three frames.
     QTRY_VERIFY(!view.window.Loading());
     QCOMPARE(view.window.Series().Count(*series), std::size_t(3));
+}
+
+// What the command line asks: a DBC of can0 alone and a log; the DBC is then
+// offered under File > Recent DBC, in a window opened later too.
+void TestScopeWindow::commandLineAndRecentDbc()
+{
+    const QString path = testsupport::WriteFile(dir.path(), QStringLiteral("recent.dbc"), Dbc);
+    const QString log = testsupport::WriteFile(dir.path(), QStringLiteral("recent.log"), GoodLog);
+    {
+        ScopeView view;
+        scope::StartRequest request;
+        request.dbc = {QStringLiteral("can0=") + path};
+        request.log = log;
+        view.window.Start(request);
+        QTRY_VERIFY(!view.window.Loading());
+        QCOMPARE(view.Row(view.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
+        QCOMPARE(view.Row(view.FindRow("can1", "0x123"))[2], QString());
+    }
+    ScopeView later;
+    QMenu *recent = nullptr;
+    for (QMenu *menu : later.window.findChildren<QMenu *>())
+        if (menu->title() == QLatin1String("&Recent DBC"))
+            recent = menu;
+    QVERIFY(recent);
+    QVERIFY(!recent->actions().isEmpty());
+    QCOMPARE(recent->actions().first()->text(), QStringLiteral("can0=") + path);
+    recent->actions().first()->trigger();
+    later.window.OpenLog(log);
+    QTRY_VERIFY(!later.window.Loading());
+    QCOMPARE(later.Row(later.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
 }
 
 void TestScopeWindow::badLogKeepsWhatWasShown()
