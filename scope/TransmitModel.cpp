@@ -3,6 +3,8 @@
 
 #include "MessageModel.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QComboBox>
 #include <QSpinBox>
 
@@ -159,12 +161,18 @@ QVariant TransmitModel::data(const QModelIndex &index, int role) const
             return tr("%1 .. %2 %3; empty: its start value")
                 .arg(dbc::FormatNumber(signal->minimum).c_str(), dbc::FormatNumber(signal->maximum).c_str(),
                      QString::fromStdString(signal->unit));
+        const bool notGiven = given == row.values.end();
+        if (role == Qt::ForegroundRole && index.column() == ValueColumn && notGiven)
+            return QBrush(QColor(0x80, 0x80, 0x80));
         if (role != Qt::DisplayRole && role != Qt::EditRole)
             return {};
         if (index.column() == SignalNameColumn)
             return QString::fromStdString(signal->name);
-        if (index.column() == ValueColumn)
-            return given == row.values.end() ? QString() : QString::fromStdString(given->second);
+        if (index.column() == ValueColumn) {
+            if (!notGiven)
+                return QString::fromStdString(given->second);
+            return role == Qt::EditRole ? QString() : tr("(start value)");
+        }
         return {};
     }
     if (index.internalId() != TopRow)
