@@ -85,6 +85,7 @@ private slots:
     void logSignalTickedIsReadAgain();
     void draggedSignalGoesWhereDropped();
     void commandLineAndRecentDbc();
+    void droppedFilesOpen();
     void badLogKeepsWhatWasShown();
     void badDbcKeepsTheOldOne();
     void takenHostPortIsNamed();
@@ -422,6 +423,25 @@ void TestScopeWindow::commandLineAndRecentDbc()
     later.window.OpenLog(log);
     QTRY_VERIFY(!later.window.Loading());
     QCOMPARE(later.Row(later.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
+}
+
+// A DBC file and a log dropped onto the window together: the DBC serves
+// both channels, the log is opened.
+void TestScopeWindow::droppedFilesOpen()
+{
+    ScopeView view;
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(testsupport::WriteFile(dir.path(), QStringLiteral("dropped.dbc"), Dbc)),
+                   QUrl::fromLocalFile(testsupport::WriteFile(dir.path(), QStringLiteral("dropped.log"), GoodLog))});
+    const QPoint at(view.window.width() / 2, view.window.height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view.window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view.window, &drop);
+    QTRY_VERIFY(!view.window.Loading());
+    QCOMPARE(view.Row(view.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
+    QCOMPARE(view.Row(view.FindRow("can1", "0x123"))[2], QStringLiteral("Engine"));
 }
 
 void TestScopeWindow::badLogKeepsWhatWasShown()
