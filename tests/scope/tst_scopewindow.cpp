@@ -14,12 +14,16 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDockWidget>
+#include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QUdpSocket>
 
@@ -86,6 +90,7 @@ private slots:
     void draggedSignalGoesWhereDropped();
     void commandLineAndRecentDbc();
     void droppedFilesOpen();
+    void exportedCsvIsWhatDecodeWrites();
     void badLogKeepsWhatWasShown();
     void badDbcKeepsTheOldOne();
     void takenHostPortIsNamed();
@@ -442,6 +447,53 @@ void TestScopeWindow::droppedFilesOpen()
     QTRY_VERIFY(!view.window.Loading());
     QCOMPARE(view.Row(view.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
     QCOMPARE(view.Row(view.FindRow("can1", "0x123"))[2], QStringLiteral("Engine"));
+}
+
+// Every signal of a log ticked and File > Export > CSV, All Kept answered in
+// its dialog: the file is what corvane-cli decode --csv writes for the same
+// log and DBC, values, gaps of the multiplexed signals and the frame too
+// short for one.
+void TestScopeWindow::exportedCsvIsWhatDecodeWrites()
+{
+    const QString dbc = testsupport::WriteFile(dir.path(), QStringLiteral("export.dbc"), Dbc);
+    const QString log = testsupport::WriteFile(dir.path(), QStringLiteral("export.log"),
+                                               "(1700000000.000000) can0 123#E8030200\n"
+                                               "(1700000000.005000) can1 123#0A00020107\n"
+                                               "(1700000000.010000) can0 123#E803020005\n"
+                                               "(1700000000.015000) can1 18FF0001#2A000000\n"
+                                               "(1700000000.020000) can0 123#F401000109\n");
+    ScopeView view;
+    view.window.LoadDbc(dbc);
+    view.window.OpenLog(log);
+    QTRY_VERIFY(!view.window.Loading());
+    for (int row = 0; row < view.RowCount(); ++row)
+        for (int signal = 0; signal < view.Signals(row).size(); ++signal) {
+            view.Tick(row, signal);
+            QTRY_VERIFY(!view.window.Loading());
+        }
+    QCOMPARE(view.window.Series().Ids().size(), std::size_t(11));
+
+    const QString exported = QDir(dir.path()).filePath(QStringLiteral("export.csv"));
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        dialog->selectFile(exported);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QAction *all = nullptr;
+    for (QAction *action : view.window.findChildren<QAction *>())
+        if (action->text() == QStringLiteral("Plotted Signals as &CSV, All Kept…"))
+            all = action;
+    QVERIFY(all);
+    all->trigger();
+    QFile file(exported);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+
+    QProcess decode;
+    decode.start(QStringLiteral(CORVANE_CLI), {QStringLiteral("decode"), QStringLiteral("--csv"), QStringLiteral("--dbc"), dbc, log});
+    QVERIFY(decode.waitForFinished(30000));
+    QCOMPARE(decode.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(file.readAll()), QString::fromUtf8(decode.readAllStandardOutput()));
 }
 
 void TestScopeWindow::badLogKeepsWhatWasShown()
