@@ -7,10 +7,13 @@
 
 namespace bench {
 
-Blaster::Blaster(int recordsPerDatagram) : records(recordsPerDatagram)
+Blaster::Blaster(int recordsPerDatagram)
+    : Blaster(QByteArray::fromHex("08000001230102030405060708").repeated(recordsPerDatagram))
 {
-    for (int i = 0; i < records; ++i)
-        payload += QByteArray::fromHex("08000001230102030405060708");
+}
+
+Blaster::Blaster(const QByteArray &records) : records(int(records.size() / 13)), payload(records)
+{
     for (int attempt = 0; attempt < 100 && devicePort == 0; ++attempt) {
         auto first = platform::UdpSocket::Open();
         auto second = platform::UdpSocket::Open();

@@ -23,6 +23,8 @@ namespace bench {
 class Blaster {
 public:
     Blaster(int recordsPerDatagram);
+    // Datagrams of these records (13 bytes each) instead of copies of one.
+    explicit Blaster(const QByteArray &records);
     ~Blaster();
 
     std::uint16_t DevicePort() const { return devicePort; }

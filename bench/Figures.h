@@ -47,5 +47,6 @@ std::vector<Figure> BridgeRate(const Settings &settings);
 std::vector<Figure> SignalDecoding(const Settings &settings);
 std::vector<Figure> CliGateways(const Settings &settings);
 std::vector<Figure> ScopePlots(const Settings &settings);
+std::vector<Figure> ScopeLoad(const Settings &settings);
 
 } // namespace bench

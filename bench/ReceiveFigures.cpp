@@ -5,6 +5,7 @@
 #include "Lossless.h"
 #include "Stats.h"
 #include "TesterHarness.h"
+#include "TimerLateness.h"
 
 #include <QTimer>
 
@@ -56,26 +57,6 @@ Trial BareTrial(int records, double datagramsPerSecond, milliseconds duration)
     RunEventsUntilQuiet([&] { return bare.Records(); });
     return {blaster.RecordsSent(), bare.Records(),
             double(blaster.RecordsSent()) / blaster.SecondsTaken()};
-}
-
-// Lateness of a 10 ms timer on the window thread, p99, in ms.
-template <class Load>
-double TimerLatenessP99(Load load, milliseconds duration)
-{
-    std::vector<double> lateness;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    QElapsedTimer clock;
-    qint64 last = 0;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        lateness.push_back(std::max(0.0, double(now - last) / 1e6 - 10.0));
-        last = now;
-    });
-    clock.start();
-    timer.start(10);
-    load(duration);
-    return Percentile(lateness, 99);
 }
 
 // Growth of resident memory after the first seconds of a flood, in MB.

@@ -38,7 +38,8 @@ int main(int argc, char *argv[])
                         bench::Pacing, bench::Responsiveness, bench::Memory,
                         bench::LiteListing, bench::CliFormatting, bench::CliDump,
                         bench::CliPlay, bench::PluginReceiveRate, bench::BridgeRate,
-                        bench::SignalDecoding, bench::CliGateways, bench::ScopePlots};
+                        bench::SignalDecoding, bench::CliGateways, bench::ScopePlots,
+                        bench::ScopeLoad};
     // --only N runs figure N alone.
     const qsizetype only = arguments.indexOf(QStringLiteral("--only"));
     const int chosen = only >= 0 && only + 1 < arguments.size() ? arguments[only + 1].toInt() : 0;

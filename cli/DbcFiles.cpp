@@ -41,54 +41,35 @@ DbcFiles DbcFiles::Load(const QStringList &arguments, const QString &who)
 {
     DbcFiles loaded;
     for (const QString &argument : arguments) {
-        File file;
-        const qsizetype equals = argument.indexOf('=');
-        // "can0=engine.dbc"; a path with '=' in it needs a folder before it.
-        if (equals > 0 && !argument.left(equals).contains('/')) {
-            file.channel = argument.left(equals).toStdString();
-            file.path = argument.mid(equals + 1);
-        } else {
-            file.path = argument;
+        dbc::ChannelFile file = dbc::SplitChannelFile(argument.toStdString());
+        if (const dbc::ChannelDatabases::Entry *other = loaded.files.Exactly(file.channel)) {
+            const QString path = QString::fromStdString(file.path);
+            const QString otherPath = QString::fromStdString(other->path);
+            throw UsageError(file.channel.empty()
+                                 ? QStringLiteral("--dbc: two files for every channel (%1 and %2)").arg(otherPath, path)
+                                 : QStringLiteral("--dbc: two files for %1 (%2 and %3)")
+                                       .arg(QString::fromStdString(file.channel), otherPath, path));
         }
-        for (const File &other : loaded.files)
-            if (other.channel == file.channel)
-                throw UsageError(file.channel.empty()
-                                     ? QStringLiteral("--dbc: two files for every channel (%1 and %2)").arg(other.path, file.path)
-                                     : QStringLiteral("--dbc: two files for %1 (%2 and %3)")
-                                           .arg(QString::fromStdString(file.channel), other.path, file.path));
-        file.database = ReadDbcFile(file.path, who);
-        file.decoder = std::make_unique<dbc::FrameDecoder>(*file.database);
-        loaded.files.push_back(std::move(file));
+        std::unique_ptr<dbc::Database> database = ReadDbcFile(QString::fromStdString(file.path), who);
+        loaded.files.Set(std::move(file.channel), std::move(file.path), std::move(*database));
     }
     return loaded;
 }
 
-const DbcFiles::File *DbcFiles::FileFor(std::string_view channel) const
-{
-    const File *everyChannel = nullptr;
-    for (const File &file : files) {
-        if (file.channel == channel)
-            return &file;
-        if (file.channel.empty())
-            everyChannel = &file;
-    }
-    return everyChannel;
-}
-
 const dbc::FrameDecoder *DbcFiles::For(std::string_view channel) const
 {
-    const File *file = FileFor(channel);
+    const dbc::ChannelDatabases::Entry *file = files.For(channel);
     return file ? file->decoder.get() : nullptr;
 }
 
 const dbc::Message &DbcFiles::Message(std::string_view channel, const std::string &name) const
 {
-    const File *file = FileFor(channel);
+    const dbc::ChannelDatabases::Entry *file = files.For(channel);
     if (!file)
         throw UsageError(QStringLiteral("no --dbc file serves %1").arg(QString::fromUtf8(channel.data(), qsizetype(channel.size()))));
     if (const dbc::Message *message = file->database->Find(name))
         return *message;
-    throw RunError(QStringLiteral("%1 has no message %2").arg(file->path, QString::fromStdString(name)));
+    throw RunError(QStringLiteral("%1 has no message %2").arg(QString::fromStdString(file->path), QString::fromStdString(name)));
 }
 
 } // namespace cli

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ChannelDatabases.h"
 #include "FrameDecoder.h"
 
 #include <QByteArray>
@@ -31,15 +32,7 @@ public:
     const dbc::Message &Message(std::string_view channel, const std::string &name) const;
 
 private:
-    struct File {
-        std::string channel; // empty: every channel
-        QString path;
-        std::unique_ptr<dbc::Database> database; // where the decoder points
-        std::unique_ptr<dbc::FrameDecoder> decoder;
-    };
-    const File *FileFor(std::string_view channel) const;
-
-    std::vector<File> files;
+    dbc::ChannelDatabases files;
 };
 
 // A whole file's bytes; a RunError naming it where it cannot be read.

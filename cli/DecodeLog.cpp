@@ -1,18 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DecodeLog.h"
 
-#include "Candump.h"
+#include "CandumpLog.h"
 #include "Errors.h"
 #include "Output.h"
-#include "Replay.h"
 #include "SignalFormat.h"
 
-#include <QFile>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace cli {
 namespace {
@@ -36,53 +30,28 @@ public:
     }
 };
 
-struct FileCloser {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
-
-// getline's buffer, which it grows as lines need.
-struct LineBuffer {
-    char *data = nullptr;
-    std::size_t capacity = 0;
-    ~LineBuffer() { std::free(data); }
-};
-
 } // namespace
 
 long long DecodeLog(const QString &path, const DbcFiles &files, SignalOutput output)
 {
+    protocol::candump::LogReader log(path);
     const bool fromStandardInput = path == QLatin1String("-");
-    std::unique_ptr<std::FILE, FileCloser> opened;
-    std::FILE *in = stdin;
-    if (!fromStandardInput) {
-        opened.reset(std::fopen(QFile::encodeName(path).constData(), "rb"));
-        if (!opened)
-            throw RunError(QStringLiteral("cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-        in = opened.get();
-    }
-    const QString name = fromStandardInput ? QStringLiteral("standard input") : path;
     BlockWriter out;
     if (output == SignalOutput::Csv)
         out.text += CsvHeader;
     std::vector<dbc::DecodedSignal> signalValues;
-    LineBuffer buffer;
     long long frames = 0;
-    for (long long number = 1;; ++number) {
-        const ssize_t read = getline(&buffer.data, &buffer.capacity, in);
-        if (read < 0)
-            break;
-        std::string_view line(buffer.data, std::size_t(read));
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.remove_suffix(1);
-        if (line.empty() || line[0] != '(')
-            continue;
-        protocol::candump::LogLine logLine;
+    protocol::candump::LogLine logLine;
+    for (;;) {
         try {
-            logLine = protocol::candump::ParseLine(line);
-        } catch (const protocol::candump::ParseError &error) {
+            if (!log.Next(logLine))
+                break;
+        } catch (const protocol::candump::LogError &) {
+            // What was decoded before the bad line is written first.
             out.Flush();
-            throw RunError(LogLineRefusal(name, number, error));
+            throw;
         }
+        const std::string_view line = log.Text();
         ++frames;
         const dbc::FrameDecoder *decoder = files.For(logLine.interface);
         const dbc::Message *message = decoder && !logLine.frame.remote
@@ -104,8 +73,6 @@ long long DecodeLog(const QString &path, const DbcFiles &files, SignalOutput out
         else
             out.FlushIfFull();
     }
-    if (std::ferror(in))
-        throw RunError(QStringLiteral("cannot read %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
     out.Flush();
     return frames;
 }

@@ -13,8 +13,8 @@ enum class SignalOutput { Text, Csv, Json };
 // "-", so that it can follow candump through a pipe, and writes every frame
 // decoded to standard output as it comes. Lines that do not start with '('
 // are comments, as canplayer takes them; a line that does and is no log
-// line is a RunError "FILE:LINE: reason"; output that does not arrive is a
-// RunError naming standard output. Returns the number of frames read.
+// line is a protocol::candump::LogError "FILE:LINE: reason"; output that does
+// not arrive is a RunError naming standard output. Returns the number of frames read.
 long long DecodeLog(const QString &path, const DbcFiles &files, SignalOutput output);
 
 } // namespace cli

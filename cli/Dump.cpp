@@ -259,7 +259,7 @@ int RunDump(const QStringList &arguments)
     if (file)
         PrintDiagnostic(Who, QStringLiteral("logging to %1").arg(output->Name()));
 
-    RecordQueue queue(QueueLimitBytes);
+    traffic::RecordQueue queue(QueueLimitBytes);
     const protocol::candump::LengthCode code =
         line.IsSet(QStringLiteral("8")) ? protocol::candump::LengthCode::Raw : protocol::candump::LengthCode::AsLength;
     std::size_t nameWidth = 0;

@@ -17,7 +17,7 @@ constexpr std::size_t BlockBytes = 1 << 20;
 
 } // namespace
 
-DumpWriter::DumpWriter(RecordQueue &queue, LogFiles &output, DumpFormat format, std::vector<std::string> names,
+DumpWriter::DumpWriter(traffic::RecordQueue &queue, LogFiles &output, DumpFormat format, std::vector<std::string> names,
                        FrameSelection selection, long long limit, std::function<void()> done,
                        const DbcFiles *decoding)
     : format(format), names(std::move(names)), selection(std::move(selection)), decoding(decoding),
@@ -71,7 +71,7 @@ std::size_t DumpWriter::WriteDecoded(std::vector<char> &out, std::size_t used, c
     return decodedText.size();
 }
 
-void DumpWriter::Run(RecordQueue &queue, LogFiles &output, const std::function<void()> &done)
+void DumpWriter::Run(traffic::RecordQueue &queue, LogFiles &output, const std::function<void()> &done)
 {
     pthread_setname_np(pthread_self(), "writer");
     std::vector<std::uint8_t> taken;
@@ -88,7 +88,7 @@ void DumpWriter::Run(RecordQueue &queue, LogFiles &output, const std::function<v
             continue;
         const long long before = count;
         try {
-            RecordQueue::ForEachRun(taken, [&](std::size_t gateway, int channel, const std::uint8_t *records,
+            traffic::RecordQueue::ForEachRun(taken, [&](std::size_t gateway, int channel, const std::uint8_t *records,
                                                std::size_t runLength, std::int64_t arrivedNs) {
                 const std::size_t source = 2 * gateway + std::size_t(channel);
                 const std::string &name = names[source];

@@ -30,7 +30,7 @@ public:
     // writer's thread once the limit is reached or a write failed; later
     // frames are taken off the queue and dropped. With decoding, each line
     // is followed by the frame's message and signals, as decode writes them.
-    DumpWriter(RecordQueue &queue, LogFiles &output, DumpFormat format, std::vector<std::string> names,
+    DumpWriter(traffic::RecordQueue &queue, LogFiles &output, DumpFormat format, std::vector<std::string> names,
                FrameSelection selection, long long limit, std::function<void()> done,
                const DbcFiles *decoding = nullptr);
     // Waits for the thread, which ends once the queue is closed and empty.
@@ -49,7 +49,7 @@ public:
     QString Failure() const;
 
 private:
-    void Run(RecordQueue &queue, LogFiles &output, const std::function<void()> &done);
+    void Run(traffic::RecordQueue &queue, LogFiles &output, const std::function<void()> &done);
     // Writes size bytes of out, and counts their frames as written.
     void Flush(LogFiles &output, const char *data, std::size_t size);
     // The decoded line of a frame at out[used], out grown where it needs;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Replay.h"
 
-#include "Candump.h"
+#include "CandumpLog.h"
 #include "Errors.h"
 
 #include <QFile>
@@ -31,11 +31,6 @@ int DestinationOf(const ChannelMap &map, std::string_view interface)
 
 } // namespace
 
-QString LogLineRefusal(const QString &file, long long line, const protocol::candump::ParseError &error)
-{
-    return QStringLiteral("%1:%2: %3 (character %4)").arg(file).arg(line).arg(error.Message).arg(error.Position + 1);
-}
-
 Replay ReadReplay(const QString &path, const ChannelMap &map)
 {
     // "-" is standard input, as canplayer reads it.
@@ -64,7 +59,7 @@ Replay ReadReplay(const QString &path, const ChannelMap &map)
         try {
             read = protocol::candump::ParseLine(line);
         } catch (const protocol::candump::ParseError &error) {
-            throw RunError(LogLineRefusal(name, number, error));
+            throw RunError(protocol::candump::LineRefusal(name, number, error));
         }
         const int destination = DestinationOf(map, read.interface);
         if (destination < 0) {

@@ -32,10 +32,6 @@ struct Replay {
 // the play's; interfaces that are not in it are skipped.
 using ChannelMap = std::map<std::string, int, std::less<>>;
 
-// "FILE:LINE: reason (character N)": a line of a candump log that is no
-// log line.
-QString LogLineRefusal(const QString &file, long long line, const protocol::candump::ParseError &error);
-
 // Reads a whole candump log ("-": standard input) before anything is sent.
 // Lines that do not start with '(' are comments, as canplayer takes them; a
 // line that does and is no log line is a RunError "FILE:LINE: reason", and so

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -14,5 +15,16 @@ namespace platform {
 // none when the window is to open.
 std::optional<int> AnswerWindowCommandLine(int argc, char *argv[], const QString &program,
                                            const QString &description);
+
+class CommandLine;
+
+// The same for a window with options and arguments of its own: add
+// registers them, read reads them once the line is parsed (a UsageError
+// there is refused as any other). synopsis follows the program's name in
+// the usage line, Qt's options before it.
+std::optional<int> AnswerWindowCommandLine(int argc, char *argv[], const QString &program,
+                                           const QString &synopsis, const QString &description,
+                                           const std::function<void(CommandLine &)> &add,
+                                           const std::function<void(const CommandLine &)> &read);
 
 } // namespace platform

@@ -16,13 +16,17 @@ export DEBIAN_FRONTEND=noninteractive
 trap '"${sudo[@]}" apt-get remove -y -qq corvane >/dev/null' EXIT
 
 desktop-file-validate /usr/share/applications/corvane.desktop \
-  /usr/share/applications/corvane-config.desktop /usr/share/applications/corvane-lite.desktop
-for program in corvane corvane-config corvane-lite corvane-gateway corvane-cli corvane-bridge; do
+  /usr/share/applications/corvane-config.desktop /usr/share/applications/corvane-lite.desktop \
+  /usr/share/applications/corvane-scope.desktop
+for program in corvane corvane-config corvane-lite corvane-scope corvane-gateway corvane-cli corvane-bridge; do
   command -v "$program" >/dev/null
 done
 corvane-cli --help >/dev/null
 corvane-gateway --help >/dev/null
-for page in corvane corvane-config corvane-lite corvane-cli corvane-gateway corvane-bridge; do
+# A window answers --help without a display.
+env -u DISPLAY -u WAYLAND_DISPLAY corvane-scope --help >/dev/null
+test -f /usr/share/icons/hicolor/scalable/apps/corvane-scope.svg
+for page in corvane corvane-config corvane-lite corvane-scope corvane-cli corvane-gateway corvane-bridge; do
   man -w "$page" >/dev/null
 done
 grep -q '^License: GPL-3+$' /usr/share/doc/corvane/copyright

@@ -46,7 +46,7 @@ struct Logged {
 Logged Log(const QString &path, cli::FileCalls calls, cli::Rotation rotation)
 {
     Logged logged;
-    cli::RecordQueue queue(1 << 20);
+    traffic::RecordQueue queue(1 << 20);
     {
         LogFiles output(path, rotation, FirstNs, std::move(calls));
         cli::DumpWriter writer(queue, output,

@@ -23,6 +23,8 @@ QString Program(const QString &name)
         return QStringLiteral(CORVANE_TESTER);
     if (name == QLatin1String("corvane-config"))
         return QStringLiteral(CORVANE_CONFIG);
+    if (name == QLatin1String("corvane-scope"))
+        return QStringLiteral(CORVANE_SCOPE);
     return QStringLiteral(CORVANE_LITE);
 }
 
@@ -215,6 +217,15 @@ void TestRefusals::refused_data()
         row(window, {"stray"}, window, "unexpected argument 'stray'");
         row(window, {"-platform"}, window, "Missing value after '-platform'");
     }
+    row("corvane-scope", {"--bogus"}, "corvane-scope", "Unknown option 'bogus'");
+    row("corvane-scope", {"one.log", "two.log"}, "corvane-scope", "one log at a time, not 'two.log'");
+    row("corvane-scope", {"--dbc"}, "corvane-scope", "Missing value after '--dbc'");
+    row("corvane-scope", {"--connect", "192.168.0"}, "corvane-scope",
+        "--connect takes an IPv4 address and an optional device port from 1 to 65534, such as 192.168.0.101 or "
+        "192.168.0.101:4000, not '192.168.0'");
+    row("corvane-scope", {"--connect", "127.0.0.1:65535"}, "corvane-scope",
+        "--connect takes an IPv4 address and an optional device port from 1 to 65534, such as 192.168.0.101 or "
+        "192.168.0.101:4000, not '127.0.0.1:65535'");
 }
 
 void TestRefusals::refused()

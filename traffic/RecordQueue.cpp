@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-namespace cli {
+namespace traffic {
 
-void RecordQueue::Push(const traffic::RecordRun *runs, std::size_t count)
+void RecordQueue::Push(const RecordRun *runs, std::size_t count)
 {
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return queued.size() < limit || closed; });
@@ -30,12 +30,25 @@ bool RecordQueue::Take(std::vector<std::uint8_t> &taken)
     changed.wait(lock, [&] { return !queued.empty() || closed; });
     if (queued.empty())
         return false;
+    SwapOut(lock, taken);
+    return true;
+}
+
+void RecordQueue::TakeWaiting(std::vector<std::uint8_t> &taken)
+{
+    taken.clear();
+    std::unique_lock lock(mutex);
+    SwapOut(lock, taken);
+}
+
+void RecordQueue::SwapOut(std::unique_lock<std::mutex> &lock, std::vector<std::uint8_t> &taken)
+{
     const bool wasFull = queued.size() >= limit;
     queued.swap(taken);
     lock.unlock();
+    // The receive thread waits only on a full queue.
     if (wasFull)
         changed.notify_all();
-    return true;
 }
 
 void RecordQueue::Close()
@@ -47,4 +60,4 @@ void RecordQueue::Close()
     changed.notify_all();
 }
 
-} // namespace cli
+} // namespace traffic

@@ -11,12 +11,12 @@
 #include <mutex>
 #include <vector>
 
-namespace cli {
+namespace traffic {
 
-// Records on their way from the receive thread to the writer: the receive
-// thread copies each run in as it came, unformatted, and the writer takes
-// all that waits at once, so that neither formatting nor a slow disk holds
-// up the socket.
+// Records on their way from the receive thread to the one that uses them (a
+// dump's writer, a window): the receive thread copies each run in as it
+// came, unformatted, and the other takes all that waits at once, so that
+// neither formatting, a slow disk nor a busy window holds up the socket.
 class RecordQueue {
 public:
     // limit: bytes the queue holds before the receive thread waits for the
@@ -25,11 +25,14 @@ public:
     explicit RecordQueue(std::size_t limit) : limit(limit) {}
 
     // The receive thread's sink.
-    void Push(const traffic::RecordRun *runs, std::size_t count);
+    void Push(const RecordRun *runs, std::size_t count);
     // Swaps everything queued into taken (what it held is dropped), waiting
     // until there is something or the queue is closed. False once it is
     // closed and empty.
     bool Take(std::vector<std::uint8_t> &taken);
+    // Swaps everything queued into taken without waiting: empty when nothing
+    // waits (a window's timer takes so).
+    void TakeWaiting(std::vector<std::uint8_t> &taken);
     // No more pushes come; Take returns what is left, then false.
     void Close();
 
@@ -45,6 +48,8 @@ private:
         std::uint16_t channel;
         std::uint16_t count;
     };
+
+    void SwapOut(std::unique_lock<std::mutex> &lock, std::vector<std::uint8_t> &taken);
 
     const std::size_t limit;
     std::mutex mutex;
@@ -66,4 +71,4 @@ void RecordQueue::ForEachRun(const std::vector<std::uint8_t> &taken, Visit visit
     }
 }
 
-} // namespace cli
+} // namespace traffic

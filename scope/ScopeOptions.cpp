@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ScopeOptions.h"
+
+#include "CommandLine.h"
+#include "WindowCommandLine.h"
+
+namespace scope {
+
+std::optional<int> ReadScopeCommandLine(int argc, char *argv[], StartRequest &request)
+{
+    const auto add = [](platform::CommandLine &line) {
+        line.AddValue({QStringLiteral("dbc")}, QStringLiteral("[CHANNEL=]FILE"),
+                      QStringLiteral("decode by this DBC file: CHANNEL's (can0, can1), or without CHANNEL= "
+                                     "both channels' where none of their own is given; once per channel"));
+        line.AddValue({QStringLiteral("connect")}, QStringLiteral("ADDRESS[:PORT]"),
+                      QStringLiteral("listen to the gateway at ADDRESS with device port PORT (default 4000)"));
+    };
+    const auto read = [&request](const platform::CommandLine &line) {
+        const QStringList positional = line.Positional();
+        if (positional.size() > 1)
+            throw platform::UsageError(QStringLiteral("one log at a time, not '%1'").arg(positional[1]));
+        request.log = positional.value(0);
+        request.dbc = line.Values(QStringLiteral("dbc"));
+        if (!line.IsSet(QStringLiteral("connect")))
+            return;
+        const QString text = line.Value(QStringLiteral("connect"));
+        const qsizetype colon = text.indexOf(QLatin1Char(':'));
+        const std::optional<std::uint32_t> ip = platform::ParseIpv4(colon < 0 ? QStringView(text) : QStringView(text).left(colon));
+        const std::optional<std::uint16_t> port =
+            colon < 0 ? std::optional<std::uint16_t>(protocol::DefaultDevicePort)
+                      : platform::ParsePort(QStringView(text).mid(colon + 1), platform::HighestDevicePort);
+        if (!ip || !port)
+            line.RefuseValue(QStringLiteral("connect"),
+                             QStringLiteral("an IPv4 address and an optional device port from 1 to 65534, such as "
+                                            "192.168.0.101 or 192.168.0.101:4000"));
+        request.connect = platform::GatewayAddress{*ip, *port};
+    };
+    return platform::AnswerWindowCommandLine(
+        argc, argv, QStringLiteral("corvane-scope"), QStringLiteral("[--dbc [CHANNEL=]FILE]... [--connect ADDRESS[:PORT]] [LOG]"),
+        QStringLiteral("The FERRIX-I/II signal scope: the messages of both channels of a gateway, live,\n"
+                       "or of a candump log, decoded by DBC files."),
+        add, read);
+}
+
+} // namespace scope

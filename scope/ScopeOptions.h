@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ScopeWindow.h"
+
+#include <optional>
+
+namespace scope {
+
+// Reads corvane-scope's command line before a QApplication exists:
+// [--dbc [CHANNEL=]FILE]... [--connect ADDRESS[:PORT]] [LOG]. The exit
+// status when that is all there is to do (--help, --version, a refusal);
+// none when the window is to open, request then holding what it asks for.
+std::optional<int> ReadScopeCommandLine(int argc, char *argv[], StartRequest &request);
+
+} // namespace scope

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "DbcSet.h"
+#include "GatewayChannel.h"
+#include "MessageModel.h"
+#include "PlotFeed.h"
+#include "SeriesStore.h"
+#include "TimerLateness.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+class QDockWidget;
+class QLineEdit;
+class QMenu;
+class QProgressDialog;
+class QPushButton;
+class QSpinBox;
+class QTreeView;
+
+namespace platform {
+class StatusBar;
+}
+
+namespace scope {
+
+class LiveSource;
+class LogLoad;
+class PlotStack;
+class TransmitModel;
+class TransmitSender;
+
+// What the command line asks the window to do once it is open.
+struct StartRequest {
+    QStringList dbc; // [CHANNEL=]FILE, in order
+    std::optional<platform::GatewayAddress> connect;
+    QString log;
+};
+
+// corvane-scope's window: a gateway's two channels live, or a candump log,
+// as a tree of messages and their decoded signals, with frame rates, drops
+// and memory in the status bar.
+class ScopeWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit ScopeWindow(QWidget *parent = nullptr);
+    ~ScopeWindow() override;
+
+    // Loads each DBC, opens the log, then connects, as asked; a failure of
+    // one is shown in a box and the rest goes on.
+    void Start(const StartRequest &request);
+
+    // "[CHANNEL=]FILE": the DBC replaces that channel's (or both's) and is
+    // remembered among the recent ones; one that does not load is shown in
+    // a box, and the previous one stays.
+    void LoadDbc(const QString &argument);
+    // Reads a candump log with a progress bar; the tree shows it once it is
+    // read whole. One that does not parse is shown in a box ("FILE:LINE:
+    // reason"), and what was shown stays.
+    void OpenLog(const QString &path);
+    bool Loading() const { return bool(load); }
+    bool Connected() const { return bool(live); }
+
+    MessageModel &Model() { return *model; }
+    const SeriesStore &Series() const { return store; }
+    // The series of a ticked signal row, or 0.
+    int SeriesOfRow(int row, int signal) const;
+    const TimerLateness &DrainLateness() const { return lateness; }
+    QTreeView *Tree() const { return tree; }
+    PlotStack *Plots() const { return plots; }
+    TransmitModel &Transmit() { return *transmit; }
+    QTreeView *TransmitTree() const { return transmitTree; }
+    // Why the transmit list last refused a value, at which cell.
+    const QString &LastRefusal() const { return lastRefusal; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    QWidget *MakeConnectionBar();
+    void MakeMenus();
+    void ConnectClick();
+    void Connect();
+    void Disconnect();
+    void Drain();
+    void FinishLoad();
+    void ShowStatus();
+    void ChooseLog();
+    void ChooseDbc(const QString &channel);
+    void RememberDbc(const QString &argument);
+    void FillRecentMenu();
+    void ApplyDecoders();
+    void StartLoad(const QString &path, PlotFeed plotFeed, bool forPlots);
+    void TogglePlot(int row, int signal, bool on);
+    void ClearPlots();
+    void PlaceOnPlot(int series);
+    void TakeOffPlots(int series);
+    int SeriesForDrag(int row, int signal);
+    void ShowWholeLog();
+    void ChooseExport(bool png, bool inViewOnly);
+    void ChooseKeep();
+    QWidget *MakeTransmitList();
+    void StartRow(int row);
+    void ShowSent();
+
+    MessageModel *model;
+    MessageFilter *filter;
+    QTreeView *tree;
+    PlotStack *plots;
+    QLineEdit *filterEdit;
+    QLineEdit *deviceAddress;
+    QSpinBox *devicePort;
+    QSpinBox *hostPort;
+    QPushButton *connectButton;
+    platform::StatusBar *status;
+    QMenu *recentMenu = nullptr;
+    TransmitModel *transmit;
+    QDockWidget *transmitDock = nullptr;
+    QTreeView *transmitTree;
+    QString lastRefusal;
+
+    DbcSet dbcs;
+    std::unique_ptr<LiveSource> live;
+    std::unique_ptr<TransmitSender> sender; // while live
+    std::unique_ptr<LogLoad> load;
+    QProgressDialog *progress = nullptr;
+    QString sourceText;
+    QString loadingPath;
+    bool loadingForPlots = false;
+    QString logPath; // the log shown; empty while live or empty
+    SeriesStore store;
+    PlotFeed feed;
+    PlotFeed pendingPlots; // ticked while the log was being read
+    bool tickedByDrag = false; // the series goes where it is dropped
+    QAction *pauseAction = nullptr;
+    std::uint64_t otherFrames = 0;
+
+    QTimer drainTimer;
+    QTimer refreshTimer;
+    QTimer statusTimer;
+    QTimer progressTimer;
+    QTimer plotTimer;
+    QElapsedTimer sinceDrain;
+    TimerLateness lateness;
+    QElapsedTimer sinceRate;
+    std::uint64_t framesAtRate[2] = {0, 0};
+    double rates[2] = {0, 0};
+};
+
+} // namespace scope

@@ -1,0 +1,602 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// corvane-scope's window against a real corvane-gateway on loopback, and
+// with logs and DBC files written here: frames in, rows and decoded values
+// out, and bad input refused with the old state kept.
+#include "Boxes.h"
+#include "GatewayProcess.h"
+#include "PlotStack.h"
+#include "Ports.h"
+#include "SignalMime.h"
+#include "ScopeView.h"
+#include "TransmitModel.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDateTime>
+#include <QDockWidget>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMimeData>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QUdpSocket>
+
+using testsupport::ScopeView;
+
+namespace {
+
+// Engine (0x123): Speed 0.1 km/h, Gear with names, a multiplexor Mode
+// selecting Low (0) or High (1), a cycle of 10 ms; Ext (extended
+// 0x18FF0001): a 32-bit counter.
+const QByteArray Dbc = R"(VERSION ""
+BU_: ECU
+BO_ 291 Engine: 8 ECU
+ SG_ Speed : 0|16@1+ (0.1,0) [0|6553.5] "km/h" Vector__XXX
+ SG_ Gear : 16|4@1+ (1,0) [0|15] "" Vector__XXX
+ SG_ Mode M : 24|8@1+ (1,0) [0|255] "" Vector__XXX
+ SG_ Low m0 : 32|8@1+ (1,0) [0|255] "" Vector__XXX
+ SG_ High m1 : 32|8@1+ (1,0) [0|255] "" Vector__XXX
+BO_ 2566848513 Ext: 8 ECU
+ SG_ Count : 0|32@1+ (1,0) [0|4294967295] "" Vector__XXX
+BA_DEF_ BO_ "GenMsgCycleTime" INT 0 10000;
+BA_ "GenMsgCycleTime" BO_ 291 10;
+VAL_ 291 Gear 0 "Neutral" 2 "Drive" ;
+)";
+
+// Line 4 holds no statement a DBC file can have.
+const QByteArray BadDbc = "VERSION \"\"\nBU_: ECU\nBO_ 291 Engine: 8 ECU\n SG_ Speed : 0|16@1+ (0.1,0 [0|1] \"\" X\n";
+
+// Engine every 10 ms on can0, then every 20 ms on can1; a frame of no
+// message; a frame of another interface.
+const QByteArray GoodLog = "(1700000000.000000) can0 123#E8030200\n"
+                           "(1700000000.010000) can0 123#E8030200\n"
+                           "(1700000000.020000) can0 123#F4010000\n"
+                           "# a comment\n"
+                           "(1700000000.000000) can1 123#0A000201\n"
+                           "(1700000000.020000) can1 123#0A00020105\n"
+                           "(1700000000.040000) can1 123#0A00020107\n"
+                           "(1700000000.050000) can0 456#01\n"
+                           "(1700000000.060000) vcan7 123#00\n";
+
+const QByteArray BadLog = "(1700000001.000000) can0 321#01\n"
+                          "(1700000001.010000) can0 321#01\n"
+                          "(1700000001.020000) can0 321#0Z\n";
+
+QString BoxTexts(const testsupport::BoxRecorder &boxes)
+{
+    QStringList texts;
+    for (const platform::BoxRequest &box : boxes.boxes)
+        texts << box.text;
+    return texts.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestScopeWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void liveFramesAreDecoded();
+    void tickedSignalsPlotTheFramesSent();
+    void generatedTrafficCounts();
+    void transmitRowArrivesOnTheOtherChannel();
+    void logOpensWhole();
+    void logSignalTickedIsReadAgain();
+    void draggedSignalGoesWhereDropped();
+    void commandLineAndRecentDbc();
+    void droppedFilesOpen();
+    void exportedCsvIsWhatDecodeWrites();
+    void badLogKeepsWhatWasShown();
+    void badDbcKeepsTheOldOne();
+    void takenHostPortIsNamed();
+    void filterKeepsMatchingRows_data();
+    void filterKeepsMatchingRows();
+    void treeReadsThroughAccessibility();
+
+private:
+    QTemporaryDir dir;
+};
+
+// Frames sent to the gateway's CAN0 cross its loop bus and arrive at the
+// window on CAN1, decoded by a DBC written here.
+void TestScopeWindow::liveFramesAreDecoded()
+{
+    testsupport::BoxRecorder boxes;
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
+    QVERIFY(gateway.Start());
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("live.dbc"), Dbc));
+    view.ConnectTo(gateway.DevicePort(), hostPort);
+    QVERIFY(view.window.Connected());
+
+    QUdpSocket node;
+    const auto send = [&](int type, quint32 id, const QByteArray &data) {
+        node.writeDatagram(gatewaytest::Record(type, 0, id, data), QHostAddress::LocalHost, gateway.DevicePort());
+    };
+    send(0, 0x123, QByteArray::fromHex("E803020000000000")); // Speed 100.0, Gear Drive, Mode 0, Low 0
+    send(0, 0x123, QByteArray::fromHex("F401000107000000")); // Speed 50.0, Gear Neutral, Mode 1, High 7
+    send(1, 0x18FF0001, QByteArray::fromHex("2A000000"));
+    send(0, 0x456, QByteArray::fromHex("0102"));
+    QTRY_COMPARE(view.RowCount(), 3);
+    QTRY_COMPARE(view.Row(view.FindRow("can1", "0x123")).value(3), QStringLiteral("2"));
+
+    const int engine = view.FindRow("can1", "0x123");
+    QCOMPARE(view.Row(engine).mid(0, 4), QStringList({"can1", "0x123", "Engine", "2"}));
+    QCOMPARE(view.Row(engine)[5], QStringLiteral("F4 01 00 01 07 00 00 00"));
+    const QList<QPair<QString, QString>> expected = {
+        {"Speed", "50.0 km/h"}, {"Gear", "0 (Neutral)"}, {"Mode", "1"}, {"Low", "0"}, {"High", "7"}};
+    QCOMPARE(view.Signals(engine), expected);
+    const int ext = view.FindRow("can1", "0x18FF0001");
+    QVERIFY(ext >= 0);
+    QCOMPARE(view.Row(ext)[2], QStringLiteral("Ext"));
+    QCOMPARE(view.Signals(ext), (QList<QPair<QString, QString>>{{"Count", "42"}}));
+    const int raw = view.FindRow("can1", "0x456");
+    QVERIFY(raw >= 0);
+    QCOMPARE(view.Row(raw)[2], QString());
+    QCOMPARE(view.Row(raw)[5], QStringLiteral("01 02"));
+    QCOMPARE(view.Signals(raw).size(), 0);
+
+    QTest::mouseClick(view.Button("Connect"), Qt::LeftButton);
+    QVERIFY(!view.window.Connected());
+    QCOMPARE(BoxTexts(boxes), QString());
+}
+
+// Speed and the multiplexed Low ticked: each frame sent after the ticks is a
+// point of each, a gap where Mode selected High, at its datagram's arrival;
+// each in a plot of its own. Paused, the view stays where it was while the
+// points go on arriving.
+void TestScopeWindow::tickedSignalsPlotTheFramesSent()
+{
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
+    QVERIFY(gateway.Start());
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("plot.dbc"), Dbc));
+    view.ConnectTo(gateway.DevicePort(), hostPort);
+    QUdpSocket node;
+    const auto send = [&](const char *hex) {
+        node.writeDatagram(gatewaytest::Record(0, 0, 0x123, QByteArray::fromHex(hex)), QHostAddress::LocalHost,
+                           gateway.DevicePort());
+    };
+    send("0000000000000000");
+    QTRY_COMPARE(view.RowCount(), 1);
+    view.Tick(0, 0);
+    view.Tick(0, 3);
+    const int speed = view.window.SeriesOfRow(0, 0);
+    const int low = view.window.SeriesOfRow(0, 3);
+    QVERIFY(speed > 0 && low > 0);
+    QCOMPARE(view.window.Plots()->PlotCount(), 2);
+    QCOMPARE(view.window.Plots()->SignalsOf(0), std::vector<int>{speed});
+    QCOMPARE(view.window.Plots()->SignalsOf(1), std::vector<int>{low});
+
+    const std::int64_t beforeNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    send("6400000005000000"); // Speed 10, Mode 0, Low 5
+    send("CD00000107000000"); // Speed 20.5, Mode 1: no Low
+    send("2C01000009000000"); // Speed 30, Mode 0, Low 9
+    send("64000000");         // Speed 10, Mode 0, too short for Low
+    QTRY_COMPARE(view.window.Series().Count(speed), std::size_t(4));
+    const std::int64_t afterNs = QDateTime::currentMSecsSinceEpoch() * 1000000 + 1000000;
+    const auto points = [&](int series) {
+        std::vector<scope::Point> all;
+        for (const scope::PointSpan &span : view.window.Series().Points(series, 0, INT64_MAX))
+            all.insert(all.end(), span.begin, span.end);
+        return all;
+    };
+    const std::vector<scope::Point> speeds = points(speed);
+    const std::vector<scope::Point> lows = points(low);
+    QCOMPARE(lows.size(), std::size_t(4));
+    QCOMPARE(speeds[0].value, 10.0);
+    QCOMPARE(speeds[1].value, 20.5);
+    QCOMPARE(speeds[2].value, 30.0);
+    QCOMPARE(lows[0].value, 5.0);
+    QVERIFY(scope::IsGap(lows[1]));
+    QCOMPARE(lows[2].value, 9.0);
+    QVERIFY(!scope::IsMissing(lows[1]));
+    QCOMPARE(speeds[3].value, 10.0);
+    QVERIFY(scope::IsMissing(lows[3]));
+    for (std::size_t i = 0; i < 4; ++i) {
+        QVERIFY2(speeds[i].timeNs >= beforeNs && speeds[i].timeNs <= afterNs, qPrintable(QString::number(speeds[i].timeNs)));
+        QCOMPARE(lows[i].timeNs, speeds[i].timeNs);
+        if (i > 0)
+            QVERIFY(speeds[i].timeNs >= speeds[i - 1].timeNs);
+    }
+
+    QPushButton *pause = nullptr;
+    for (QPushButton *button : view.window.findChildren<QPushButton *>())
+        if (button->accessibleName() == QLatin1String("Pause the plots"))
+            pause = button;
+    QVERIFY(pause);
+    QTest::mouseClick(pause, Qt::LeftButton);
+    QVERIFY(view.window.Plots()->Paused());
+    view.window.Plots()->Redraw();
+    const std::int64_t viewTo = view.window.Plots()->ViewToNs();
+    QTest::qWait(20);
+    send("9001000000000000");
+    QTRY_COMPARE(view.window.Series().Count(speed), std::size_t(5));
+    view.window.Plots()->Redraw();
+    QCOMPARE(view.window.Plots()->ViewToNs(), viewTo);
+
+    // Unticked, the signal leaves its plot and the store.
+    view.Tick(0, 3);
+    QVERIFY(!view.window.Series().Has(low));
+    QCOMPARE(view.window.Plots()->PlotCount(), 1);
+}
+
+// A generating node of the gateway: its frames counted on CAN0, its
+// data (a sequence number) shown.
+void TestScopeWindow::generatedTrafficCounts()
+{
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
+    // The window listens before the node's first frame.
+    ScopeView view;
+    view.ConnectTo(gateway.DevicePort(), hostPort);
+    QVERIFY(view.window.Connected());
+    // Batches of several records in a datagram, which share its time.
+    QVERIFY(gateway.Start({QStringLiteral("--generate"), QStringLiteral("0:200:321"), QStringLiteral("--generate-count"),
+                           QStringLiteral("50"), QStringLiteral("--batch-wait"), QStringLiteral("20")}));
+    QTRY_COMPARE(view.RowCount(), 1);
+    QTRY_COMPARE(view.Row(0)[3], QStringLiteral("50"));
+    QCOMPARE(view.Row(0).mid(0, 3), QStringList({"can0", "0x321", ""}));
+    QCOMPARE(view.Row(0)[5], QStringLiteral("00 00 00 00 00 00 00 31"));
+}
+
+// A transmit row of Engine on CAN0, its values typed into its cells (one
+// refused with the signal's range), sends until it is unticked; the
+// gateway's loop bus brings every frame back on CAN1, where the window
+// counts them. A marker sent after the row stopped ends the count.
+void TestScopeWindow::transmitRowArrivesOnTheOtherChannel()
+{
+    testsupport::BoxRecorder boxes;
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
+    QVERIFY(gateway.Start());
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("send.dbc"), Dbc));
+    view.ConnectTo(gateway.DevicePort(), hostPort);
+    QVERIFY(view.window.Connected());
+    view.window.findChild<QDockWidget *>("TransmitDock")->show();
+    QTest::mouseClick(view.Button("AddRowCan0"), Qt::LeftButton);
+    scope::TransmitModel &transmit = view.window.Transmit();
+    QCOMPARE(transmit.RowCount(), 1);
+    QCOMPARE(transmit.Row(0).message, std::string("Engine"));
+    QCOMPARE(transmit.Row(0).periodMs, 10);
+
+    QTreeView *tree = view.window.TransmitTree();
+    const QModelIndex row = transmit.index(0, 0);
+    tree->expand(row);
+    const auto type = [&](int signal, const QString &text) {
+        tree->setFocus();
+        tree->setCurrentIndex(transmit.index(signal, scope::TransmitModel::ValueColumn, row));
+        QTest::keyClick(tree, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != tree);
+        if (auto *edit = qobject_cast<QLineEdit *>(editor))
+            edit->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view commits what Enter ends once events run.
+        QCoreApplication::processEvents();
+    };
+    type(0, QStringLiteral("12.5"));
+    type(1, QStringLiteral("Drive"));
+    QCOMPARE(transmit.Row(0).values, (std::map<std::string, std::string>{{"Gear", "Drive"}, {"Speed", "12.5"}}));
+    type(0, QStringLiteral("7000"));
+    QVERIFY2(view.window.LastRefusal().contains(QLatin1String("7000 lies outside its range [0 .. 6553.5]")),
+             qPrintable(view.window.LastRefusal()));
+    QCOMPARE(transmit.Row(0).values.at("Speed"), std::string("12.5"));
+
+    tree->setCurrentIndex(transmit.index(0, scope::TransmitModel::SendColumn));
+    QTest::keyClick(tree, Qt::Key_Space);
+    QVERIFY(transmit.Row(0).running);
+    QTRY_VERIFY(view.FindRow("can1", "0x123") >= 0 && view.Row(view.FindRow("can1", "0x123"))[3].toInt() >= 20);
+    QTest::keyClick(tree, Qt::Key_Space);
+    QVERIFY(!transmit.Row(0).running);
+
+    QUdpSocket node;
+    node.writeDatagram(gatewaytest::Record(0, 0, 0x7FF, QByteArray::fromHex("FF")), QHostAddress::LocalHost,
+                       gateway.DevicePort());
+    QTRY_VERIFY(view.FindRow("can1", "0x7FF") >= 0);
+    const int echo = view.FindRow("can1", "0x123");
+    QTRY_COMPARE(view.Row(echo)[3], transmit.index(0, scope::TransmitModel::SentColumn).data().toString());
+    QCOMPARE(view.Row(echo)[5], QStringLiteral("7D 00 02 00 00 00 00 00"));
+    QCOMPARE(view.Signals(echo)[0], qMakePair(QStringLiteral("Speed"), QStringLiteral("12.5 km/h")));
+    QCOMPARE(view.FindRow("can0", "0x123"), -1);
+
+    // Every row stops with the connection.
+    tree->setCurrentIndex(transmit.index(0, scope::TransmitModel::SendColumn));
+    QTest::keyClick(tree, Qt::Key_Space);
+    QVERIFY(transmit.Row(0).running);
+    QTest::mouseClick(view.Button("Connect"), Qt::LeftButton);
+    QVERIFY(!view.window.Connected());
+    QVERIFY(!transmit.Row(0).running);
+    QCOMPARE(BoxTexts(boxes), QString());
+}
+
+void TestScopeWindow::logOpensWhole()
+{
+    testsupport::BoxRecorder boxes;
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("log.dbc"), Dbc));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("good.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    QCOMPARE(BoxTexts(boxes), QString());
+    QCOMPARE(view.RowCount(), 3);
+    const int can0 = view.FindRow("can0", "0x123");
+    const int can1 = view.FindRow("can1", "0x123");
+    QCOMPARE(view.Row(can0), QStringList({"can0", "0x123", "Engine", "3", "10.0 / 10", "F4 01 00 00"}));
+    QCOMPARE(view.Row(can1), QStringList({"can1", "0x123", "Engine", "3", "20.0 / 10 !", "0A 00 02 01 07"}));
+    // Mode 1 selects High; Low keeps what it last was.
+    const QList<QPair<QString, QString>> expected = {
+        {"Speed", "1.0 km/h"}, {"Gear", "2 (Drive)"}, {"Mode", "1"}, {"Low", "–"}, {"High", "7"}};
+    QCOMPARE(view.Signals(can1), expected);
+    QCOMPARE(view.Row(view.FindRow("can0", "0x456"))[2], QString());
+    QVERIFY2(view.Panel(0).contains(QLatin1String("good.log (1 frames of other interfaces)")), qPrintable(view.Panel(0)));
+}
+
+// A log keeps no frames in memory: a signal ticked afterwards is read from
+// it again, at the log's own times.
+void TestScopeWindow::logSignalTickedIsReadAgain()
+{
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("again.dbc"), Dbc));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("again.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    const int row = view.FindRow("can0", "0x123");
+    view.Tick(row, 0);
+    QTRY_VERIFY(!view.window.Loading());
+    const int speed = view.window.SeriesOfRow(int(*view.window.Model().Table().Find(0, 0x123, false)), 0);
+    std::vector<scope::Point> points;
+    for (const scope::PointSpan &span : view.window.Series().Points(speed, 0, INT64_MAX))
+        points.insert(points.end(), span.begin, span.end);
+    QCOMPARE(points.size(), std::size_t(3));
+    const std::int64_t start = 1700000000LL * 1000000000;
+    const std::int64_t times[] = {start, start + 10000000, start + 20000000};
+    const double values[] = {100, 100, 50};
+    for (std::size_t i = 0; i < 3; ++i) {
+        QCOMPARE(points[i].timeNs, times[i]);
+        QCOMPARE(points[i].value, values[i]);
+    }
+    QCOMPARE(view.RowCount(), 3);
+}
+
+// A signal row dragged from the tree carries its series, made for it and
+// ticked, on no plot until it is dropped; dropped beside the plots, it gets
+// a plot of its own.
+void TestScopeWindow::draggedSignalGoesWhereDropped()
+{
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("drag.dbc"), Dbc));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("drag.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    QAbstractItemModel *shown = view.window.Tree()->model();
+    const int row = view.FindRow("can0", "0x123");
+    const QModelIndex gear = shown->index(1, scope::MessageModel::MessageColumn, shown->index(row, 0));
+    QVERIFY(shown->flags(gear) & Qt::ItemIsDragEnabled);
+    std::unique_ptr<QMimeData> dragged(shown->mimeData({gear}));
+    QVERIFY(dragged);
+    const std::optional<int> series = scope::SeriesFromMimeData(dragged.get());
+    QVERIFY(series);
+    QCOMPARE(gear.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(view.window.Plots()->PlotCount(), 0);
+
+    scope::PlotStack *plots = view.window.Plots();
+    const QPoint at(plots->width() / 2, plots->height() - 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(plots, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(plots, &drop);
+    QCOMPARE(plots->PlotCount(), 1);
+    QCOMPARE(plots->SignalsOf(0), std::vector<int>{*series});
+    // Read from the log again: Gear of its three frames.
+    QTRY_VERIFY(!view.window.Loading());
+    QCOMPARE(view.window.Series().Count(*series), std::size_t(3));
+}
+
+// What the command line asks: a DBC of can0 alone and a log; the DBC is then
+// offered under File > Recent DBC, in a window opened later too.
+void TestScopeWindow::commandLineAndRecentDbc()
+{
+    const QString path = testsupport::WriteFile(dir.path(), QStringLiteral("recent.dbc"), Dbc);
+    const QString log = testsupport::WriteFile(dir.path(), QStringLiteral("recent.log"), GoodLog);
+    {
+        ScopeView view;
+        scope::StartRequest request;
+        request.dbc = {QStringLiteral("can0=") + path};
+        request.log = log;
+        view.window.Start(request);
+        QTRY_VERIFY(!view.window.Loading());
+        QCOMPARE(view.Row(view.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
+        QCOMPARE(view.Row(view.FindRow("can1", "0x123"))[2], QString());
+    }
+    ScopeView later;
+    QMenu *recent = nullptr;
+    for (QMenu *menu : later.window.findChildren<QMenu *>())
+        if (menu->title() == QLatin1String("&Recent DBC"))
+            recent = menu;
+    QVERIFY(recent);
+    QVERIFY(!recent->actions().isEmpty());
+    QCOMPARE(recent->actions().first()->text(), QStringLiteral("can0=") + path);
+    recent->actions().first()->trigger();
+    later.window.OpenLog(log);
+    QTRY_VERIFY(!later.window.Loading());
+    QCOMPARE(later.Row(later.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
+}
+
+// A DBC file and a log dropped onto the window together: the DBC serves
+// both channels, the log is opened.
+void TestScopeWindow::droppedFilesOpen()
+{
+    ScopeView view;
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(testsupport::WriteFile(dir.path(), QStringLiteral("dropped.dbc"), Dbc)),
+                   QUrl::fromLocalFile(testsupport::WriteFile(dir.path(), QStringLiteral("dropped.log"), GoodLog))});
+    const QPoint at(view.window.width() / 2, view.window.height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view.window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view.window, &drop);
+    QTRY_VERIFY(!view.window.Loading());
+    QCOMPARE(view.Row(view.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
+    QCOMPARE(view.Row(view.FindRow("can1", "0x123"))[2], QStringLiteral("Engine"));
+}
+
+// Every signal of a log ticked and File > Export > CSV, All Kept answered in
+// its dialog: the file is what corvane-cli decode --csv writes for the same
+// log and DBC, values, gaps of the multiplexed signals and the frame too
+// short for one.
+void TestScopeWindow::exportedCsvIsWhatDecodeWrites()
+{
+    const QString dbc = testsupport::WriteFile(dir.path(), QStringLiteral("export.dbc"), Dbc);
+    const QString log = testsupport::WriteFile(dir.path(), QStringLiteral("export.log"),
+                                               "(1700000000.000000) can0 123#E8030200\n"
+                                               "(1700000000.005000) can1 123#0A00020107\n"
+                                               "(1700000000.010000) can0 123#E803020005\n"
+                                               "(1700000000.015000) can1 18FF0001#2A000000\n"
+                                               "(1700000000.020000) can0 123#F401000109\n");
+    ScopeView view;
+    view.window.LoadDbc(dbc);
+    view.window.OpenLog(log);
+    QTRY_VERIFY(!view.window.Loading());
+    for (int row = 0; row < view.RowCount(); ++row)
+        for (int signal = 0; signal < view.Signals(row).size(); ++signal) {
+            view.Tick(row, signal);
+            QTRY_VERIFY(!view.window.Loading());
+        }
+    QCOMPARE(view.window.Series().Ids().size(), std::size_t(11));
+
+    const QString exported = QDir(dir.path()).filePath(QStringLiteral("export.csv"));
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        dialog->selectFile(exported);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QAction *all = nullptr;
+    for (QAction *action : view.window.findChildren<QAction *>())
+        if (action->text() == QStringLiteral("Plotted Signals as &CSV, All Kept…"))
+            all = action;
+    QVERIFY(all);
+    all->trigger();
+    QFile file(exported);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+
+    QProcess decode;
+    decode.start(QStringLiteral(CORVANE_CLI), {QStringLiteral("decode"), QStringLiteral("--csv"), QStringLiteral("--dbc"), dbc, log});
+    QVERIFY(decode.waitForFinished(30000));
+    QCOMPARE(decode.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(file.readAll()), QString::fromUtf8(decode.readAllStandardOutput()));
+}
+
+void TestScopeWindow::badLogKeepsWhatWasShown()
+{
+    testsupport::BoxRecorder boxes;
+    ScopeView view;
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("first.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    const QString bad = testsupport::WriteFile(dir.path(), QStringLiteral("bad.log"), BadLog);
+    view.window.OpenLog(bad);
+    QTRY_VERIFY(!view.window.Loading());
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY2(boxes.boxes[0].text.startsWith(bad + QStringLiteral(":3: ")), qPrintable(boxes.boxes[0].text));
+    QCOMPARE(view.RowCount(), 3);
+    QCOMPARE(view.FindRow("can0", "0x321"), -1);
+    QCOMPARE(view.Row(view.FindRow("can0", "0x123"))[3], QStringLiteral("3"));
+    QVERIFY(view.Panel(0).startsWith(QLatin1String("first.log")));
+}
+
+void TestScopeWindow::badDbcKeepsTheOldOne()
+{
+    testsupport::BoxRecorder boxes;
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("good.dbc"), Dbc));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("dbc.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    const QString bad = testsupport::WriteFile(dir.path(), QStringLiteral("bad.dbc"), BadDbc);
+    view.window.LoadDbc(QStringLiteral("can0=") + bad);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY2(boxes.boxes[0].text.startsWith(bad + QStringLiteral(":4:")), qPrintable(boxes.boxes[0].text));
+    QCOMPARE(view.Row(view.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
+    QCOMPARE(view.Signals(view.FindRow("can0", "0x123")).size(), 5);
+    // Frames read from here on are decoded by the old DBC too.
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("dbc2.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    QCOMPARE(view.Signals(view.FindRow("can0", "0x123")).size(), 5);
+    QCOMPARE(view.Signals(view.FindRow("can0", "0x123"))[0], qMakePair(QStringLiteral("Speed"), QStringLiteral("50.0 km/h")));
+}
+
+void TestScopeWindow::takenHostPortIsNamed()
+{
+    testsupport::BoxRecorder boxes;
+    QUdpSocket holder;
+    QVERIFY(holder.bind(QHostAddress::Any, 0));
+    const quint16 taken = holder.localPort();
+    ScopeView view;
+    view.ConnectTo(testsupport::FreePortPair(), taken);
+    QVERIFY(!view.window.Connected());
+    QCOMPARE(boxes.boxes.size(), 1);
+    const QString text = boxes.boxes[0].text;
+    QVERIFY2(text.contains(QStringLiteral("Host port %1 is taken").arg(taken)), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("Host port field")), qPrintable(text));
+    QCOMPARE(view.Button("Connect")->text(), QStringLiteral("Connect"));
+}
+
+void TestScopeWindow::filterKeepsMatchingRows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("ids"); // the message rows left, in order
+    QTest::addColumn<int>("signalRows"); // under the first of them
+    // By channel, then as first seen.
+    QTest::newRow("message name") << "engine" << QStringList({"0x123", "0x123"}) << 5;
+    QTest::newRow("signal name") << "gear" << QStringList({"0x123", "0x123"}) << 1;
+    QTest::newRow("identifier") << "456" << QStringList({"0x456"}) << 0;
+    QTest::newRow("nothing") << "brake" << QStringList() << 0;
+    QTest::newRow("empty") << "" << QStringList({"0x123", "0x456", "0x123"}) << 5;
+}
+
+void TestScopeWindow::filterKeepsMatchingRows()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, ids);
+    QFETCH(int, signalRows);
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("filter.dbc"), Dbc));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("filter.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    view.Type(view.Edit("Filter"), text);
+    QStringList shown;
+    for (int row = 0; row < view.RowCount(); ++row)
+        shown << view.Row(row)[1];
+    QCOMPARE(shown, ids);
+    QCOMPARE(view.Signals(0).size(), signalRows);
+}
+
+// What a screen reader finds: the header and the cells of the tree.
+void TestScopeWindow::treeReadsThroughAccessibility()
+{
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("a11y.dbc"), Dbc));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("a11y.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(view.window.Tree());
+    QVERIFY(tree);
+    QCOMPARE(tree->text(QAccessible::Name), QStringLiteral("Messages"));
+    QAccessibleTableInterface *table = tree->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->columnDescription(4), QStringLiteral("Cycle (ms)"));
+    QStringList cells;
+    for (int column = 0; column < table->columnCount(); ++column)
+        cells << table->cellAt(0, column)->text(QAccessible::Name);
+    QCOMPARE(cells, view.Row(0));
+}
+
+QTEST_MAIN(TestScopeWindow)
+#include "tst_scopewindow.moc"
