@@ -9,12 +9,13 @@ namespace clitest {
 
 QString CliProgram() { return QStringLiteral(CORVANE_CLI); }
 
-CliResult RunCli(const QStringList &arguments, int timeoutMs, const std::function<void(QProcess &)> &setUp)
+CliResult RunProgram(const QString &program, const QStringList &arguments, int timeoutMs,
+                     const std::function<void(QProcess &)> &setUp)
 {
     QProcess process;
     if (setUp)
         setUp(process);
-    process.start(CliProgram(), arguments);
+    process.start(program, arguments);
     CliResult result;
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();

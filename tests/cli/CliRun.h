@@ -24,10 +24,16 @@ struct CliResult {
     QString errors;
 };
 
-// Runs corvane-cli with these arguments to its end; setUp, where given,
+// Runs program with these arguments to its end; setUp, where given,
 // prepares the process before it starts (its output, its limits).
-CliResult RunCli(const QStringList &arguments, int timeoutMs = 30000,
-                 const std::function<void(QProcess &)> &setUp = {});
+CliResult RunProgram(const QString &program, const QStringList &arguments, int timeoutMs = 30000,
+                     const std::function<void(QProcess &)> &setUp = {});
+// The same for corvane-cli.
+inline CliResult RunCli(const QStringList &arguments, int timeoutMs = 30000,
+                        const std::function<void(QProcess &)> &setUp = {})
+{
+    return RunProgram(CliProgram(), arguments, timeoutMs, setUp);
+}
 
 // A corvane-cli that runs beside the test, a dump most often.
 class CliProcess {

@@ -82,24 +82,6 @@ QStringList Numbered(int id)
     return frames;
 }
 
-struct Run {
-    int exitCode = -1;
-    QByteArray output;
-    QByteArray errors;
-};
-
-Run Execute(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    Run run;
-    if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.output = process.readAllStandardOutput();
-    run.errors = process.readAllStandardError();
-    return run;
-}
-
 } // namespace
 
 // One dump on one host port takes the traffic of several gateway processes
@@ -180,7 +162,7 @@ void TestCliGateways::dumpTakesGatewaysApart()
 // numbers in the order of the names given to it.
 void TestCliGateways::otherToolsReadTheLog()
 {
-    QVERIFY2(Execute(Python, {"-c", "import can"}).exitCode == 0, "python3-can is missing: scripts/deps.sh installs it");
+    QVERIFY2(clitest::RunProgram(Python, {"-c", "import can"}).exitCode == 0, "python3-can is missing: scripts/deps.sh installs it");
     QVERIFY2(QFile::exists("/usr/bin/log2asc"), "can-utils is missing: scripts/deps.sh installs it");
     Bench bench;
     bench.Add("127.0.0.2");
@@ -203,15 +185,15 @@ void TestCliGateways::otherToolsReadTheLog()
         logged << line.section(' ', 1);
     QCOMPARE(logged.size(), 4 * Count);
 
-    const Run read = Execute(Python, {"-c",
+    const clitest::CliResult read = clitest::RunProgram(Python, {"-c",
                                       "import can, sys\n"
                                       "for m in can.CanutilsLogReader(sys.argv[1]):\n"
                                       "    print('%s %03X#%s' % (m.channel, m.arbitration_id, bytes(m.data).hex().upper()))\n",
                                       path});
-    QVERIFY2(read.exitCode == 0, read.errors.constData());
+    QVERIFY2(read.exitCode == 0, read.errors.toLocal8Bit().constData());
     QCOMPARE(Lines(read.output), logged);
 
-    const Run asc = Execute("/usr/bin/log2asc", QStringList{"-I", path} + names);
+    const clitest::CliResult asc = clitest::RunProgram("/usr/bin/log2asc", QStringList{"-I", path} + names);
     QCOMPARE(asc.exitCode, 0);
     // "   0.001548 4  301             Rx   d 8 00 00 00 00 00 00 00 07"
     static const QRegularExpression Frame("^\\s*\\d+\\.\\d{6} (\\d)\\s+([0-9A-F]+)\\s+Rx\\s+d 8((?: [0-9A-F]{2}){8})\\s*$");

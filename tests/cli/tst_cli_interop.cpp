@@ -25,24 +25,6 @@ const QString Python = QStringLiteral("/usr/bin/python3");
 const QStringList Frames{"123#DEADBEEF", "12345678#R3", "1FFFFFFF#0102030405060708",
                          "000#", "7FF#R", "00000001#AA", "456#0011223344556677"};
 
-struct Run {
-    int exitCode = -1;
-    QByteArray output;
-    QByteArray errors;
-};
-
-Run Execute(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    Run run;
-    if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.output = process.readAllStandardOutput();
-    run.errors = process.readAllStandardError();
-    return run;
-}
-
 // The log lines: time text, interface, frame.
 QList<QStringList> LogLines(const QByteArray &text)
 {
@@ -85,7 +67,7 @@ private:
 
 void TestCliInterop::initTestCase()
 {
-    QVERIFY2(Execute(Python, {"-c", "import can"}).exitCode == 0,
+    QVERIFY2(clitest::RunProgram(Python, {"-c", "import can"}).exitCode == 0,
              "python3-can is missing: scripts/deps.sh installs it");
     QVERIFY2(QFile::exists("/usr/bin/log2asc"), "can-utils is missing: scripts/deps.sh installs it");
 }
@@ -127,13 +109,13 @@ void TestCliInterop::pythonCanReadsTheLog()
     const QByteArray log = DumpedLog(frames);
     QCOMPARE(LogLines(log).size(), 2 * frames.size());
     const QString path = directory->filePath("dump.log");
-    const Run read = Execute(Python, {"-c",
+    const clitest::CliResult read = clitest::RunProgram(Python, {"-c",
                                       "import can, sys\n"
                                       "for m in can.CanutilsLogReader(sys.argv[1]):\n"
                                       "    print('%.6f %s %d %x %d %d %s' % (m.timestamp, m.channel, m.is_extended_id,\n"
                                       "          m.arbitration_id, m.is_remote_frame, m.dlc, bytes(m.data).hex()))\n",
                                       path});
-    QVERIFY2(read.exitCode == 0, read.errors.constData());
+    QVERIFY2(read.exitCode == 0, read.errors.toLocal8Bit().constData());
     const QList<QStringList> lines = LogLines(log);
     const QStringList messages = QString::fromLatin1(read.output).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(messages.size(), lines.size());
@@ -155,7 +137,7 @@ void TestCliInterop::log2ascReadsTheLog()
     const QByteArray log = DumpedLog();
     const QList<QStringList> lines = LogLines(log);
     QCOMPARE(lines.size(), 2 * Frames.size());
-    const Run asc = Execute("/usr/bin/log2asc", {"-I", directory->filePath("dump.log"), "can0", "can1"});
+    const clitest::CliResult asc = clitest::RunProgram("/usr/bin/log2asc", {"-I", directory->filePath("dump.log"), "can0", "can1"});
     QCOMPARE(asc.exitCode, 0);
     // "   0.001548 2  1FFFFFFFx       Rx   d 8 01 02 03 04 05 06 07 08"
     static const QRegularExpression Frame(
@@ -199,7 +181,7 @@ void TestCliInterop::pythonCanLogIsPlayed()
                                     {"time", 1702720000.0 + i * 0.002}});
     }
     const QString path = directory->filePath("python.log");
-    const Run written = Execute(Python, {"-c",
+    const clitest::CliResult written = clitest::RunProgram(Python, {"-c",
                                          "import can, json, sys\n"
                                          "with can.CanutilsLogWriter(sys.argv[1]) as log:\n"
                                          "    for m in json.loads(sys.argv[2]):\n"
@@ -208,7 +190,7 @@ void TestCliInterop::pythonCanLogIsPlayed()
                                          "            is_extended_id=m['extended'], is_remote_frame=m['remote'],\n"
                                          "            data=bytes.fromhex(m['data'])))\n",
                                          path, QString::fromUtf8(QJsonDocument(messages).toJson(QJsonDocument::Compact))});
-    QVERIFY2(written.exitCode == 0, written.errors.constData());
+    QVERIFY2(written.exitCode == 0, written.errors.toLocal8Bit().constData());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QStringList> lines = LogLines(file.readAll());
