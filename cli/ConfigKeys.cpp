@@ -9,7 +9,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QtAlgorithms>
 #include <QtEndian>
 #include <algorithm>
@@ -183,19 +182,25 @@ QString Format(Kind kind, Value value)
     return QString::number(value);
 }
 
-bool Matches(const QString &text, const QString &pattern, QRegularExpressionMatch *match = nullptr)
+// Whether text is 1 to maxDigits digits of the base (10 or 16), nothing else.
+bool AllDigits(QStringView text, int maxDigits, int base)
 {
-    const QRegularExpression expression(QStringLiteral("\\A(?:%1)\\z").arg(pattern));
-    QRegularExpressionMatch found = expression.match(text);
-    if (match)
-        *match = found;
-    return found.hasMatch();
+    if (text.isEmpty() || text.size() > maxDigits)
+        return false;
+    for (const QChar c : text) {
+        const bool decimal = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const QChar lower = c.toLower();
+        const bool hexLetter = lower >= QLatin1Char('a') && lower <= QLatin1Char('f');
+        if (!decimal && !(base == 16 && hexLetter))
+            return false;
+    }
+    return true;
 }
 
 // Decimal digits without a sign; a value too long for any key fails.
 std::optional<Value> Decimal(const QString &text)
 {
-    if (!Matches(text, QStringLiteral("[0-9]{1,10}")))
+    if (!AllDigits(text, 10, 10))
         return std::nullopt;
     return text.toULongLong();
 }
@@ -203,10 +208,12 @@ std::optional<Value> Decimal(const QString &text)
 // Hexadecimal digits, "0x" in front or not: these keys take no decimal.
 std::optional<Value> Hexadecimal(const QString &text, int maxDigits)
 {
-    QRegularExpressionMatch match;
-    if (!Matches(text, QStringLiteral("(?:0[xX])?([0-9A-Fa-f]{1,%1})").arg(maxDigits), &match))
+    QStringView digits(text);
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        digits = digits.mid(2);
+    if (!AllDigits(digits, maxDigits, 16))
         return std::nullopt;
-    return match.captured(1).toULongLong(nullptr, 16);
+    return digits.toULongLong(nullptr, 16);
 }
 
 // A number the gateway's port pair P, P + 1 cannot use beside its
