@@ -16,11 +16,15 @@ std::optional<int> ReadScopeCommandLine(int argc, char *argv[], StartRequest &re
                       QStringLiteral("listen to the gateway at ADDRESS with device port PORT (default 4000)"));
     };
     const auto read = [&request](const platform::CommandLine &line) {
-        const QStringList positional = line.Positional();
-        if (positional.size() > 1)
-            throw platform::UsageError(QStringLiteral("one log at a time, not '%1'").arg(positional[1]));
-        request.log = positional.value(0);
         request.dbc = line.Values(QStringLiteral("dbc"));
+        // A desktop passes whatever file was opened with the program: a DBC
+        // file serves both channels, as one dropped onto the window does.
+        QStringList logs;
+        for (const QString &file : line.Positional())
+            (file.endsWith(QLatin1String(".dbc"), Qt::CaseInsensitive) ? request.dbc : logs) << file;
+        if (logs.size() > 1)
+            throw platform::UsageError(QStringLiteral("one log at a time, not '%1'").arg(logs[1]));
+        request.log = logs.value(0);
         if (!line.IsSet(QStringLiteral("connect")))
             return;
         const QString text = line.Value(QStringLiteral("connect"));
@@ -36,9 +40,10 @@ std::optional<int> ReadScopeCommandLine(int argc, char *argv[], StartRequest &re
         request.connect = platform::GatewayAddress{*ip, *port};
     };
     return platform::AnswerWindowCommandLine(
-        argc, argv, QStringLiteral("corvane-scope"), QStringLiteral("[--dbc [CHANNEL=]FILE]... [--connect ADDRESS[:PORT]] [LOG]"),
+        argc, argv, QStringLiteral("corvane-scope"), QStringLiteral("[--dbc [CHANNEL=]FILE]... [--connect ADDRESS[:PORT]] [LOG] [FILE.dbc]..."),
         QStringLiteral("The FERRIX-I/II signal scope: the messages of both channels of a gateway, live,\n"
-                       "or of a candump log, decoded by DBC files."),
+                       "or of a candump log, decoded by DBC files. A FILE ending in .dbc is a DBC file\n"
+                       "for both channels, as with --dbc FILE."),
         add, read);
 }
 

@@ -4,18 +4,23 @@
 // out, and bad input refused with the old state kept.
 #include "Boxes.h"
 #include "GatewayProcess.h"
+#include "PlotRow.h"
 #include "PlotStack.h"
 #include "Ports.h"
+#include "ScopeOptions.h"
 #include "SignalMime.h"
 #include "ScopeView.h"
 #include "TransmitModel.h"
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QDateTime>
 #include <QDockWidget>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QLineEdit>
@@ -26,6 +31,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUdpSocket>
+#include <qcustomplot.h>
 
 using testsupport::ScopeView;
 
@@ -76,6 +82,70 @@ QString BoxTexts(const testsupport::BoxRecorder &boxes)
     return texts.join(QLatin1Char('\n'));
 }
 
+QAction *MenuAction(const scope::ScopeWindow &window, const QString &text)
+{
+    for (QAction *action : window.findChildren<QAction *>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+// The next file dialog is answered with path, as a user types it and
+// presses Save.
+void AnswerFileDialog(const QString &path)
+{
+    QTimer::singleShot(0, [path] {
+        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+}
+
+// The next input box gets typed into its number field and Enter.
+void AnswerInput(const QString &typed)
+{
+    QTimer::singleShot(0, [typed] {
+        QTRY_VERIFY(qobject_cast<QInputDialog *>(QApplication::activeModalWidget()));
+        auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        auto *field = box->findChild<QAbstractSpinBox *>();
+        QVERIFY(field);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+}
+
+QPushButton *PlotButton(const scope::ScopeWindow &window, const QString &accessibleName)
+{
+    for (QPushButton *button : window.findChildren<QPushButton *>())
+        if (button->accessibleName() == accessibleName)
+            return button;
+    return nullptr;
+}
+
+// Speed of Engine on can0 every 10 ms for six minutes: more than one chunk
+// of the store beyond any keep of a few minutes.
+constexpr int LongLogFrames = 36000;
+constexpr std::int64_t LongLogStartNs = 1700000000LL * 1000000000;
+
+QByteArray LongLog()
+{
+    QByteArray text;
+    for (int frame = 0; frame < LongLogFrames; ++frame) {
+        const std::int64_t ns = LongLogStartNs + std::int64_t(frame) * 10000000;
+        const int speed = frame % 1000;
+        const char data[] = {char(speed & 0xFF), char(speed >> 8), 0, 0};
+        text += QStringLiteral("(%1.%2) can0 123#%3\n")
+                    .arg(ns / 1000000000)
+                    .arg((ns % 1000000000) / 1000, 6, 10, QLatin1Char('0'))
+                    .arg(QString::fromLatin1(QByteArray(data, sizeof data).toHex().toUpper()))
+                    .toLatin1();
+    }
+    return text;
+}
+
 } // namespace
 
 class TestScopeWindow : public QObject {
@@ -91,6 +161,13 @@ private slots:
     void commandLineAndRecentDbc();
     void droppedFilesOpen();
     void exportedCsvIsWhatDecodeWrites();
+    void exportedPngShowsThePlottedLine();
+    void failedPngExportIsNamed_data();
+    void failedPngExportIsNamed();
+    void viewActionsOfLivePlots();
+    void wholeLogAndKeep();
+    void dbcFileOnTheCommandLine_data();
+    void dbcFileOnTheCommandLine();
     void badLogKeepsWhatWasShown();
     void badDbcKeepsTheOldOne();
     void takenHostPortIsNamed();
@@ -494,6 +571,228 @@ void TestScopeWindow::exportedCsvIsWhatDecodeWrites()
     QVERIFY(decode.waitForFinished(30000));
     QCOMPARE(decode.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(file.readAll()), QString::fromUtf8(decode.readAllStandardOutput()));
+}
+
+// Speed of a log ticked and File > Export > Plots as PNG answered in its
+// dialog: a PNG of the plots' size, Speed's colour drawn across the plot.
+void TestScopeWindow::exportedPngShowsThePlottedLine()
+{
+    testsupport::BoxRecorder boxes;
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("png.dbc"), Dbc));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("png.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    view.Tick(view.FindRow("can0", "0x123"), 0);
+    QTRY_VERIFY(!view.window.Loading());
+    scope::PlotStack *plots = view.window.Plots();
+    QCOMPARE(plots->PlotCount(), 1);
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("plots.png"));
+    AnswerFileDialog(path);
+    QAction *png = MenuAction(view.window, QStringLiteral("Plots as &PNG…"));
+    QVERIFY(png);
+    png->trigger();
+    QCOMPARE(BoxTexts(boxes), QString());
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+    QImage image;
+    QVERIFY(image.loadFromData(bytes, "PNG"));
+    QCOMPARE(image.size(), plots->size() * plots->devicePixelRatio());
+    QCustomPlot *plot = plots->findChild<scope::PlotRow *>()->Plot();
+    const QRect area(plot->mapTo(plots, plot->axisRect()->rect().topLeft()), plot->axisRect()->rect().size());
+    // The first colour of a plot's legend.
+    const QRgb speedColour = QColor(0x1f, 0x77, 0xb4).rgb();
+    int drawn = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            drawn += image.pixel(x, y) == speedColour;
+    // 100 km/h, then 50 over the whole width of the view.
+    QVERIFY2(drawn >= area.width() / 2, qPrintable(QStringLiteral("%1 pixels of %2 wide").arg(drawn).arg(area.width())));
+}
+
+void TestScopeWindow::failedPngExportIsNamed_data()
+{
+    QTest::addColumn<QString>("under"); // made in the test's folder, or not
+    QTest::addColumn<bool>("regularFile");
+    QTest::newRow("missing folder") << "missing" << false;
+    QTest::newRow("under a regular file") << "plain.txt" << true;
+}
+
+// A PNG that cannot be written is named in the error box, and no file is
+// left where it was to go.
+void TestScopeWindow::failedPngExportIsNamed()
+{
+    QFETCH(QString, under);
+    QFETCH(bool, regularFile);
+    if (regularFile)
+        QVERIFY(!testsupport::WriteFile(dir.path(), under, "not a folder\n").isEmpty());
+    testsupport::BoxRecorder boxes;
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("badpng.dbc"), Dbc));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("badpng.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    view.Tick(view.FindRow("can0", "0x123"), 0);
+    QTRY_VERIFY(!view.window.Loading());
+    const QString path = QDir(dir.path()).filePath(under + QStringLiteral("/plots.png"));
+    AnswerFileDialog(path);
+    MenuAction(view.window, QStringLiteral("Plots as &PNG…"))->trigger();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY2(boxes.boxes[0].text.contains(path), qPrintable(boxes.boxes[0].text));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+// View > Pause Plots holds the view while points go on arriving, and
+// following again brings it to the newest; Time Window sets the span
+// followed; Time Since Start counts x from the oldest point kept.
+void TestScopeWindow::viewActionsOfLivePlots()
+{
+    testsupport::BoxRecorder boxes;
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
+    QVERIFY(gateway.Start());
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("view.dbc"), Dbc));
+    view.ConnectTo(gateway.DevicePort(), hostPort);
+    QVERIFY(view.window.Connected());
+    QUdpSocket node;
+    const auto send = [&](int speed) {
+        node.writeDatagram(gatewaytest::Record(0, 0, 0x123, QByteArray::fromHex(QByteArray::number(speed, 16).rightJustified(4, '0') + "000000")),
+                           QHostAddress::LocalHost, gateway.DevicePort());
+    };
+    send(0);
+    QTRY_COMPARE(view.RowCount(), 1);
+    view.Tick(0, 0);
+    const int speed = view.window.SeriesOfRow(0, 0);
+    QVERIFY(speed > 0);
+    const scope::SeriesStore &store = view.window.Series();
+    send(0x10);
+    QTRY_COMPARE(store.Count(speed), std::size_t(1));
+    scope::PlotStack *plots = view.window.Plots();
+
+    // What the redraw timer shows is what a pause holds.
+    plots->Redraw();
+    QAction *pause = MenuAction(view.window, QStringLiteral("&Pause Plots"));
+    QVERIFY(pause);
+    pause->trigger();
+    QVERIFY(plots->Paused());
+    plots->Redraw();
+    const std::int64_t pausedTo = plots->ViewToNs();
+    QCOMPARE(pausedTo, *store.NewestNs());
+    QTest::qWait(5);
+    send(0x20);
+    QTRY_COMPARE(store.Count(speed), std::size_t(2));
+    QVERIFY(*store.NewestNs() > pausedTo);
+    plots->Redraw();
+    QCOMPARE(plots->ViewToNs(), pausedTo);
+    pause->trigger();
+    QVERIFY(!plots->Paused());
+    plots->Redraw();
+    QCOMPARE(plots->ViewToNs(), *store.NewestNs());
+
+    AnswerInput(QStringLiteral("3"));
+    MenuAction(view.window, QStringLiteral("Time &Window…"))->trigger();
+    QCOMPARE(plots->TimeWindow(), 3.0);
+    plots->Redraw();
+    QCOMPARE(plots->ViewToNs() - plots->ViewFromNs(), std::int64_t(3000000000));
+
+    const std::int64_t oldest = *store.OldestNs();
+    QCOMPARE(plots->Drawn(0, speed).x.front(), double(oldest) * 1e-9);
+    QAction *sinceStart = MenuAction(view.window, QStringLiteral("Time Since &Start"));
+    QVERIFY(sinceStart);
+    sinceStart->trigger();
+    QCOMPARE(plots->Base(), scope::PlotStack::TimeBase::SinceStart);
+    QCOMPARE(plots->X(oldest), 0.0);
+    QCOMPARE(plots->Drawn(0, speed).x.front(), 0.0);
+    QCOMPARE(plots->Drawn(0, speed).x.back(), double(*store.NewestNs() - oldest) * 1e-9);
+    sinceStart->trigger();
+    QCOMPARE(plots->Base(), scope::PlotStack::TimeBase::Absolute);
+    QCOMPARE(plots->Drawn(0, speed).x.front(), double(oldest) * 1e-9);
+    QCOMPARE(BoxTexts(boxes), QString());
+}
+
+// A log of six minutes is looked at whole once it is open, and again by
+// View > Whole Log after following; View > Keep of two minutes drops what
+// is older than that from the store.
+void TestScopeWindow::wholeLogAndKeep()
+{
+    testsupport::BoxRecorder boxes;
+    ScopeView view;
+    // Ten minutes, whatever an earlier run left in the settings.
+    AnswerInput(QStringLiteral("10"));
+    MenuAction(view.window, QStringLiteral("&Keep…"))->trigger();
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("long.dbc"), Dbc));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("long.log"), LongLog()));
+    QTRY_VERIFY(!view.window.Loading());
+    view.Tick(0, 0);
+    QTRY_VERIFY(!view.window.Loading());
+    const int speed = view.window.SeriesOfRow(0, 0);
+    const scope::SeriesStore &store = view.window.Series();
+    QCOMPARE(store.Count(speed), std::size_t(LongLogFrames));
+    const std::int64_t lastNs = LongLogStartNs + std::int64_t(LongLogFrames - 1) * 10000000;
+    scope::PlotStack *plots = view.window.Plots();
+    QCOMPARE(plots->ViewFromNs(), LongLogStartNs);
+    QCOMPARE(plots->ViewToNs(), lastNs);
+
+    QPushButton *follow = PlotButton(view.window, QStringLiteral("Follow the newest time"));
+    QVERIFY(follow && follow->isEnabled());
+    QTest::mouseClick(follow, Qt::LeftButton);
+    QCOMPARE(plots->ViewFromNs(), lastNs - std::int64_t(10000000000));
+    MenuAction(view.window, QStringLiteral("&Whole Log"))->trigger();
+    QCOMPARE(plots->ViewFromNs(), LongLogStartNs);
+    QCOMPARE(plots->ViewToNs(), lastNs);
+
+    AnswerInput(QStringLiteral("2"));
+    MenuAction(view.window, QStringLiteral("&Keep…"))->trigger();
+    const std::int64_t keptNs = 120LL * 1000000000;
+    // Whole chunks go: what stays reaches back two minutes, and less than
+    // a chunk's time further.
+    const std::int64_t chunkNs = std::int64_t(scope::SeriesStore::ChunkPoints) * 10000000;
+    QVERIFY2(*store.OldestNs() <= lastNs - keptNs, qPrintable(QString::number(lastNs - *store.OldestNs())));
+    QVERIFY2(*store.OldestNs() > lastNs - keptNs - chunkNs, qPrintable(QString::number(lastNs - *store.OldestNs())));
+    QCOMPARE(store.Count(speed), std::size_t((lastNs - *store.OldestNs()) / 10000000 + 1));
+    QCOMPARE(*store.NewestNs(), lastNs);
+
+    AnswerInput(QStringLiteral("10"));
+    MenuAction(view.window, QStringLiteral("&Keep…"))->trigger();
+    QCOMPARE(BoxTexts(boxes), QString());
+}
+
+void TestScopeWindow::dbcFileOnTheCommandLine_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("lower case") << "line.dbc";
+    QTest::newRow("upper case") << "LINE.DBC";
+    QTest::newRow("mixed case") << "Line.Dbc";
+}
+
+// What a desktop passes, a DBC file with or without a log, is read as
+// corvane-scope's command line: the DBC decodes both channels, the log is
+// opened.
+void TestScopeWindow::dbcFileOnTheCommandLine()
+{
+    QFETCH(QString, name);
+    testsupport::BoxRecorder boxes;
+    const QByteArray dbc = testsupport::WriteFile(dir.path(), name, Dbc).toLocal8Bit();
+    const QByteArray log = testsupport::WriteFile(dir.path(), QStringLiteral("line.log"), GoodLog).toLocal8Bit();
+    QByteArray program = "corvane-scope";
+    {
+        char *argv[] = {program.data(), const_cast<char *>(dbc.constData()), nullptr};
+        scope::StartRequest request;
+        QVERIFY(!scope::ReadScopeCommandLine(2, argv, request));
+        QCOMPARE(request.dbc, QStringList{QString::fromLocal8Bit(dbc)});
+        QCOMPARE(request.log, QString());
+    }
+    char *argv[] = {program.data(), const_cast<char *>(dbc.constData()), const_cast<char *>(log.constData()), nullptr};
+    scope::StartRequest request;
+    QVERIFY(!scope::ReadScopeCommandLine(3, argv, request));
+    ScopeView view;
+    view.window.Start(request);
+    QTRY_VERIFY(!view.window.Loading());
+    QCOMPARE(BoxTexts(boxes), QString());
+    QCOMPARE(view.Row(view.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
+    QCOMPARE(view.Row(view.FindRow("can1", "0x123"))[2], QStringLiteral("Engine"));
 }
 
 void TestScopeWindow::badLogKeepsWhatWasShown()
