@@ -50,10 +50,16 @@ PlotRow::PlotRow(const SeriesStore &store, QWidget *parent)
             emit RangeChangedByMouse(range.lower, range.upper);
     });
     connect(plot, &QCustomPlot::mousePress, this, [this](QMouseEvent *event) { pressedAt = event->position().toPoint(); });
+    // The cursor follows the mouse over the plot (QCustomPlot tracks it);
+    // with a button held the mouse pans instead.
+    connect(plot, &QCustomPlot::mouseMove, this, [this](QMouseEvent *event) {
+        if (event->buttons() == Qt::NoButton)
+            emit Pointed(plot->xAxis->pixelToCoord(event->position().x()));
+    });
     connect(plot, &QCustomPlot::mouseRelease, this, [this](QMouseEvent *event) {
         const QPoint at = event->position().toPoint();
         if (event->button() == Qt::LeftButton && (at - pressedAt).manhattanLength() < 4)
-            emit Clicked(plot->xAxis->pixelToCoord(at.x()));
+            emit Pointed(plot->xAxis->pixelToCoord(at.x()));
     });
 
     legend->setAcceptDrops(true);

@@ -44,7 +44,8 @@ public:
 
 signals:
     void RangeChangedByMouse(double fromX, double toX);
-    void Clicked(double x);
+    // The mouse over the plot, or a click, at x.
+    void Pointed(double x);
     void SeriesDropped(int seriesId);
     void RemoveRequested(int seriesId);
 

@@ -74,7 +74,7 @@ int PlotStack::AddPlot()
     splitter->addWidget(row);
     rows.push_back(row);
     connect(row, &PlotRow::RangeChangedByMouse, this, &PlotStack::ViewChangedByMouse);
-    connect(row, &PlotRow::Clicked, this, &PlotStack::ClickedAt);
+    connect(row, &PlotRow::Pointed, this, &PlotStack::PointedAt);
     connect(row, &PlotRow::SeriesDropped, this, [this, row](int id) { Dropped(row, id); });
     connect(row, &PlotRow::RemoveRequested, this, [this, row](int id) {
         const int plot = int(std::find(rows.begin(), rows.end(), row) - rows.begin());
@@ -200,7 +200,7 @@ void PlotStack::ViewChangedByMouse(double fromX, double toX)
     Redraw();
 }
 
-void PlotStack::ClickedAt(double x)
+void PlotStack::PointedAt(double x)
 {
     SetCursor(TimeOf(x));
 }

@@ -21,9 +21,10 @@ class PlotRow;
 // Plots stacked under one time axis, drawing the signals of a SeriesStore.
 // The view follows the newest time over a window of seconds, or stands
 // still while paused (the store goes on filling); zooming (the wheel) or
-// panning (a drag) with the mouse pauses it until Follow. A click puts the
-// cursor, which every legend row reads its value at. Redraw() draws what is
-// in view, decimated to the plots' width: the window calls it from a timer.
+// panning (a drag) with the mouse pauses it until Follow. The cursor, which
+// every legend row reads its value at, follows the mouse over a plot, and a
+// click puts it there. Redraw() draws what is in view, decimated to the
+// plots' width: the window calls it from a timer.
 class PlotStack : public QWidget {
     Q_OBJECT
 
@@ -81,7 +82,7 @@ protected:
 
 private:
     void ViewChangedByMouse(double fromX, double toX);
-    void ClickedAt(double x);
+    void PointedAt(double x);
     void Dropped(PlotRow *row, int seriesId);
     void LabelPlots();
     std::int64_t OriginNs() const;

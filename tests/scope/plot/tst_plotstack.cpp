@@ -35,6 +35,8 @@ private slots:
     void yScalesToTheViewUnlessFixed();
     void cursorValuesReadThroughAccessibility();
     void clickPutsTheCursor();
+    void cursorFollowsTheMouse_data();
+    void cursorFollowsTheMouse();
     void aDroppedSignalJoinsThePlot();
     void deleteInTheLegendTakesTheSignalOff();
     void csvHoldsThePlottedSignals_data();
@@ -424,6 +426,36 @@ void PlotStackTest::clickPutsTheCursor()
     QVERIFY(!f.stack.Paused());
     QCOMPARE(AccessibleRows(f.Legend(1)).front(),
              QStringLiteral("can0 Engine.Speed: %1").arg(std::floor(x * 10)));
+}
+
+void PlotStackTest::cursorFollowsTheMouse_data()
+{
+    QTest::addColumn<QList<double>>("fractions"); // of the plot's width, moved to in turn
+    QTest::newRow("one move") << QList<double>{0.25};
+    QTest::newRow("right, then back left") << QList<double>{0.8, 0.3};
+}
+
+// Moved over the plot without a button, the mouse takes the cursor along,
+// and the legend reads the value where it is.
+void PlotStackTest::cursorFollowsTheMouse()
+{
+    QFETCH(QList<double>, fractions);
+    Fixture f;
+    const int speed = f.store.Add(Info(QStringLiteral("Speed")));
+    f.stack.AddSignal(f.stack.AddPlot(), speed);
+    for (int i = 0; i <= 100; ++i)
+        f.store.Append(speed, Start + i * Second / 10, i);
+    f.stack.Redraw();
+    QCustomPlot *plot = f.Plot(1);
+    for (const double fraction : fractions) {
+        const QPoint at(plot->axisRect()->left() + int(plot->axisRect()->width() * fraction), plot->axisRect()->center().y());
+        QTest::mouseMove(plot, at);
+        QVERIFY(f.stack.Cursor());
+        const double x = plot->xAxis->pixelToCoord(at.x());
+        QVERIFY2(std::abs(f.stack.X(*f.stack.Cursor()) - x) < 1e-6, qPrintable(QString::number(x)));
+        QCOMPARE(AccessibleRows(f.Legend(1)).front(), QStringLiteral("can0 Engine.Speed: %1").arg(std::floor(x * 10)));
+    }
+    QVERIFY(!f.stack.Paused());
 }
 
 void PlotStackTest::aDroppedSignalJoinsThePlot()
