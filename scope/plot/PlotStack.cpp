@@ -119,8 +119,16 @@ std::vector<int> PlotStack::SignalsOf(int plot) const
 void PlotStack::SetTimeWindow(double seconds)
 {
     windowSeconds = seconds;
-    const QSignalBlocker block(window);
-    window->setValue(seconds);
+    {
+        const QSignalBlocker block(window);
+        window->setValue(seconds);
+    }
+    // A view standing still (a log looked at whole, a pause) takes the new
+    // span too, ending where it ends; a following one takes it as it redraws.
+    if (paused) {
+        viewFromNs = viewToNs - std::int64_t(std::llround(seconds * 1e9));
+        Redraw();
+    }
 }
 
 double PlotStack::TimeWindow() const

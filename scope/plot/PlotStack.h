@@ -42,6 +42,7 @@ public:
     void RemoveSignal(int plot, int seriesId);
     std::vector<int> SignalsOf(int plot) const;
 
+    // The span followed; a paused view takes it at once, up to its end.
     void SetTimeWindow(double seconds);
     double TimeWindow() const;
     void SetPaused(bool paused);

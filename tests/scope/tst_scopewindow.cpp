@@ -713,8 +713,9 @@ void TestScopeWindow::viewActionsOfLivePlots()
 }
 
 // A log of six minutes is looked at whole once it is open, and again by
-// View > Whole Log after following; View > Keep of two minutes drops what
-// is older than that from the store.
+// View > Whole Log after following; Time Window narrows the still view to
+// its end; View > Keep of two minutes drops what is older than that from
+// the store.
 void TestScopeWindow::wholeLogAndKeep()
 {
     testsupport::BoxRecorder boxes;
@@ -742,6 +743,14 @@ void TestScopeWindow::wholeLogAndKeep()
     MenuAction(view.window, QStringLiteral("&Whole Log"))->trigger();
     QCOMPARE(plots->ViewFromNs(), LongLogStartNs);
     QCOMPARE(plots->ViewToNs(), lastNs);
+    // The log's view stands still, and takes a new Time Window up to its end.
+    AnswerInput(QStringLiteral("30"));
+    MenuAction(view.window, QStringLiteral("Time &Window…"))->trigger();
+    QVERIFY(plots->Paused());
+    QCOMPARE(plots->ViewFromNs(), lastNs - std::int64_t(30000000000));
+    QCOMPARE(plots->ViewToNs(), lastNs);
+    MenuAction(view.window, QStringLiteral("&Whole Log"))->trigger();
+    QCOMPARE(plots->ViewFromNs(), LongLogStartNs);
 
     AnswerInput(QStringLiteral("2"));
     MenuAction(view.window, QStringLiteral("&Keep…"))->trigger();
