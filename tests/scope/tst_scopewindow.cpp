@@ -159,6 +159,7 @@ private slots:
     void logSignalTickedIsReadAgain();
     void draggedSignalGoesWhereDropped();
     void commandLineAndRecentDbc();
+    void droppedFilesOpen_data();
     void droppedFilesOpen();
     void exportedCsvIsWhatDecodeWrites();
     void exportedPngShowsThePlottedLine();
@@ -507,13 +508,21 @@ void TestScopeWindow::commandLineAndRecentDbc()
     QCOMPARE(later.Row(later.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
 }
 
-// A DBC file and a log dropped onto the window together: the DBC serves
-// both channels, the log is opened.
+// A DBC file (its name's ending in any case) and a log dropped onto the
+// window together: the DBC serves both channels, the log is opened.
+void TestScopeWindow::droppedFilesOpen_data()
+{
+    QTest::addColumn<QString>("dbcName");
+    QTest::newRow("lower case") << "dropped.dbc";
+    QTest::newRow("upper case") << "DROPPED.DBC";
+}
+
 void TestScopeWindow::droppedFilesOpen()
 {
+    QFETCH(QString, dbcName);
     ScopeView view;
     QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(testsupport::WriteFile(dir.path(), QStringLiteral("dropped.dbc"), Dbc)),
+    files.setUrls({QUrl::fromLocalFile(testsupport::WriteFile(dir.path(), dbcName, Dbc)),
                    QUrl::fromLocalFile(testsupport::WriteFile(dir.path(), QStringLiteral("dropped.log"), GoodLog))});
     const QPoint at(view.window.width() / 2, view.window.height() / 2);
     QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
