@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QLineEdit>
 #include <QProcess>
@@ -32,6 +33,9 @@
 #include <QTreeView>
 #include <QUdpSocket>
 #include <qcustomplot.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using testsupport::ScopeView;
 
@@ -91,13 +95,18 @@ QAction *MenuAction(const scope::ScopeWindow &window, const QString &text)
 }
 
 // The next file dialog is answered with path, as a user types it and
-// presses Save.
-void AnswerFileDialog(const QString &path)
+// presses Save, and Yes to its question whether to replace the file there.
+void AnswerFileDialog(const QString &path, bool replace = false)
 {
-    QTimer::singleShot(0, [path] {
+    QTimer::singleShot(0, [path, replace] {
         QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         dialog->selectFile(path);
+        if (replace)
+            QTimer::singleShot(0, [] {
+                QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+                qobject_cast<QMessageBox *>(QApplication::activeModalWidget())->button(QMessageBox::Yes)->click();
+            });
         static_cast<QDialog *>(dialog)->accept();
     });
 }
@@ -623,20 +632,25 @@ void TestScopeWindow::exportedPngShowsThePlottedLine()
 
 void TestScopeWindow::failedPngExportIsNamed_data()
 {
-    QTest::addColumn<QString>("under"); // made in the test's folder, or not
-    QTest::addColumn<bool>("regularFile");
-    QTest::newRow("missing folder") << "missing" << false;
-    QTest::newRow("under a regular file") << "plain.txt" << true;
+    QTest::addColumn<QString>("name"); // in the test's folder
+    QTest::addColumn<QString>("before"); // a file made first, if any
+    QTest::addColumn<bool>("sizeLimit"); // the export runs under a file size limit
+    QTest::newRow("missing folder") << "missing/plots.png" << QString() << false;
+    QTest::newRow("under a regular file") << "plain.txt/plots.png" << "plain.txt" << false;
+    QTest::newRow("old picture past the size limit") << "old.png" << "old.png" << true;
 }
 
 // A PNG that cannot be written is named in the error box, and no file is
-// left where it was to go.
+// left where it was to go, nor a cut-off one; an old one stays as it was.
 void TestScopeWindow::failedPngExportIsNamed()
 {
-    QFETCH(QString, under);
-    QFETCH(bool, regularFile);
-    if (regularFile)
-        QVERIFY(!testsupport::WriteFile(dir.path(), under, "not a folder\n").isEmpty());
+    QFETCH(QString, name);
+    QFETCH(QString, before);
+    QFETCH(bool, sizeLimit);
+    QTemporaryDir folder;
+    const QByteArray old = "an old picture\n";
+    if (!before.isEmpty())
+        QVERIFY(!testsupport::WriteFile(folder.path(), before, old).isEmpty());
     testsupport::BoxRecorder boxes;
     ScopeView view;
     view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("badpng.dbc"), Dbc));
@@ -644,12 +658,31 @@ void TestScopeWindow::failedPngExportIsNamed()
     QTRY_VERIFY(!view.window.Loading());
     view.Tick(view.FindRow("can0", "0x123"), 0);
     QTRY_VERIFY(!view.window.Loading());
-    const QString path = QDir(dir.path()).filePath(under + QStringLiteral("/plots.png"));
-    AnswerFileDialog(path);
-    MenuAction(view.window, QStringLiteral("Plots as &PNG…"))->trigger();
+    const QString path = QDir(folder.path()).filePath(name);
+    AnswerFileDialog(path, before == name);
+    QAction *png = MenuAction(view.window, QStringLiteral("Plots as &PNG…"));
+    rlimit limit{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &limit) == 0);
+    if (sizeLimit) {
+        // A write past it fails with EFBIG, as one on a full disk does.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = limit;
+        lowered.rlim_cur = 1024;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &lowered) == 0);
+    }
+    png->trigger();
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
     QCOMPARE(boxes.boxes.size(), 1);
     QVERIFY2(boxes.boxes[0].text.contains(path), qPrintable(boxes.boxes[0].text));
-    QVERIFY(!QFileInfo::exists(path));
+    if (before == name) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+    } else {
+        QVERIFY(!QFileInfo::exists(path));
+    }
+    QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(left, before.isEmpty() ? QStringList() : QStringList{before});
 }
 
 // View > Pause Plots holds the view while points go on arriving, and
