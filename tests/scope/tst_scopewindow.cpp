@@ -699,17 +699,17 @@ void TestScopeWindow::viewActionsOfLivePlots()
     view.ConnectTo(gateway.DevicePort(), hostPort);
     QVERIFY(view.window.Connected());
     QUdpSocket node;
-    const auto send = [&](int speed) {
-        node.writeDatagram(gatewaytest::Record(0, 0, 0x123, QByteArray::fromHex(QByteArray::number(speed, 16).rightJustified(4, '0') + "000000")),
-                           QHostAddress::LocalHost, gateway.DevicePort());
+    const auto send = [&](const char *hex) {
+        node.writeDatagram(gatewaytest::Record(0, 0, 0x123, QByteArray::fromHex(hex)), QHostAddress::LocalHost,
+                           gateway.DevicePort());
     };
-    send(0);
+    send("00000000");
     QTRY_COMPARE(view.RowCount(), 1);
     view.Tick(0, 0);
     const int speed = view.window.SeriesOfRow(0, 0);
     QVERIFY(speed > 0);
     const scope::SeriesStore &store = view.window.Series();
-    send(0x10);
+    send("64000000");
     QTRY_COMPARE(store.Count(speed), std::size_t(1));
     scope::PlotStack *plots = view.window.Plots();
 
@@ -723,7 +723,7 @@ void TestScopeWindow::viewActionsOfLivePlots()
     const std::int64_t pausedTo = plots->ViewToNs();
     QCOMPARE(pausedTo, *store.NewestNs());
     QTest::qWait(5);
-    send(0x20);
+    send("C8000000");
     QTRY_COMPARE(store.Count(speed), std::size_t(2));
     QVERIFY(*store.NewestNs() > pausedTo);
     plots->Redraw();
