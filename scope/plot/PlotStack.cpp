@@ -25,8 +25,12 @@ namespace scope {
 PlotStack::PlotStack(const SeriesStore &store, QWidget *parent)
     : QWidget(parent), store(store), pause(new QPushButton(tr("Pause"), this)),
       follow(new QPushButton(tr("Follow"), this)), window(new QDoubleSpinBox(this)), timeBase(new QComboBox(this)),
-      splitter(new QSplitter(Qt::Vertical, this))
+      splitter(new QSplitter(Qt::Vertical, this)),
+      emptyHint(new QLabel(tr("Tick a signal in the tree, or drag it here, to plot it."), this))
 {
+    emptyHint->setObjectName(QStringLiteral("EmptyHint"));
+    emptyHint->setAlignment(Qt::AlignCenter);
+    emptyHint->setEnabled(false);
     pause->setCheckable(true);
     pause->setAccessibleName(tr("Pause the plots"));
     follow->setAccessibleName(tr("Follow the newest time"));
@@ -64,6 +68,8 @@ PlotStack::PlotStack(const SeriesStore &store, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(splitter, 1);
+    layout->addWidget(emptyHint, 1);
+    splitter->hide();
 }
 
 PlotStack::~PlotStack() = default;
@@ -240,6 +246,8 @@ void PlotStack::dropEvent(QDropEvent *event)
 
 void PlotStack::LabelPlots()
 {
+    splitter->setVisible(!rows.empty());
+    emptyHint->setVisible(rows.empty());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i]->SetNumber(int(i) + 1);
         rows[i]->SetTimeAxis(base == TimeBase::Absolute, i + 1 == rows.size());

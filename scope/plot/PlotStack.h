@@ -12,6 +12,7 @@
 class QComboBox;
 class QDoubleSpinBox;
 class QPushButton;
+class QLabel;
 class QSplitter;
 
 namespace scope {
@@ -95,6 +96,7 @@ private:
     QDoubleSpinBox *window;
     QComboBox *timeBase;
     QSplitter *splitter;
+    QLabel *emptyHint; // what to do, while there is no plot
     std::vector<PlotRow *> rows;
 
     bool paused = false;

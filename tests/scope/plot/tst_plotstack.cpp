@@ -5,6 +5,7 @@
 #include "SignalMime.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -23,6 +24,7 @@ class PlotStackTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void anEmptyStackSaysHowToPlot();
     void drawsTheStoredPoints();
     void stepsHoldAndLinesJoin_data();
     void stepsHoldAndLinesJoin();
@@ -128,6 +130,22 @@ void Mouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButtons butto
 }
 
 } // namespace
+
+// Without a plot the stack shows what to do in place of an empty area;
+// the first plot takes its place and the last one gone brings it back.
+void PlotStackTest::anEmptyStackSaysHowToPlot()
+{
+    Fixture f;
+    const auto *hint = f.stack.findChild<QLabel *>(QStringLiteral("EmptyHint"));
+    QVERIFY(hint);
+    QVERIFY(hint->isVisible());
+    QVERIFY(hint->text().contains(QStringLiteral("Tick a signal")));
+    const int plot = f.stack.AddPlot();
+    QVERIFY(!hint->isVisible());
+    QVERIFY(f.Plot(1) && f.Plot(1)->isVisible());
+    f.stack.RemovePlot(plot);
+    QVERIFY(hint->isVisible());
+}
 
 void PlotStackTest::drawsTheStoredPoints()
 {
