@@ -50,6 +50,25 @@ std::uint64_t LinesIn(const QString &path)
 // signals).
 enum class DumpOutput { LogFile, Plain, Decoded };
 
+// Starts dump, offers the load once it holds the port, and counts the lines
+// of its log once they stop growing.
+template <class Load>
+Trial RunDump(QProcess &dump, const QStringList &arguments, std::uint16_t port, const QString &path, Load &blaster,
+              double datagramsPerSecond, milliseconds duration)
+{
+    dump.start(CliProgram(), arguments);
+    QElapsedTimer waited;
+    waited.start();
+    while (!testsupport::PortBound(port) && waited.elapsed() < 10000)
+        RunEvents(5);
+    blaster.Start(port, datagramsPerSecond, duration);
+    blaster.Wait();
+    RunEventsUntilQuiet([&] { return QFileInfo(path).size(); });
+    ::kill(pid_t(dump.processId()), SIGTERM);
+    dump.waitForFinished(30000);
+    return {blaster.RecordsSent(), LinesIn(path), double(blaster.RecordsSent()) / blaster.SecondsTaken()};
+}
+
 Trial DumpTrialTo(DumpOutput to, int records, double datagramsPerSecond, milliseconds duration)
 {
     Blaster blaster(records);
@@ -73,17 +92,7 @@ Trial DumpTrialTo(DumpOutput to, int records, double datagramsPerSecond, millise
         file.close();
         arguments << QStringLiteral("--dbc") << dbc;
     }
-    dump.start(CliProgram(), arguments);
-    QElapsedTimer waited;
-    waited.start();
-    while (!testsupport::PortBound(port) && waited.elapsed() < 10000)
-        RunEvents(5);
-    blaster.Start(port, datagramsPerSecond, duration);
-    blaster.Wait();
-    RunEventsUntilQuiet([&] { return QFileInfo(path).size(); });
-    ::kill(pid_t(dump.processId()), SIGTERM);
-    dump.waitForFinished(30000);
-    return {blaster.RecordsSent(), LinesIn(path), double(blaster.RecordsSent()) / blaster.SecondsTaken()};
+    return RunDump(dump, arguments, port, path, blaster, datagramsPerSecond, duration);
 }
 
 Trial DumpTrial(int records, double datagramsPerSecond, milliseconds duration)
@@ -125,17 +134,8 @@ Trial GatewaysDumpTrial(int, double datagramsPerSecond, milliseconds duration)
     const QString path = directory.filePath(QStringLiteral("gateways.log"));
     const std::uint16_t port = FreePort();
     QProcess dump;
-    dump.start(CliProgram(), QStringList{"dump", "-f", path, "-P", QString::number(port)} + blaster.ChannelNames());
-    QElapsedTimer waited;
-    waited.start();
-    while (!testsupport::PortBound(port) && waited.elapsed() < 10000)
-        RunEvents(5);
-    blaster.Start(port, datagramsPerSecond, duration);
-    blaster.Wait();
-    RunEventsUntilQuiet([&] { return QFileInfo(path).size(); });
-    ::kill(pid_t(dump.processId()), SIGTERM);
-    dump.waitForFinished(30000);
-    return {blaster.RecordsSent(), LinesIn(path), double(blaster.RecordsSent()) / blaster.SecondsTaken()};
+    return RunDump(dump, QStringList{"dump", "-f", path, "-P", QString::number(port)} + blaster.ChannelNames(), port,
+                   path, blaster, datagramsPerSecond, duration);
 }
 
 // The same load into a bare recvmmsg loop that writes the same lines.
