@@ -221,7 +221,7 @@ void TestCliDump::channelNames()
     Put(putOn, "01000001241100000000000000");
     Put(putOn, "01000001231100000000000000");
     const clitest::CliResult result = dump.Finish();
-    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.errors));
     const QStringList written = Lines(result.output);
     QCOMPARE(written.size(), 1);
     QVERIFY2(written[0].endsWith(QLatin1Char(' ') + line), qPrintable(written[0]));
