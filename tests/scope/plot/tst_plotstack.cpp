@@ -75,6 +75,17 @@ struct Fixture {
         stack.show();
         stack.SetTimeBase(scope::PlotStack::TimeBase::SinceStart, Start);
     }
+    // Speed on a plot of its own, 0, 1, ..., last every 0.1 s from Start,
+    // drawn; its series.
+    int PlotRamp(int last)
+    {
+        const int speed = store.Add(Info(QStringLiteral("Speed")));
+        stack.AddSignal(stack.AddPlot(), speed);
+        for (int i = 0; i <= last; ++i)
+            store.Append(speed, Start + i * Second / 10, i);
+        stack.Redraw();
+        return speed;
+    }
     QCustomPlot *Plot(int number) const { return Named<QCustomPlot>(QStringLiteral("Plot %1").arg(number)); }
     QListWidget *Legend(int number) const { return Named<QListWidget>(QStringLiteral("Legend of plot %1").arg(number)); }
     template <typename T> T *Named(const QString &name) const
@@ -323,11 +334,7 @@ void PlotStackTest::pauseKeepsStoringAndFreezesTheView()
 void PlotStackTest::wheelZoomsAndPausesUntilFollow()
 {
     Fixture f;
-    const int speed = f.store.Add(Info(QStringLiteral("Speed")));
-    f.stack.AddSignal(f.stack.AddPlot(), speed);
-    for (int i = 0; i <= 200; ++i)
-        f.store.Append(speed, Start + i * Second / 10, i);
-    f.stack.Redraw();
+    const int speed = f.PlotRamp(200);
     QCustomPlot *plot = f.Plot(1);
     const QPoint middle = plot->axisRect()->rect().center();
     Wheel(plot, middle, 120);
@@ -428,11 +435,7 @@ void PlotStackTest::cursorValuesReadThroughAccessibility()
 void PlotStackTest::clickPutsTheCursor()
 {
     Fixture f;
-    const int speed = f.store.Add(Info(QStringLiteral("Speed")));
-    f.stack.AddSignal(f.stack.AddPlot(), speed);
-    for (int i = 0; i <= 100; ++i)
-        f.store.Append(speed, Start + i * Second / 10, i);
-    f.stack.Redraw();
+    f.PlotRamp(100);
     QCustomPlot *plot = f.Plot(1);
     const QPoint at(plot->axisRect()->left() + plot->axisRect()->width() / 4, plot->axisRect()->center().y());
     QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, at);
@@ -459,11 +462,7 @@ void PlotStackTest::cursorFollowsTheMouse()
 {
     QFETCH(QList<double>, fractions);
     Fixture f;
-    const int speed = f.store.Add(Info(QStringLiteral("Speed")));
-    f.stack.AddSignal(f.stack.AddPlot(), speed);
-    for (int i = 0; i <= 100; ++i)
-        f.store.Append(speed, Start + i * Second / 10, i);
-    f.stack.Redraw();
+    f.PlotRamp(100);
     QCustomPlot *plot = f.Plot(1);
     for (const double fraction : fractions) {
         const QPoint at(plot->axisRect()->left() + int(plot->axisRect()->width() * fraction), plot->axisRect()->center().y());
