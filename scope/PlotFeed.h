@@ -43,20 +43,16 @@ void PlotFeed::Feed(Sink &sink, std::size_t row, std::int64_t timeNs, const Mess
 {
     if (row >= byRow.size() || !state.message)
         return;
+    // The table has just set each signal's state from decoded: read it by
+    // the signal's index rather than search decoded for every plotted one.
     for (const auto &[signal, series] : byRow[row]) {
-        const dbc::Signal *wanted = &state.message->signalList[std::size_t(signal)];
-        bool appended = false;
-        for (const dbc::DecodedSignal &value : decoded)
-            if (value.signal == wanted) {
-                if (value.present)
-                    sink.Append(series, timeNs, value.value.AsDouble());
-                else
-                    sink.AppendMissing(series, timeNs);
-                appended = true;
-                break;
-            }
-        if (!appended)
+        const SignalState &now = state.signalStates[std::size_t(signal)];
+        if (decoded.empty() || !now.inLatest)
             sink.AppendGap(series, timeNs);
+        else if (!now.present)
+            sink.AppendMissing(series, timeNs);
+        else
+            sink.Append(series, timeNs, now.value.AsDouble());
     }
 }
 
