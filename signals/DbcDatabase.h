@@ -24,6 +24,10 @@ struct MuxRange {
 
 struct Signal {
     std::string name;
+    // The name as the file writes it where a long name replaces it (names
+    // of over 32 characters stand in the file as 32-character stand-ins);
+    // empty otherwise. Still accepted where a person types a name.
+    std::string shortName;
     int startBit = 0;
     int length = 1;
     ByteOrder order = ByteOrder::LittleEndian;
@@ -71,7 +75,11 @@ enum class FrameFormat { Standard, Extended, J1939 };
 struct Message {
     std::uint32_t id = 0; // 11 or 29 bits, without the file's bit 31
     FrameFormat format = FrameFormat::Standard;
+    // A CAN FD frame (VFrameFormat StandardCAN_FD or ExtendedCAN_FD): up to
+    // 64 bytes, which the gateway's buses do not carry.
+    bool fd = false;
     std::string name;
+    std::string shortName; // as Signal::shortName
     int size = 8;
     std::vector<std::string> transmitters; // BO_'s node, then BO_TX_BU_'s
     std::vector<Signal> signalList;
