@@ -122,10 +122,9 @@ std::string DescribeText(const std::string &path, const dbc::ReadResult &read)
             }
         }
     }
-    if (!read.diagnostics.empty())
-        out += "\n";
-    for (const dbc::Diagnostic &diagnostic : read.diagnostics)
-        out += dbc::FormatDiagnostic(path, diagnostic) + "\n";
+    out += "\n";
+    for (const std::string &line : dbc::DiagnosticLines(path, read))
+        out += line + "\n";
     return out;
 }
 
@@ -183,7 +182,9 @@ std::string DescribeJson(const std::string &path, const dbc::ReadResult &read)
     const QJsonObject document{{"file", Q(path)},
                                {"encoding", read.fromWindows1252 ? "windows-1252" : "utf-8"},
                                {"messages", messages},
-                               {"diagnostics", diagnostics}};
+                               {"diagnostics", diagnostics},
+                               {"warnings", read.warnings},
+                               {"errors", read.errors}};
     return QJsonDocument(document).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }
 

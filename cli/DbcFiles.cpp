@@ -1,57 +1,74 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DbcFiles.h"
 
-#include "DbcReader.h"
+#include "CommandLine.h"
 #include "Errors.h"
 #include "Messages.h"
 
-#include <QFile>
-
 namespace cli {
+namespace {
 
-QByteArray ReadFileBytes(const QString &path)
+void PrintLines(const QString &who, const std::vector<std::string> &lines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RunError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw RunError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    return bytes;
+    for (const std::string &line : lines)
+        PrintDiagnostic(who, QString::fromStdString(line));
 }
 
-std::unique_ptr<dbc::Database> ReadDbcFile(const QString &path, const QString &who)
+// A refused file's reasons go to standard error line by line, as its
+// warnings do; the error that ends the command is the last of them.
+[[noreturn]] void Fail(const QString &who, const dbc::LoadError &error)
 {
-    const QByteArray bytes = ReadFileBytes(path);
-    dbc::ReadResult read = dbc::ReadDbc(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    int errors = 0;
-    for (const dbc::Diagnostic &diagnostic : read.diagnostics) {
-        PrintDiagnostic(who, QString::fromStdString(dbc::FormatDiagnostic(path.toStdString(), diagnostic)));
-        errors += diagnostic.severity == dbc::Diagnostic::Error;
+    const QStringList lines = QString::fromStdString(error.what()).split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        PrintDiagnostic(who, lines[i]);
+    if (error.usage)
+        throw UsageError(QStringLiteral("--dbc: ") + lines.back());
+    throw RunError(lines.back());
+}
+
+} // namespace
+
+void AddStrictDbcFlag(platform::CommandLine &line)
+{
+    line.AddFlag({QStringLiteral("strict-dbc")},
+                 QStringLiteral("refuse a DBC file that holds any warning (overlapping signals, signals\n"
+                                "past their frame, identifiers out of range), as strict readers do"));
+}
+
+dbc::LoadPolicy DbcPolicy(const platform::CommandLine &line)
+{
+    dbc::LoadPolicy policy;
+    policy.strict = line.IsSet(QStringLiteral("strict-dbc"));
+    return policy;
+}
+
+std::unique_ptr<dbc::Database> LoadDbcFile(const QString &path, const QString &who, const dbc::LoadPolicy &policy)
+{
+    try {
+        dbc::ReadResult read = dbc::LoadDbc(path.toStdString(), policy);
+        PrintLines(who, dbc::DiagnosticLines(path.toStdString(), read));
+        return std::make_unique<dbc::Database>(std::move(read.database));
+    } catch (const dbc::LoadError &error) {
+        Fail(who, error);
     }
-    if (errors > 0)
-        throw RunError(QStringLiteral("%1 holds %2 %3; 'corvane-cli dbc %1' shows what was read")
-                           .arg(path)
-                           .arg(errors)
-                           .arg(errors == 1 ? "error" : "errors"));
-    return std::make_unique<dbc::Database>(std::move(read.database));
 }
 
-DbcFiles DbcFiles::Load(const QStringList &arguments, const QString &who)
+DbcFiles DbcFiles::Load(const QStringList &arguments, const QString &who, const dbc::LoadPolicy &policy,
+                        const ChannelResolver &resolve)
 {
     DbcFiles loaded;
     for (const QString &argument : arguments) {
-        dbc::ChannelFile file = dbc::SplitChannelFile(argument.toStdString());
-        if (const dbc::ChannelDatabases::Entry *other = loaded.files.Exactly(file.channel)) {
-            const QString path = QString::fromStdString(file.path);
-            const QString otherPath = QString::fromStdString(other->path);
-            throw UsageError(file.channel.empty()
-                                 ? QStringLiteral("--dbc: two files for every channel (%1 and %2)").arg(otherPath, path)
-                                 : QStringLiteral("--dbc: two files for %1 (%2 and %3)")
-                                       .arg(QString::fromStdString(file.channel), otherPath, path));
+        std::string text = argument.toStdString();
+        if (resolve) {
+            const dbc::ChannelFile file = dbc::SplitChannelFile(text);
+            if (!file.channel.empty())
+                text = resolve(file.channel) + "=" + file.path;
         }
-        std::unique_ptr<dbc::Database> database = ReadDbcFile(QString::fromStdString(file.path), who);
-        loaded.files.Set(std::move(file.channel), std::move(file.path), std::move(*database));
+        try {
+            PrintLines(who, loaded.files.Load(text, policy).warnings);
+        } catch (const dbc::LoadError &error) {
+            Fail(who, error);
+        }
     }
     return loaded;
 }
@@ -69,7 +86,15 @@ const dbc::Message &DbcFiles::Message(std::string_view channel, const std::strin
         throw UsageError(QStringLiteral("no --dbc file serves %1").arg(QString::fromUtf8(channel.data(), qsizetype(channel.size()))));
     if (const dbc::Message *message = file->database->Find(name))
         return *message;
-    throw RunError(QStringLiteral("%1 has no message %2").arg(QString::fromStdString(file->path), QString::fromStdString(name)));
+    throw UsageError(QStringLiteral("%1 has no message %2").arg(QString::fromStdString(file->path), QString::fromStdString(name)));
+}
+
+std::vector<std::string> DbcFiles::Channels() const
+{
+    std::vector<std::string> channels;
+    for (const auto &entry : files.Entries())
+        channels.push_back(entry->channel);
+    return channels;
 }
 
 } // namespace cli

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandLine.h"
 #include "Commands.h"
-#include "DbcFiles.h"
+#include "DbcChannels.h"
 #include "DecodeLog.h"
 #include "Errors.h"
+#include "Messages.h"
 
 namespace cli {
 
@@ -21,7 +22,9 @@ int RunDecode(const QStringList &arguments)
     line.AddValue({QStringLiteral("dbc")}, QStringLiteral("[CHANNEL=]FILE"),
                   QStringLiteral("the DBC file for the log's interface CHANNEL (can0), or without "
                                  "CHANNEL= for every interface that has none of its own; once per "
-                                 "channel:\n--dbc can0=powertrain.dbc --dbc can1=body.dbc"));
+                                 "channel:\n--dbc can0=powertrain.dbc --dbc can1=body.dbc; "
+                                 "ADDRESS/canN for the interface dump names so (g0.111c0)"));
+    AddStrictDbcFlag(line);
     line.AddFlag({QStringLiteral("csv")},
                  QStringLiteral("CSV (RFC 4180, UTF-8) instead: a header row, then one row per "
                                 "signal:\ntime,channel,identifier,message,signal,value,unit,label"));
@@ -39,8 +42,12 @@ int RunDecode(const QStringList &arguments)
     const SignalOutput output = line.IsSet(QStringLiteral("csv"))    ? SignalOutput::Csv
                                 : line.IsSet(QStringLiteral("json")) ? SignalOutput::Json
                                                                       : SignalOutput::Text;
-    const DbcFiles files = DbcFiles::Load(line.Values(QStringLiteral("dbc")), line.Program());
-    DecodeLog(positional.value(0, QStringLiteral("-")), files, output);
+    const DbcFiles files =
+        DbcFiles::Load(line.Values(QStringLiteral("dbc")), line.Program(), DbcPolicy(line), LogDbcChannels());
+    const DecodedLog decoded = DecodeLog(positional.value(0, QStringLiteral("-")), files, output);
+    const QString unmatched = UnmatchedChannels(files, decoded.interfaces);
+    if (!unmatched.isEmpty())
+        PrintDiagnostic(line.Program(), QStringLiteral("warning: ") + unmatched);
     return 0;
 }
 

@@ -32,7 +32,7 @@ public:
 
 } // namespace
 
-long long DecodeLog(const QString &path, const DbcFiles &files, SignalOutput output)
+DecodedLog DecodeLog(const QString &path, const DbcFiles &files, SignalOutput output)
 {
     protocol::candump::LogReader log(path);
     const bool fromStandardInput = path == QLatin1String("-");
@@ -40,7 +40,8 @@ long long DecodeLog(const QString &path, const DbcFiles &files, SignalOutput out
     if (output == SignalOutput::Csv)
         out.text += CsvHeader;
     std::vector<dbc::DecodedSignal> signalValues;
-    long long frames = 0;
+    DecodedLog summary;
+    std::string lastInterface;
     protocol::candump::LogLine logLine;
     for (;;) {
         try {
@@ -52,7 +53,12 @@ long long DecodeLog(const QString &path, const DbcFiles &files, SignalOutput out
             throw;
         }
         const std::string_view line = log.Text();
-        ++frames;
+        ++summary.frames;
+        // Logs keep to a few interfaces, mostly one after another.
+        if (logLine.interface != lastInterface) {
+            lastInterface = logLine.interface;
+            summary.interfaces.insert(lastInterface);
+        }
         const dbc::FrameDecoder *decoder = files.For(logLine.interface);
         const dbc::Message *message = decoder && !logLine.frame.remote
                                           ? decoder->Find(logLine.frame.id, logLine.frame.extended)
@@ -74,7 +80,7 @@ long long DecodeLog(const QString &path, const DbcFiles &files, SignalOutput out
             out.FlushIfFull();
     }
     out.Flush();
-    return frames;
+    return summary;
 }
 
 } // namespace cli

@@ -4,6 +4,8 @@
 #include "DbcFiles.h"
 
 #include <QString>
+#include <set>
+#include <string>
 
 namespace cli {
 
@@ -14,7 +16,11 @@ enum class SignalOutput { Text, Csv, Json };
 // decoded to standard output as it comes. Lines that do not start with '('
 // are comments, as canplayer takes them; a line that does and is no log
 // line is a protocol::candump::LogError "FILE:LINE: reason"; output that does
-// not arrive is a RunError naming standard output. Returns the number of frames read.
-long long DecodeLog(const QString &path, const DbcFiles &files, SignalOutput output);
+// not arrive is a RunError naming standard output.
+struct DecodedLog {
+    long long frames = 0;
+    std::set<std::string> interfaces; // that the log's frames were on
+};
+DecodedLog DecodeLog(const QString &path, const DbcFiles &files, SignalOutput output);
 
 } // namespace cli

@@ -3,6 +3,7 @@
 
 #include "AddressText.h"
 #include "CommandLine.h"
+#include "DbcChannels.h"
 #include "DumpChannels.h"
 #include "DumpWriter.h"
 #include "Errors.h"
@@ -239,7 +240,9 @@ int RunDump(const QStringList &arguments)
     line.AddValue({QStringLiteral("dbc")}, QStringLiteral("[CHANNEL=]FILE"),
                   QStringLiteral("decode the frames on the screen by the DBC file, as decode does, "
                                  "for CHANNEL (can0) or every channel; once per channel; a log "
-                                 "written with -l or -f stays plain candump"));
+                                 "written with -l or -f stays plain candump; CHANNEL is a name "
+                                 "of the lines or ADDRESS/canN"));
+    AddStrictDbcFlag(line);
     if (!line.ParseToRun(arguments))
         return 0;
     const DumpChannels channels = ReadDumpChannels(
@@ -250,7 +253,8 @@ int RunDump(const QStringList &arguments)
     const long long quietMs = line.Number(QStringLiteral("T"), 1, 1000000000).value_or(0);
     const Rotation rotation = ReadRotation(line);
 
-    const DbcFiles decoding = DbcFiles::Load(line.Values(QStringLiteral("dbc")), Who);
+    const DbcFiles decoding =
+        DbcFiles::Load(line.Values(QStringLiteral("dbc")), Who, DbcPolicy(line), DumpDbcChannels(channels));
     const Descriptor signalFd(SignalDescriptor());
     const Descriptor done(::eventfd(0, EFD_CLOEXEC));
     const std::shared_ptr<platform::UdpSocket> socket = OpenReceiveSocket(hostPort);

@@ -154,7 +154,7 @@ void Make(const platform::CommandLine &line, const QStringList &words)
     if (byDbc)
         Refuse(line, {QStringLiteral("ext")}, QStringLiteral("does not go with --dbc: the messages say"));
     const std::unique_ptr<dbc::Database> database =
-        byDbc ? ReadDbcFile(line.Value(QStringLiteral("dbc")), line.Program()) : nullptr;
+        byDbc ? LoadDbcFile(line.Value(QStringLiteral("dbc")), line.Program(), DbcPolicy(line)) : nullptr;
     std::vector<filter::IdRange> ranges;
     QStringList channels;
     QStringList messageNames;
@@ -229,6 +229,7 @@ int RunFilter(const QStringList &arguments)
     line.AddFlag({QStringLiteral("apply")}, QStringLiteral("make: write the setting of --mode to the channel"));
     line.AddValue({QStringLiteral("dbc")}, QStringLiteral("FILE"),
                   QStringLiteral("make: the words are names of messages of the DBC file FILE"));
+    AddStrictDbcFlag(line);
     AddGatewayOptions(line, GatewayUse::Settings, true);
     AddConfigOptions(line);
     if (!line.ParseToRun(arguments))
@@ -237,7 +238,8 @@ int RunFilter(const QStringList &arguments)
     const QStringList positional = line.Positional();
     const QString action = positional.value(0);
     if (action != QLatin1String("make"))
-        Refuse(line, {QStringLiteral("ext"), QStringLiteral("apply"), QStringLiteral("dbc")}, QStringLiteral("goes with make"));
+        Refuse(line, {QStringLiteral("ext"), QStringLiteral("apply"), QStringLiteral("dbc"), QStringLiteral("strict-dbc")},
+               QStringLiteral("goes with make"));
     if (action == QLatin1String("explain"))
         Explain(line, positional.mid(1));
     else if (action == QLatin1String("make"))

@@ -117,6 +117,7 @@ int RunSend(const QStringList &arguments)
                                  "SIGNAL=VALUE (a number or a value-table name): CHANNEL MESSAGE "
                                  "[SIGNAL=VALUE...]; signals not given take their start value or 0; "
                                  "with -n and no -i, the message's cycle time is the interval"));
+    AddStrictDbcFlag(line);
     if (!line.ParseToRun(arguments))
         return 0;
     const platform::ChannelNameRules rules = ChannelRules(line, GatewayUse::Traffic, false);
@@ -132,7 +133,7 @@ int RunSend(const QStringList &arguments)
     const int channel = named.channel;
     std::vector<protocol::TCanFrame> frames;
     if (byDbc) {
-        const DbcFiles files = DbcFiles::Load({line.Value(QStringLiteral("dbc"))}, line.Program());
+        const DbcFiles files = DbcFiles::Load({line.Value(QStringLiteral("dbc"))}, line.Program(), DbcPolicy(line));
         const dbc::Message &message = files.Message(platform::ChannelName(channel), positional[1].toStdString());
         frames.push_back(EncodeArguments(message, positional.mid(2)));
         if (line.IsSet(QStringLiteral("count")) && !line.IsSet(QStringLiteral("interval")))

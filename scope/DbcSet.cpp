@@ -1,45 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DbcSet.h"
 
-#include "DbcReader.h"
-
-#include <QFile>
-
 namespace scope {
-namespace {
 
-// The first few errors tell what is wrong; a box of a hundred tells no more.
-constexpr int ErrorsShown = 5;
-
-} // namespace
+DbcSet::DbcSet(bool strict)
+{
+    policy.strict = strict;
+    policy.replaceSameChannel = true;
+}
 
 void DbcSet::Load(const QString &argument)
 {
-    dbc::ChannelFile file = dbc::SplitChannelFile(argument.toStdString());
-    const QString path = QString::fromStdString(file.path);
+    const dbc::ChannelFile file = dbc::SplitChannelFile(argument.toStdString());
     if (!file.channel.empty() && file.channel != "can0" && file.channel != "can1")
         throw DbcError(QStringLiteral("'%1' names no channel: write can0=FILE, can1=FILE or FILE (both)")
                            .arg(argument));
-    QFile input(path);
-    if (!input.open(QIODevice::ReadOnly))
-        throw DbcError(QStringLiteral("cannot read %1: %2").arg(path, input.errorString()));
-    const QByteArray bytes = input.readAll();
-    if (input.error() != QFileDevice::NoError)
-        throw DbcError(QStringLiteral("cannot read %1: %2").arg(path, input.errorString()));
-    dbc::ReadResult read = dbc::ReadDbc(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    QStringList errors;
-    int errorCount = 0;
-    for (const dbc::Diagnostic &diagnostic : read.diagnostics) {
-        if (diagnostic.severity != dbc::Diagnostic::Error)
-            continue;
-        if (++errorCount <= ErrorsShown)
-            errors << QString::fromStdString(dbc::FormatDiagnostic(file.path, diagnostic));
+    try {
+        databases.Load(argument.toStdString(), policy);
+    } catch (const dbc::LoadError &error) {
+        throw DbcError(QString::fromStdString(error.what()));
     }
-    if (errorCount > ErrorsShown)
-        errors << QStringLiteral("and %1 more").arg(errorCount - ErrorsShown);
-    if (errorCount > 0)
-        throw DbcError(errors.join(QLatin1Char('\n')));
-    databases.Set(std::move(file.channel), std::move(file.path), std::move(read.database));
 }
 
 const dbc::FrameDecoder *DbcSet::For(int channel) const
@@ -54,13 +34,21 @@ const dbc::Database *DbcSet::DatabaseFor(int channel) const
     return entry ? entry->database.get() : nullptr;
 }
 
-QStringList DbcSet::Arguments() const
+QStringList DbcSet::Warnings() const
 {
-    QStringList arguments;
+    QStringList lines;
     for (const auto &entry : databases.Entries())
-        arguments << (entry->channel.empty() ? QString() : QString::fromStdString(entry->channel) + QLatin1Char('='))
-                         + QString::fromStdString(entry->path);
-    return arguments;
+        for (const std::string &line : entry->warnings)
+            lines << QString::fromStdString(line);
+    return lines;
+}
+
+int DbcSet::WarningCount() const
+{
+    int count = 0;
+    for (const auto &entry : databases.Entries())
+        count += entry->warningCount;
+    return count;
 }
 
 } // namespace scope

@@ -9,27 +9,33 @@
 
 namespace scope {
 
-// A DBC file that could not be read or holds errors: the reasons, each as
-// "FILE:LINE:COLUMN: error: ...".
+// A DBC file that could not be read or is refused: the reasons, each as
+// "FILE:LINE:COLUMN: error: ...", the first ten and then a count.
 class DbcError : public platform::Exception {
 public:
     using Exception::Exception;
 };
 
 // The DBC files the window decodes by: one for can0, one for can1, or one
-// for both (for a channel that has none of its own).
+// for both (for a channel that has none of its own). A file opened for a
+// channel takes the place of the one it had.
 class DbcSet {
 public:
+    explicit DbcSet(bool strict = false);
+
     // Reads "[CHANNEL=]FILE" as --dbc takes it; CHANNEL is can0 or can1.
-    // Throws DbcError and keeps what it had.
+    // Throws DbcError and keeps what it had. The file's warnings stay with
+    // it (Warnings).
     void Load(const QString &argument);
     const dbc::FrameDecoder *For(int channel) const;
     const dbc::Database *DatabaseFor(int channel) const;
-    // The files as --dbc takes them, in the order loaded.
-    QStringList Arguments() const;
-    bool Empty() const { return databases.Entries().empty(); }
+    // The warnings of every file loaded, as DiagnosticLines gives them,
+    // and how many there are in all.
+    QStringList Warnings() const;
+    int WarningCount() const;
 
 private:
+    dbc::LoadPolicy policy;
     dbc::ChannelDatabases databases;
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DbcDatabase.h"
+#include "DbcLoad.h"
 #include "FrameDecoder.h"
 
 #include <memory>
@@ -12,8 +13,9 @@
 namespace dbc {
 
 // "[CHANNEL=]FILE", as --dbc takes it: "can0=engine.dbc" serves can0,
-// "engine.dbc" every channel (an empty channel). A path with '=' in it needs
-// a folder before it ("./a=b.dbc").
+// "127.0.0.111/can1=body.dbc" a gateway's can1, "engine.dbc" every channel
+// (an empty channel). CHANNEL is a word without '/', or ADDRESS/WORD; a path
+// with '=' in it needs a folder before it ("./a=b.dbc").
 struct ChannelFile {
     std::string channel;
     std::string path;
@@ -30,8 +32,14 @@ public:
         std::string path;
         std::unique_ptr<Database> database; // where the decoder points
         std::unique_ptr<FrameDecoder> decoder;
+        // What the file's warnings say, as DiagnosticLines gives them.
+        std::vector<std::string> warnings;
+        int warningCount = 0;
     };
 
+    // Reads "[CHANNEL=]FILE" by the policy; throws LoadError, keeping what
+    // it had.
+    const Entry &Load(std::string_view argument, const LoadPolicy &policy);
     // Puts database in the place of the one of the same channel, if any.
     const Entry &Set(std::string channel, std::string path, Database database);
     // The channel's own, else the one of every channel; null for none.
@@ -41,6 +49,9 @@ public:
     const std::vector<std::unique_ptr<Entry>> &Entries() const { return entries; }
 
 private:
+    static std::unique_ptr<Entry> NewEntry(std::string channel, std::string path, Database database);
+    const Entry &Put(std::unique_ptr<Entry> entry);
+
     // Entries stay where they are while others are added.
     std::vector<std::unique_ptr<Entry>> entries;
 };

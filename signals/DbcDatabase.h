@@ -91,10 +91,14 @@ struct Message {
     bool independent = false;
 
     bool Extended() const { return format != FrameFormat::Standard; }
+    // By its name, or by the short name that a long one replaced.
     const Signal *Find(const std::string &signalName) const
     {
         for (const Signal &signal : signalList)
             if (signal.name == signalName)
+                return &signal;
+        for (const Signal &signal : signalList)
+            if (!signal.shortName.empty() && signal.shortName == signalName)
                 return &signal;
         return nullptr;
     }
@@ -102,6 +106,7 @@ struct Message {
 
 struct Node {
     std::string name;
+    std::string shortName; // as Signal::shortName
     std::string comment;
     std::map<std::string, std::string> attributes;
 };
@@ -112,13 +117,16 @@ struct Database {
     std::string comment;
     std::vector<Node> nodes;
     std::vector<Message> messages;
-    std::map<std::string, std::map<std::int64_t, std::string>> valueTables;
     std::map<std::string, std::string> attributes;
 
+    // As Message::Find.
     const Message *Find(const std::string &messageName) const
     {
         for (const Message &message : messages)
             if (message.name == messageName)
+                return &message;
+        for (const Message &message : messages)
+            if (!message.shortName.empty() && message.shortName == messageName)
                 return &message;
         return nullptr;
     }

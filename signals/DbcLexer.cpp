@@ -27,18 +27,26 @@ Token Lexer::Take()
     return taken;
 }
 
+// A line ends at LF, CR LF or a lone CR, as the common tools read files of
+// either system, and of old Macs.
+bool Lexer::LineEndAt(std::size_t position) const
+{
+    return text[position] == '\n' ||
+           (text[position] == '\r' && (position + 1 == text.size() || text[position + 1] != '\n'));
+}
+
 void Lexer::Scan()
 {
     next = Token{};
     while (at < text.size()) {
         const char c = text[at];
-        if (c == '\n') {
+        if (LineEndAt(at)) {
             ++line;
             lineStart = ++at;
         } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
             ++at;
         } else if (c == '/' && at + 1 < text.size() && text[at + 1] == '/') {
-            while (at < text.size() && text[at] != '\n')
+            while (at < text.size() && !LineEndAt(at))
                 ++at;
         } else {
             break;
@@ -102,7 +110,7 @@ void Lexer::Scan()
         while (at < text.size() && text[at] != '"') {
             if (text[at] == '\\' && at + 1 < text.size() && (text[at + 1] == '"' || text[at + 1] == '\\'))
                 ++at;
-            if (text[at] == '\n') {
+            if (LineEndAt(at)) {
                 ++line;
                 lineStart = at + 1;
             }

@@ -17,7 +17,6 @@ struct Token {
     bool unterminated = false; // a string that runs to the end of the file
 
     bool Is(char mark) const { return kind == Punctuation && text.size() == 1 && text[0] == mark; }
-    bool IsWord(std::string_view word) const { return kind == Identifier && text == word; }
 };
 
 // Splits a DBC file's text into tokens, one at a time, so that a file of any
@@ -33,6 +32,7 @@ public:
 
 private:
     void Scan();
+    bool LineEndAt(std::size_t position) const;
 
     std::string_view text;
     std::size_t at = 0;

@@ -2,6 +2,7 @@
 #include "DbcReader.h"
 
 #include "DbcLexer.h"
+#include "DbcReadState.h"
 #include "DbcText.h"
 #include "NumberText.h"
 #include "SignalLayout.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr std::uint32_t ExtendedBit = 0x80000000u;
 constexpr std::uint32_t IndependentId = 0xC0000000u;
+constexpr const char *IndependentName = "VECTOR__INDEPENDENT_SIG_MSG";
 
 // The statements of the format; a statement that cannot be read is skipped
 // up to its ';' or to the next statement that begins a line.
@@ -26,7 +28,7 @@ const std::set<std::string_view> &Keywords()
         "BA_DEF_DEF_", "BA_", "VAL_", "SIG_VALTYPE_", "BO_TX_BU_", "SG_MUL_VAL_", "SIG_GROUP_",
         "ENVVAR_DATA_", "SGTYPE_", "SGTYPE_VAL_", "BA_DEF_SGTYPE_", "BA_SGTYPE_", "SIG_TYPE_REF_",
         "BA_DEF_REL_", "BA_REL_", "BA_DEF_DEF_REL_", "BU_SG_REL_", "BU_EV_REL_", "BU_BO_REL_",
-        "CAT_DEF_", "CAT_", "FILTER", "EV_DATA_", "NS_DESC_", "SIGTYPE_VALTYPE_", "SG_MUL_VAL_",
+        "CAT_DEF_", "CAT_", "FILTER", "EV_DATA_", "NS_DESC_", "SIGTYPE_VALTYPE_",
     };
     return words;
 }
@@ -49,38 +51,44 @@ struct Unreadable {
     std::string what;
 };
 
-struct AttributeDefinition {
-    std::string type; // INT, HEX, FLOAT, STRING, ENUM
-    std::vector<std::string> labels;
-    std::string defaultValue;
+// What cannot be skipped: the file is no DBC file, or not as the tools
+// write one.
+struct Refusal {
+    Token at;
+    std::string what;
 };
 
-// An attribute value as the file writes it: a number or a string.
-struct AttributeValue {
-    std::string text;
-    bool isNumber = false;
-};
+Place PlaceOf(const Token &token) { return {token.line, token.column}; }
 
 class Reader {
 public:
-    Reader(std::string_view text, ReadResult &result) : lexer(text), result(result) {}
+    Reader(std::string_view text, ReadState &state) : lexer(text), state(state), result(state.result) {}
 
     void Read()
     {
         while (lexer.Peek().kind != Token::End) {
             const Token start = lexer.Peek();
+            openString.reset();
             try {
                 if (start.kind != Token::Identifier)
-                    throw Unreadable{start, "a keyword such as BO_ or SG_"};
+                    throw Refusal{start, "expected a keyword such as BO_ or SG_, found " + Describe(start)};
                 Statement(std::string(start.text));
             } catch (const Unreadable &fault) {
-                Report(Diagnostic::Error, fault.at,
-                       "expected " + fault.what + ", found " + Describe(fault.at));
+                if (openString)
+                    state.Report(Diagnostic::Error, PlaceOf(*openString),
+                                 "the quote opened here is not closed on its line, and the text up to line " +
+                                     std::to_string(fault.at.line) + " reads as no statement");
+                else
+                    Skip(fault.at, "expected " + fault.what + ", found " + Describe(fault.at) + "; statement skipped");
+                const Token &next = lexer.Peek();
+                SkipStatement(next.line == start.line && next.column == start.column);
+            } catch (const Refusal &fault) {
+                state.Report(Diagnostic::Error, PlaceOf(fault.at), fault.what);
                 const Token &next = lexer.Peek();
                 SkipStatement(next.line == start.line && next.column == start.column);
             }
         }
-        Finish();
+        Finish(state);
     }
 
 private:
@@ -97,9 +105,11 @@ private:
         return "'" + text + (token.text.size() > 40 ? "...'" : "'");
     }
 
-    void Report(Diagnostic::Severity severity, const Token &at, std::string message)
+    // A warning for something that the rest of the file does without.
+    void Skip(const Token &at, std::string message)
     {
-        result.diagnostics.push_back({severity, at.line, at.column, std::move(message)});
+        state.skippedSomething = true;
+        state.Report(Diagnostic::Warning, PlaceOf(at), std::move(message));
     }
 
     void Expect(char mark)
@@ -126,8 +136,15 @@ private:
 
     std::string Text(const char *what)
     {
-        if (lexer.Peek().kind != Token::String || lexer.Peek().unterminated)
-            throw Unreadable{lexer.Peek(), what};
+        const Token &token = lexer.Peek();
+        if (token.kind == Token::String && token.unterminated)
+            throw Refusal{token, "the quote opened here is never closed"};
+        if (token.kind != Token::String)
+            throw Unreadable{token, what};
+        // A string may run over lines (comments do), but where the statement
+        // then fails, the quote that opened it is the likelier fault.
+        if (token.value.find('\n') != std::string::npos && !openString)
+            openString = token;
         return lexer.Take().value;
     }
 
@@ -164,6 +181,15 @@ private:
             throw Unreadable{at, std::string(what) + " from " + std::to_string(low) + " to " +
                                      std::to_string(high)};
         return int(value);
+    }
+
+    // Whether the next token is a keyword that begins a line: the next
+    // statement, where one without its ';' ends.
+    bool AtNextStatement() const
+    {
+        const Token &token = lexer.Peek();
+        return token.kind == Token::End ||
+               (token.firstOnLine && token.kind == Token::Identifier && Keywords().count(token.text));
     }
 
     // Skips to the statement's ';', or to the next keyword that begins a
@@ -226,14 +252,14 @@ private:
             Transmitters();
         } else if (keyword == "SG_MUL_VAL_") {
             MultiplexValues();
-        } else {
+        } else if (Skipped().count(keyword) || Keywords().count(keyword)) {
             const Token at = lexer.Peek();
             if (warnedSkips.insert(keyword).second)
-                Report(Diagnostic::Warning, at,
-                       Skipped().count(keyword)
-                           ? keyword + " is not needed for decoding; every " + keyword + " skipped"
-                           : "unknown keyword '" + keyword.substr(0, 40) + "'; every such statement skipped");
+                state.Report(Diagnostic::Warning, PlaceOf(at),
+                             keyword + " is not needed for decoding; every " + keyword + " skipped");
             SkipStatement(true);
+        } else {
+            throw Refusal{lexer.Peek(), "'" + keyword.substr(0, 40) + "' is no statement of a DBC file"};
         }
     }
 
@@ -243,16 +269,20 @@ private:
             lexer.Take();
     }
 
-    // NS_ lists the keywords a file may use, themselves keywords: it ends
-    // where the symbols of the bus or the nodes begin.
+    // NS_ lists the keywords a file may use, themselves keywords, so no word
+    // ends it: the list ends at the first word followed by ':' (BS_:), or at
+    // BU_ or BO_ at the start of a line.
     void NewSymbols()
     {
         lexer.Take();
         Expect(':');
         while (lexer.Peek().kind == Token::Identifier) {
-            const std::string_view word = lexer.Peek().text;
-            if (word == "BS_" || word == "BU_" || word == "BO_" || word == "VAL_TABLE_" ||
-                word == "VERSION")
+            const Token &word = lexer.Peek();
+            if (word.firstOnLine && (word.text == "BU_" || word.text == "BO_"))
+                return;
+            Lexer after = lexer;
+            after.Take();
+            if (after.Peek().Is(':'))
                 return;
             lexer.Take();
         }
@@ -265,19 +295,27 @@ private:
         while (lexer.Peek().kind == Token::Identifier && !lexer.Peek().firstOnLine) {
             const Token at = lexer.Peek();
             std::string name(lexer.Take().text);
-            if (FindNode(name))
-                Report(Diagnostic::Warning, at, "node " + name + " is listed twice");
-            else
-                result.database.nodes.push_back({std::move(name), {}, {}});
+            if (!nodeNames.insert(name).second)
+                state.Report(Diagnostic::Warning, PlaceOf(at), "node " + name + " is listed twice");
+            else {
+                Node node;
+                node.name = std::move(name);
+                result.database.nodes.push_back(std::move(node));
+            }
         }
     }
 
-    std::map<std::int64_t, std::string> Labels()
+    std::map<std::int64_t, std::string> Labels(const Token &keyword)
     {
         std::map<std::int64_t, std::string> labels;
         while (lexer.Peek().kind == Token::Number) {
             const std::int64_t value = Integer("a raw value");
             labels[value] = Text("the value's name in quotes");
+        }
+        if (lexer.Peek().kind == Token::Identifier && AtNextStatement()) {
+            state.Report(Diagnostic::Warning, PlaceOf(keyword),
+                         std::string(keyword.text) + " has no ';' at its end; read up to the next statement");
+            return labels;
         }
         Expect(';');
         return labels;
@@ -285,9 +323,14 @@ private:
 
     void ValueTable()
     {
-        lexer.Take();
-        const std::string name = Name("the value table's name");
-        result.database.valueTables[name] = Labels();
+        const Token keyword = lexer.Take();
+        Name("the value table's name");
+        Labels(keyword);
+    }
+
+    static bool HasBitsAbove29(std::uint64_t raw)
+    {
+        return raw > 0xFFFFFFFFu || (raw & ~std::uint64_t(ExtendedBit)) > 0x1FFFFFFF;
     }
 
     void MessageStatement()
@@ -306,15 +349,15 @@ private:
         if (transmitter != "Vector__XXX")
             message.transmitters.push_back(transmitter);
         const auto raw = std::uint64_t(fileId);
-        if (raw == IndependentId) {
+        if (raw == IndependentId || name == IndependentName) {
+            // The editor's list of signals that belong to no message.
             message.independent = true;
             message.id = 0;
             message.format = FrameFormat::Extended;
-        } else if (raw > 0xFFFFFFFFu || (raw & ExtendedBit && (raw & ~ExtendedBit) > 0x1FFFFFFF) ||
-                   (!(raw & ExtendedBit) && raw > 0x1FFFFFFF)) {
-            Report(Diagnostic::Error, idToken,
-                   "identifier " + std::string(idToken.text) + " of message " + name +
-                       " is neither 11 nor 29 bits; the message and its signals skipped");
+        } else if (HasBitsAbove29(raw)) {
+            Skip(idToken, "identifier " + std::string(idToken.text) + " of message " + name +
+                              " has bits above the 29 that a frame's identifier holds; the message and its "
+                              "signals skipped");
             return;
         } else if (raw & ExtendedBit) {
             message.id = std::uint32_t(raw & ~ExtendedBit);
@@ -324,32 +367,36 @@ private:
             message.format = FrameFormat::Extended;
             if (!warnedExtendedWithoutBit) {
                 warnedExtendedWithoutBit = true;
-                Report(Diagnostic::Warning, idToken,
-                       "message " + name +
-                           " has a 29-bit identifier without bit 31 set; read as extended, as is "
-                           "every such message of this file");
+                state.Report(Diagnostic::Warning, PlaceOf(idToken),
+                             "message " + name +
+                                 " has a 29-bit identifier without bit 31 set; read as extended, as is "
+                                 "every such message of this file");
             }
         } else {
             message.id = std::uint32_t(raw);
         }
-        if (size > 8)
-            Report(Diagnostic::Warning, keyword,
-                   "message " + name + " is " + std::to_string(size) +
-                       " bytes long; classic frames carry at most 8, so signals past them are never "
-                       "decoded");
-        for (const Message &other : result.database.messages) {
-            if (other.name == name || (!message.independent && !other.independent &&
-                                       other.id == message.id && other.format == message.format)) {
-                Report(Diagnostic::Warning, keyword,
-                       "message " + name + " repeats " +
-                           (other.name == name ? "the name" : "the identifier") + " of message " +
-                           other.name + "; skipped with its signals");
+        if (const auto other = messageNames.find(name); other != messageNames.end()) {
+            Skip(keyword, "message " + name + " repeats the name of message " + name + "; skipped with its signals");
+            return;
+        }
+        const auto key = std::make_pair(message.id, message.format);
+        if (!message.independent) {
+            if (const auto other = messageKeys.find(key); other != messageKeys.end()) {
+                Skip(keyword, "message " + name + " repeats the identifier of message " +
+                                  result.database.messages[std::size_t(other->second)].name +
+                                  "; skipped with its signals");
                 return;
             }
         }
-        messageIds[MessageKey(fileId)] = int(result.database.messages.size());
+        const int index = int(result.database.messages.size());
+        messageNames.emplace(name, index);
+        if (!message.independent)
+            messageKeys.emplace(key, index);
+        state.messageIds[std::uint64_t(fileId)] = index;
         result.database.messages.push_back(std::move(message));
-        currentMessage = int(result.database.messages.size()) - 1;
+        state.messagePlaces.push_back(PlaceOf(keyword));
+        state.signalPlaces.emplace_back();
+        currentMessage = index;
     }
 
     void SignalStatement(const Token &keyword)
@@ -357,10 +404,12 @@ private:
         Signal signal;
         signal.name = Name("the signal's name");
         std::string multiplexing;
-        if (lexer.Peek().kind == Token::Identifier)
+        Token multiplexingToken;
+        if (lexer.Peek().kind == Token::Identifier) {
+            multiplexingToken = lexer.Peek();
             multiplexing = std::string(lexer.Take().text);
+        }
         Expect(':');
-        const Token startToken = lexer.Peek();
         signal.startBit = SmallInteger("the start bit", 0, 511);
         Expect('|');
         signal.length = SmallInteger("the signal's length in bits", 1, 64);
@@ -393,49 +442,40 @@ private:
         }
 
         if (currentMessage < 0) {
+            state.skippedSomething = true;
             if (!warnedOrphanSignal) {
                 warnedOrphanSignal = true;
-                Report(Diagnostic::Warning, keyword,
-                       "signal " + signal.name +
-                           " belongs to no message that could be read; skipped, as is every such "
-                           "signal");
+                state.Report(Diagnostic::Warning, PlaceOf(keyword),
+                             "signal " + signal.name +
+                                 " belongs to no message that could be read; skipped, as is every such "
+                                 "signal");
             }
             return;
         }
         Message &message = result.database.messages[std::size_t(currentMessage)];
         if (message.Find(signal.name)) {
-            Report(Diagnostic::Warning, keyword,
-                   "signal " + signal.name + " appears twice in message " + message.name +
-                       "; the second skipped");
+            Skip(keyword, "signal " + signal.name + " appears twice in message " + message.name +
+                              "; the second skipped");
             return;
         }
-        if (!multiplexing.empty() && !ReadMultiplexing(multiplexing, signal))
-            throw Unreadable{keyword, "M, mN or mNM after the signal's name"};
+        if (!multiplexing.empty())
+            ReadMultiplexing(multiplexingToken, multiplexing, signal);
         LayOut(signal);
-        if (signal.order == ByteOrder::BigEndian && !signal.fitsClassicFrame && message.size <= 8) {
-            Report(Diagnostic::Error, startToken,
-                   "signal " + signal.name + " runs past the last bit of the frame; skipped");
-            return;
-        }
-        if (signal.order == ByteOrder::LittleEndian && signal.startBit + signal.length > 8 * std::max(message.size, 8)) {
-            Report(Diagnostic::Error, startToken,
-                   "signal " + signal.name + " runs past the last bit of its message; skipped");
-            return;
-        }
-        places[{currentMessage, signal.name}] = keyword;
+        state.signalPlaces[std::size_t(currentMessage)].push_back(PlaceOf(keyword));
         message.signalList.push_back(std::move(signal));
     }
 
     // "M", "m3", "m3M"; the switch of an mN signal is found once the message
-    // is whole.
-    static bool ReadMultiplexing(const std::string &text, Signal &signal)
+    // is whole. A lone "m" is read as "M", as the common tools read it.
+    void ReadMultiplexing(const Token &at, const std::string &text, Signal &signal)
     {
-        if (text == "M") {
+        if (text == "M" || text == "m") {
+            if (text == "m")
+                state.Report(Diagnostic::Warning, PlaceOf(at),
+                             "signal " + signal.name + " is marked 'm'; read as 'M', the multiplexor");
             signal.isMultiplexor = true;
-            return true;
+            return;
         }
-        if (text.size() < 2 || text[0] != 'm')
-            return false;
         std::size_t end = text.size();
         if (text.back() == 'M') {
             signal.isMultiplexor = true;
@@ -443,11 +483,10 @@ private:
         }
         std::uint64_t value = 0;
         const auto [stop, error] = std::from_chars(text.data() + 1, text.data() + end, value);
-        if (error != std::errc() || stop != text.data() + end || end == 1)
-            return false;
+        if (text[0] != 'm' || error != std::errc() || stop != text.data() + end || end == 1)
+            throw Unreadable{at, "M, mN or mNM after the signal's name"};
         signal.multiplexValues.push_back({value, value});
         signal.multiplexor = PendingSwitch;
-        return true;
     }
 
     void CommentStatement()
@@ -463,12 +502,12 @@ private:
                 if (Node *found = FindNode(node))
                     found->comment = text;
             } else if (kind == "BO_") {
-                Message *message = FindMessage(Integer("the message's identifier"));
+                Message *message = state.FindMessage(Integer("the message's identifier"));
                 const std::string text = Text("the comment");
                 if (message)
                     message->comment = text;
             } else if (kind == "SG_") {
-                Message *message = FindMessage(Integer("the message's identifier"));
+                Message *message = state.FindMessage(Integer("the message's identifier"));
                 const std::string name = Name("the signal's name");
                 const std::string text = Text("the comment");
                 if (Signal *signal = FindSignal(message, name))
@@ -504,7 +543,7 @@ private:
             throw Unreadable{lexer.Peek(), "INT, HEX, FLOAT, STRING or ENUM"};
         }
         Expect(';');
-        attributeDefinitions[name] = std::move(definition);
+        state.definitions[name] = std::move(definition);
     }
 
     AttributeValue Value()
@@ -523,7 +562,7 @@ private:
         const std::string name = Text("the attribute's name in quotes");
         const AttributeValue value = Value();
         Expect(';');
-        defaults[name] = value;
+        state.defaults[name] = value;
     }
 
     void AttributeStatement()
@@ -537,10 +576,10 @@ private:
                 Node *node = FindNode(Name("the node's name"));
                 target = node ? &node->attributes : nullptr;
             } else if (kind == "BO_") {
-                Message *message = FindMessage(Integer("the message's identifier"));
+                Message *message = state.FindMessage(Integer("the message's identifier"));
                 target = message ? &message->attributes : nullptr;
             } else if (kind == "SG_") {
-                Message *message = FindMessage(Integer("the message's identifier"));
+                Message *message = state.FindMessage(Integer("the message's identifier"));
                 Signal *signal = FindSignal(message, Name("the signal's name"));
                 target = signal ? &signal->attributes : nullptr;
             } else if (kind == "EV_") {
@@ -553,41 +592,24 @@ private:
         const AttributeValue value = Value();
         Expect(';');
         if (target)
-            (*target)[name] = Resolved(name, value);
-    }
-
-    // An enumeration's value is stored by its label: files give its index,
-    // and some its label.
-    std::string Resolved(const std::string &name, const AttributeValue &value) const
-    {
-        const auto definition = attributeDefinitions.find(name);
-        if (definition == attributeDefinitions.end() || definition->second.type != "ENUM" ||
-            !value.isNumber)
-            return value.text;
-        std::size_t index = 0;
-        const auto [end, error] =
-            std::from_chars(value.text.data(), value.text.data() + value.text.size(), index);
-        if (error == std::errc() && end == value.text.data() + value.text.size() &&
-            index < definition->second.labels.size())
-            return definition->second.labels[index];
-        return value.text;
+            (*target)[name] = ResolvedAttribute(state, name, value);
     }
 
     void Values()
     {
-        lexer.Take();
+        const Token keyword = lexer.Take();
         if (lexer.Peek().kind == Token::Identifier) {
             Name("the environment variable's name");
-            Labels();
+            Labels(keyword);
             return;
         }
         const Token at = lexer.Peek();
-        Message *message = FindMessage(Integer("the message's identifier"));
+        Message *message = state.FindMessage(Integer("the message's identifier"));
         const std::string name = Name("the signal's name");
-        auto labels = Labels();
+        auto labels = Labels(keyword);
         Signal *signal = FindSignal(message, name);
         if (!signal) {
-            Report(Diagnostic::Warning, at, "VAL_ names signal " + name + " of no message read; skipped");
+            Skip(at, "VAL_ names signal " + name + " of no message read; skipped");
             return;
         }
         signal->labels.clear();
@@ -608,7 +630,7 @@ private:
     {
         lexer.Take();
         const Token at = lexer.Peek();
-        Message *message = FindMessage(Integer("the message's identifier"));
+        Message *message = state.FindMessage(Integer("the message's identifier"));
         const std::string name = Name("the signal's name");
         Accept(':');
         const int type = SmallInteger("the value type: 0, 1 (float) or 2 (double)", 0, 2);
@@ -618,19 +640,19 @@ private:
             return;
         const int needed = type == 1 ? 32 : type == 2 ? 64 : signal->length;
         if (signal->length != needed) {
-            Report(Diagnostic::Error, at,
-                   "signal " + name + " is " + std::to_string(signal->length) + " bits long; a " +
-                       (type == 1 ? "float" : "double") + " needs " + std::to_string(needed) +
-                       "; read as an integer");
+            Skip(at, "signal " + name + " is " + std::to_string(signal->length) + " bits long; a " +
+                         (type == 1 ? "float" : "double") + " needs " + std::to_string(needed) +
+                         "; read as an integer");
             return;
         }
         signal->valueType = type == 1 ? ValueType::Float : type == 2 ? ValueType::Double : ValueType::Integer;
+        LayOut(*signal);
     }
 
     void Transmitters()
     {
         lexer.Take();
-        Message *message = FindMessage(Integer("the message's identifier"));
+        Message *message = state.FindMessage(Integer("the message's identifier"));
         Expect(':');
         while (lexer.Peek().kind == Token::Identifier) {
             std::string node(lexer.Take().text);
@@ -661,168 +683,10 @@ private:
             ranges.push_back({std::uint64_t(low), std::uint64_t(high)});
         } while (Accept(','));
         Expect(';');
-        extendedMultiplexing.push_back({at, id, name, switchName, std::move(ranges)});
-    }
-
-    // --- once the whole file is read ---------------------------------------
-
-    struct SwitchChoice {
-        Token at;
-        std::int64_t id;
-        std::string signal;
-        std::string switchName;
-        std::vector<MuxRange> ranges;
-    };
-
-    void Finish()
-    {
-        for (const SwitchChoice &choice : extendedMultiplexing) {
-            Message *message = FindMessage(choice.id);
-            Signal *signal = FindSignal(message, choice.signal);
-            Signal *switchSignal = FindSignal(message, choice.switchName);
-            if (!signal || !switchSignal || !switchSignal->isMultiplexor) {
-                Report(Diagnostic::Warning, choice.at,
-                       "SG_MUL_VAL_ names " + choice.signal + " and " + choice.switchName +
-                           (message ? ", not a multiplexed signal and its multiplexor in message " +
-                                          message->name
-                                    : " of no message read") +
-                           "; skipped");
-                continue;
-            }
-            if (signal == switchSignal) {
-                Report(Diagnostic::Error, choice.at,
-                       "signal " + signal->name + " cannot select itself; skipped");
-                continue;
-            }
-            signal->multiplexor = int(switchSignal - message->signalList.data());
-            signal->multiplexValues = choice.ranges;
-        }
-        for (std::size_t i = 0; i < result.database.messages.size(); ++i)
-            FinishMultiplexing(int(i));
-        ApplyAttributes();
-        if (result.database.messages.empty())
-            result.diagnostics.push_back({Diagnostic::Warning, 0, 0, "the file defines no message"});
-    }
-
-    void FinishMultiplexing(int index)
-    {
-        Message &message = result.database.messages[std::size_t(index)];
-        std::vector<int> switches;
-        for (std::size_t i = 0; i < message.signalList.size(); ++i)
-            if (message.signalList[i].isMultiplexor)
-                switches.push_back(int(i));
-        std::vector<std::string> unselectable;
-        for (std::size_t i = 0; i < message.signalList.size(); ++i) {
-            Signal &signal = message.signalList[i];
-            if (signal.multiplexor != PendingSwitch)
-                continue;
-            std::vector<int> others;
-            for (int s : switches)
-                if (s != int(i))
-                    others.push_back(s);
-            if (others.size() == 1)
-                signal.multiplexor = others.front();
-            else
-                unselectable.push_back(signal.name);
-        }
-        // A switch that is selected by a switch that it selects is never
-        // in a frame.
-        for (std::size_t i = 0; i < message.signalList.size(); ++i) {
-            int hops = 0;
-            for (int at = message.signalList[i].multiplexor; at >= 0 && hops <= int(message.signalList.size());
-                 at = message.signalList[std::size_t(at)].multiplexor)
-                ++hops;
-            if (hops > int(message.signalList.size()))
-                unselectable.push_back(message.signalList[i].name);
-        }
-        if (unselectable.empty())
-            return;
-        std::string names;
-        for (const std::string &name : unselectable)
-            names += (names.empty() ? "" : ", ") + name;
-        Report(Diagnostic::Error, places[{index, unselectable.front()}],
-               "message " + message.name + ": which multiplexor selects " + names +
-                   " cannot be told (one multiplexor and SG_MUL_VAL_ are missing or loop); skipped");
-        auto &list = message.signalList;
-        std::vector<Signal> kept;
-        std::vector<int> newIndex(list.size(), -1);
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (std::find(unselectable.begin(), unselectable.end(), list[i].name) == unselectable.end()) {
-                newIndex[i] = int(kept.size());
-                kept.push_back(list[i]);
-            }
-        for (Signal &signal : kept)
-            if (signal.multiplexor >= 0)
-                signal.multiplexor = newIndex[std::size_t(signal.multiplexor)];
-        // A signal whose switch went is never selected either.
-        bool removed = true;
-        while (removed) {
-            removed = false;
-            for (std::size_t i = 0; i < kept.size(); ++i)
-                if (kept[i].multiplexor == -1 && !kept[i].multiplexValues.empty()) {
-                    kept.erase(kept.begin() + std::ptrdiff_t(i));
-                    removed = true;
-                    break;
-                }
-        }
-        list = std::move(kept);
-    }
-
-    std::optional<AttributeValue> DefaultOf(const std::string &name) const
-    {
-        const auto found = defaults.find(name);
-        if (found == defaults.end())
-            return std::nullopt;
-        return AttributeValue{Resolved(name, found->second), found->second.isNumber};
-    }
-
-    // An object's value of an attribute, or the attribute's default; empty
-    // for neither.
-    std::string AttributeOf(const std::map<std::string, std::string> &attributes, const std::string &name) const
-    {
-        if (const auto it = attributes.find(name); it != attributes.end())
-            return it->second;
-        const std::optional<AttributeValue> fallback = DefaultOf(name);
-        return fallback ? fallback->text : std::string();
-    }
-
-    void ApplyAttributes()
-    {
-        Database &database = result.database;
-        const auto busType = database.attributes.find("BusType");
-        if (busType != database.attributes.end())
-            database.busType = busType->second;
-        else if (const auto fallback = DefaultOf("BusType"))
-            database.busType = fallback->text;
-        for (Message &message : database.messages) {
-            const std::string format = AttributeOf(message.attributes, "VFrameFormat");
-            if (format.rfind("J1939", 0) == 0 && message.Extended() && !message.independent)
-                message.format = FrameFormat::J1939;
-            const std::string cycle = AttributeOf(message.attributes, "GenMsgCycleTime");
-            int milliseconds = 0;
-            if (!cycle.empty() &&
-                std::from_chars(cycle.data(), cycle.data() + cycle.size(), milliseconds).ec == std::errc() &&
-                milliseconds > 0)
-                message.cycleTime = milliseconds;
-            for (Signal &signal : message.signalList) {
-                const std::string start = AttributeOf(signal.attributes, "GenSigStartValue");
-                double value = 0;
-                if (!start.empty() &&
-                    std::from_chars(start.data(), start.data() + start.size(), value).ec == std::errc())
-                    signal.startValue = value;
-            }
-        }
+        state.choices.push_back({PlaceOf(at), id, name, switchName, std::move(ranges)});
     }
 
     // --- lookups ------------------------------------------------------------
-
-    static std::uint64_t MessageKey(std::int64_t fileId) { return std::uint64_t(fileId); }
-
-    Message *FindMessage(std::int64_t fileId)
-    {
-        const auto found = messageIds.find(MessageKey(fileId));
-        return found == messageIds.end() ? nullptr : &result.database.messages[std::size_t(found->second)];
-    }
 
     static Signal *FindSignal(Message *message, const std::string &name)
     {
@@ -836,22 +700,23 @@ private:
 
     Node *FindNode(const std::string &name)
     {
+        if (!nodeNames.count(name))
+            return nullptr;
         for (Node &node : result.database.nodes)
             if (node.name == name)
                 return &node;
         return nullptr;
     }
 
-    static constexpr int PendingSwitch = -2;
-
     Lexer lexer;
+    ReadState &state;
     ReadResult &result;
     int currentMessage = -1;
-    std::unordered_map<std::uint64_t, int> messageIds; // by the file's identifier, bit 31 and all
-    std::map<std::string, AttributeDefinition> attributeDefinitions;
-    std::map<std::string, AttributeValue> defaults;
-    std::vector<SwitchChoice> extendedMultiplexing;
-    std::map<std::pair<int, std::string>, Token> places; // of each signal's SG_
+    // The string of this statement that ran over a line end, if any.
+    std::optional<Token> openString;
+    std::unordered_map<std::string, int> messageNames;
+    std::map<std::pair<std::uint32_t, FrameFormat>, int> messageKeys;
+    std::set<std::string> nodeNames;
     std::set<std::string> warnedSkips;
     bool warnedExtendedWithoutBit = false;
     bool warnedOrphanSignal = false;
@@ -859,10 +724,11 @@ private:
 
 } // namespace
 
-bool ReadResult::HasErrors() const
+void ReadResult::Add(Diagnostic diagnostic)
 {
-    return std::any_of(diagnostics.begin(), diagnostics.end(),
-                       [](const Diagnostic &d) { return d.severity == Diagnostic::Error; });
+    (diagnostic.severity == Diagnostic::Error ? errors : warnings) += 1;
+    if (diagnostics.size() < KeptDiagnostics)
+        diagnostics.push_back(std::move(diagnostic));
 }
 
 ReadResult ReadDbc(std::string_view bytes)
@@ -870,7 +736,8 @@ ReadResult ReadDbc(std::string_view bytes)
     ReadResult result;
     const FileText text = DecodeFileText(bytes);
     result.fromWindows1252 = text.fromWindows1252;
-    Reader(text.utf8, result).Read();
+    ReadState state(result);
+    Reader(text.utf8, state).Read();
     return result;
 }
 
