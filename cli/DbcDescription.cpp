@@ -122,8 +122,10 @@ std::string DescribeText(const std::string &path, const dbc::ReadResult &read)
             }
         }
     }
-    out += "\n";
-    for (const std::string &line : dbc::DiagnosticLines(path, read))
+    const std::vector<std::string> diagnostics = dbc::DiagnosticLines(path, read);
+    if (!diagnostics.empty())
+        out += "\n";
+    for (const std::string &line : diagnostics)
         out += line + "\n";
     return out;
 }

@@ -22,6 +22,7 @@ private slots:
     void decodeRefuses();
     void dbcShowsWhatWasRead();
     void dumpDecodesOnTheScreenOnly();
+    void dumpTakesAChannelByItsGateway();
     void filterPassesTheMessages_data();
     void filterPassesTheMessages();
     void sendEncodesTheMessage_data();
@@ -168,10 +169,41 @@ void TestCliSignals::decodeRefuses_data()
     QTest::newRow("two files for one channel")
         << "decode --dbc can0=%ENGINE% --dbc can0=%BODY% %LOG%" << 2
         << "corvane-cli decode: --dbc: two files for can0 (%ENGINE% and %BODY%)\nTry 'corvane-cli decode --help'.\n";
+    QTest::newRow("a database with a warning is used")
+        << "decode --dbc %BROKEN% %LOG%" << 0
+        << "corvane-cli decode: %BROKEN%:4:14: warning: expected '|', found '8'; statement skipped\n";
+    QTest::newRow("--strict-dbc refuses it")
+        << "decode --strict-dbc --dbc %BROKEN% %LOG%" << 1
+        << "corvane-cli decode: %BROKEN%:4:14: error: expected '|', found '8'; statement skipped\n"
+           "corvane-cli decode: %BROKEN% holds 1 error (--strict-dbc takes every warning as one): refused; "
+           "'corvane-cli dbc %BROKEN%' shows what was read\n";
     QTest::newRow("a database with an error")
-        << "decode --dbc %BROKEN% %LOG%" << 1
-        << "corvane-cli decode: %BROKEN%:4:14: error: expected '|', found '8'\n"
-           "corvane-cli decode: %BROKEN% holds 1 error; 'corvane-cli dbc %BROKEN%' shows what was read\n";
+        << "decode --dbc %REFUSED% %LOG%" << 1
+        << "corvane-cli decode: %REFUSED%:4:1: error: 'abc' is no statement of a DBC file\n"
+           "corvane-cli decode: %REFUSED% holds 1 error: refused; 'corvane-cli dbc %REFUSED%' shows what was read\n";
+    QTest::newRow("the first ten faults and how many more")
+        << "decode --dbc %MANY% %LOG%" << 1
+        << "corvane-cli decode: %MANY%:2:1: error: 'abc' is no statement of a DBC file\n"
+           "corvane-cli decode: %MANY%:3:1: error: 'abc' is no statement of a DBC file\n"
+           "corvane-cli decode: %MANY%:4:1: error: 'abc' is no statement of a DBC file\n"
+           "corvane-cli decode: %MANY%:5:1: error: 'abc' is no statement of a DBC file\n"
+           "corvane-cli decode: %MANY%:6:1: error: 'abc' is no statement of a DBC file\n"
+           "corvane-cli decode: %MANY%:7:1: error: 'abc' is no statement of a DBC file\n"
+           "corvane-cli decode: %MANY%:8:1: error: 'abc' is no statement of a DBC file\n"
+           "corvane-cli decode: %MANY%:9:1: error: 'abc' is no statement of a DBC file\n"
+           "corvane-cli decode: %MANY%:10:1: error: 'abc' is no statement of a DBC file\n"
+           "corvane-cli decode: %MANY%:11:1: error: 'abc' is no statement of a DBC file\n"
+           "corvane-cli decode: %MANY%: and 15 more errors and 1 more warning\n"
+           "corvane-cli decode: %MANY% holds 25 errors: refused; 'corvane-cli dbc %MANY%' shows what was read\n";
+    QTest::newRow("a DBC that is a folder") << "decode --dbc %FOLDER% %LOG%" << 1
+                                            << "corvane-cli decode: cannot read %FOLDER%: it is a directory\n";
+    QTest::newRow("no file after the channel") << "decode --dbc can0= %LOG%" << 2
+                                               << "corvane-cli decode: --dbc: 'can0=' names no DBC file after its '='\n"
+                                                  "Try 'corvane-cli decode --help'.\n";
+    QTest::newRow("a file for a channel that the log does not have")
+        << "decode --dbc can0=%ENGINE% --dbc 127.0.0.111/can1=%BODY% %LOG%" << 0
+        << "corvane-cli decode: warning: no frame of the log was on g0.111c1, which --dbc gave a file for; "
+           "its interfaces: can0, can1\n";
     QTest::newRow("a line that is no log line") << "decode --dbc %ENGINE% %BADLOG%" << 1
                                                 << "corvane-cli decode: %BADLOG%:2: an identifier is 3 hex digits (standard) or 8 (extended), "
                                                    "then '#' (character 30)\n";
@@ -190,6 +222,10 @@ void TestCliSignals::decodeRefuses()
         {"%ENGINE%", Write("engine.dbc", Engine)},
         {"%BODY%", Write("body.dbc", Body)},
         {"%BROKEN%", Write("broken.dbc", "VERSION \"\"\nBU_: ECU\nBO_ 1 M: 8 ECU\n SG_ Bad : 8 8@1+ (1,0) [0|0] \"\" ECU\n")},
+        {"%REFUSED%", Write("refused.dbc", "VERSION \"\"\nBU_: ECU\nBO_ 1 M: 8 ECU\nabc\n")},
+        {"%MANY%", Write("many.dbc", "VERSION \"\"\n" + QByteArray("abc\n").repeated(25) + "BO_ 1 M: 2 ECU\n"
+                                     " SG_ A : 8|16@1+ (1,0) [0|0] \"\" ECU\n")},
+        {"%FOLDER%", folder->path()},
         {"%LOG%", Write("run.log", Log)},
         {"%BADLOG%", Write("bad.log", "(1702720000.100000) can0 123#00\n(1702720000.200000) can0 1234#00\n")},
         {"%MISSING%", folder->filePath("none.log")}};
@@ -237,9 +273,24 @@ void TestCliSignals::dbcShowsWhatWasRead()
     QCOMPARE(shown["messages"].toArray().size(), 1);
     const QJsonArray diagnostics = shown["diagnostics"].toArray();
     QCOMPARE(diagnostics.size(), 2);
-    QCOMPARE(diagnostics[0].toObject()["severity"].toString(), QString("error"));
+    QCOMPARE(diagnostics[0].toObject()["severity"].toString(), QString("warning"));
     QCOMPARE(diagnostics[0].toObject()["line"].toInt(), 4);
-    QCOMPARE(diagnostics[1].toObject()["message"].toString(), QString("unknown keyword 'FOO_'; every such statement skipped"));
+    QCOMPARE(diagnostics[1].toObject()["severity"].toString(), QString("error"));
+    QCOMPARE(diagnostics[1].toObject()["message"].toString(), QString("'FOO_' is no statement of a DBC file"));
+    QCOMPARE(shown["warnings"].toInt(), 1);
+    QCOMPARE(shown["errors"].toInt(), 1);
+
+    // A file with warnings only is used: dbc says how many and exits 0.
+    const QString warned = Write("warned.dbc", "VERSION \"\"\nBU_: ECU\nBO_ 1 M: 8 ECU\n SG_ Bad : 8 8@1+ (1,0) [0|0] \"\" ECU\n");
+    result = RunCli({QStringLiteral("dbc"), warned});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.output.endsWith((warned + ":4:14: warning: expected '|', found '8'; statement skipped\n" + warned +
+                                     ": 1 warning, the rest used\n").toUtf8()),
+             result.output.constData());
+    result = RunCli({QStringLiteral("dbc"), QStringLiteral("--strict-dbc"), warned});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.output.endsWith((warned + " holds 1 error (--strict-dbc takes every warning as one): refused\n").toUtf8()),
+             result.output.constData());
 }
 
 // dump --dbc decodes what it shows; the log it writes stays plain candump.
@@ -272,6 +323,29 @@ void TestCliSignals::dumpDecodesOnTheScreenOnly()
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[0].endsWith(") can0 123#1027500100000000"), lines[0].constData());
     QVERIFY2(lines[1].endsWith(") can0 124#01"), lines[1].constData());
+}
+
+// --dbc ADDRESS:PORT/canN names a channel as the dump's arguments do; a
+// channel that the dump does not take is refused before anything is bound.
+void TestCliSignals::dumpTakesAChannelByItsGateway()
+{
+    const QString dbc = Write("engine.dbc", Engine);
+    testsupport::UdpPeer gateway(2);
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    const QString port = QString::number(gateway.Port());
+    const QStringList common = Args("dump -a 127.0.0.1 -n 1 -p") << port << "-P" << QString::number(hostPort);
+
+    clitest::CliResult refused = RunCli(QStringList(common) << "--dbc" << "can7=" + dbc);
+    QCOMPARE(refused.exitCode, 2);
+    QCOMPARE(refused.errors, "corvane-cli dump: --dbc can7=...: this dump takes no such channel; it takes can0 (127.0.0.1:" +
+                                 port + "/can0), can1 (127.0.0.1:" + port + "/can1)\nTry 'corvane-cli dump --help'.\n");
+
+    clitest::CliProcess dump(QStringList(common) << "--dbc" << "127.0.0.1:" + port + "/can1=" + dbc);
+    QVERIFY(dump.WaitUntilBound(hostPort));
+    QVERIFY(gateway.Send(QByteArray::fromHex("08000001231027500100000000"), hostPort, 1));
+    const clitest::CliResult result = dump.Finish();
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.output, QByteArray("  can1  123   [8]  10 27 50 01 00 00 00 00  Engine: Speed=100 km/h Temp=40 degC Gear=First\n"));
 }
 
 void TestCliSignals::filterPassesTheMessages_data()
