@@ -98,6 +98,33 @@ std::string LargeFile(std::size_t size)
     return text;
 }
 
+// A file of count messages of one signal each, extended identifiers, as
+// the generated files of a whole vehicle's buses.
+std::string ManyMessages(int count)
+{
+    std::string text = "VERSION \"\"\nBS_:\nBU_: ECU\n";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        text += "BO_ " + std::to_string(0x80000000u + std::uint32_t(i)) + " M" + n + ": 8 ECU\n SG_ S" + n +
+                " : 0|8@1+ (1,0) [0|255] \"\" ECU\n";
+    }
+    return text;
+}
+
+// The better of two reads, so that the first one's cold memory does not
+// count against one size only.
+double ReadSeconds(const std::string &text)
+{
+    double best = 0;
+    for (int round = 0; round < 2; ++round) {
+        const auto start = Clock::now();
+        const std::size_t messages = dbc::ReadDbc(text).database.messages.size();
+        const double seconds = messages > 0 ? std::chrono::duration<double>(Clock::now() - start).count() : 0;
+        best = round == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
 } // namespace
 
 std::vector<Figure> SignalDecoding(const Settings &settings)
@@ -155,6 +182,11 @@ std::vector<Figure> SignalDecoding(const Settings &settings)
             ++lines;
     const double bareSeconds = std::chrono::duration<double>(Clock::now() - bareStart).count() / rounds;
 
+    // Reading grows with the file: twice the messages of the baseline, about
+    // twice its time.
+    const double manySeconds = ReadSeconds(ManyMessages(160000));
+    const double halfSeconds = ReadSeconds(ManyMessages(80000));
+
     return {
         Figure(QStringLiteral("DBC decoding to numbers, 8 signals (frames/s, 1 core)"), ours, byHand,
                QStringLiteral("frames/s"), QStringLiteral(">= 1.8M, 0.5"), true,
@@ -166,6 +198,9 @@ std::vector<Figure> SignalDecoding(const Settings &settings)
                QStringLiteral("ms"), QStringLiteral("< 100 ms"), false,
                QString("%1 messages; baseline: a pass over its lines").arg(messages / std::size_t(rounds)) +
                    (lines == 0 ? QStringLiteral(" (none)") : QString())),
+        Figure(QStringLiteral("DBC reading, 160,000 messages"), manySeconds, 2 * halfSeconds, QStringLiteral("s"),
+               QStringLiteral("< 2 s, linear"), false,
+               QStringLiteral("baseline: twice the time of 80,000 messages")),
     };
 }
 
