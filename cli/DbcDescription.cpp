@@ -122,7 +122,7 @@ std::string DescribeText(const std::string &path, const dbc::ReadResult &read)
             }
         }
     }
-    const std::vector<std::string> diagnostics = dbc::DiagnosticLines(path, read);
+    const std::vector<std::string> diagnostics = dbc::DiagnosticLines(path, read, true);
     if (!diagnostics.empty())
         out += "\n";
     for (const std::string &line : diagnostics)
@@ -177,7 +177,9 @@ std::string DescribeJson(const std::string &path, const dbc::ReadResult &read)
     }
     QJsonArray diagnostics;
     for (const dbc::Diagnostic &diagnostic : read.diagnostics)
-        diagnostics.append(QJsonObject{{"severity", diagnostic.severity == dbc::Diagnostic::Error ? "error" : "warning"},
+        diagnostics.append(QJsonObject{{"severity", diagnostic.severity == dbc::Diagnostic::Error     ? "error"
+                                                    : diagnostic.severity == dbc::Diagnostic::Warning ? "warning"
+                                                                                                      : "note"},
                                        {"line", diagnostic.line},
                                        {"column", diagnostic.column},
                                        {"message", Q(diagnostic.message)}});

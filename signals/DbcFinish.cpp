@@ -205,7 +205,7 @@ void Finish(ReadState &state)
     if (state.skippedSomething)
         state.Report(Diagnostic::Error, {}, "no message of the file could be read");
     else
-        state.Report(Diagnostic::Warning, {}, "the file defines no message");
+        state.Report(Diagnostic::Note, {}, "the file defines no message");
 }
 
 } // namespace dbc

@@ -76,7 +76,8 @@ ReadResult ReadDbcPath(const std::string &path, const LoadPolicy &policy)
     ReadResult read = ReadDbc(ReadFileBytes(path));
     if (policy.strict && read.warnings > 0) {
         for (Diagnostic &diagnostic : read.diagnostics)
-            diagnostic.severity = Diagnostic::Error;
+            if (diagnostic.severity == Diagnostic::Warning)
+                diagnostic.severity = Diagnostic::Error;
         read.errors += read.warnings;
         read.warnings = 0;
     }
@@ -101,27 +102,30 @@ std::string Verdict(const std::string &path, const ReadResult &read, const LoadP
     return path + ": " + Counted(read.warnings, "warning", "warnings") + (read.warnings ? ", the rest used" : "");
 }
 
-std::vector<std::string> DiagnosticLines(const std::string &path, const ReadResult &read)
+std::vector<std::string> DiagnosticLines(const std::string &path, const ReadResult &read, bool notes)
 {
     std::vector<std::string> lines;
-    for (std::size_t i = 0; i < read.diagnostics.size() && i < ShownDiagnostics; ++i)
-        lines.push_back(FormatDiagnostic(path, read.diagnostics[i]));
-    const int shownErrors = [&] {
-        int count = 0;
-        for (std::size_t i = 0; i < read.diagnostics.size() && i < ShownDiagnostics; ++i)
-            count += read.diagnostics[i].severity == Diagnostic::Error;
-        return count;
-    }();
-    const int shownWarnings = int(lines.size()) - shownErrors;
-    const int moreErrors = read.errors - shownErrors;
-    const int moreWarnings = read.warnings - shownWarnings;
-    if (moreErrors > 0 || moreWarnings > 0) {
-        std::string more = path + ": and ";
-        if (moreErrors > 0)
-            more += Counted(moreErrors, "more error", "more errors") + (moreWarnings > 0 ? " and " : "");
-        if (moreWarnings > 0)
-            more += Counted(moreWarnings, "more warning", "more warnings");
-        lines.push_back(more);
+    int shown[3] = {};
+    for (const Diagnostic &diagnostic : read.diagnostics) {
+        if (lines.size() == ShownDiagnostics)
+            break;
+        if (diagnostic.severity == Diagnostic::Note && !notes)
+            continue;
+        lines.push_back(FormatDiagnostic(path, diagnostic));
+        ++shown[diagnostic.severity];
+    }
+    std::vector<std::string> more;
+    if (read.errors > shown[Diagnostic::Error])
+        more.push_back(Counted(read.errors - shown[Diagnostic::Error], "more error", "more errors"));
+    if (read.warnings > shown[Diagnostic::Warning])
+        more.push_back(Counted(read.warnings - shown[Diagnostic::Warning], "more warning", "more warnings"));
+    if (notes && read.notes > shown[Diagnostic::Note])
+        more.push_back(Counted(read.notes - shown[Diagnostic::Note], "more note", "more notes"));
+    if (!more.empty()) {
+        std::string text = path + ": and ";
+        for (std::size_t i = 0; i < more.size(); ++i)
+            text += (i == 0 ? "" : " and ") + more[i];
+        lines.push_back(text);
     }
     return lines;
 }

@@ -56,8 +56,8 @@ ReadResult LoadDbc(const std::string &path, const LoadPolicy &policy);
 std::string Verdict(const std::string &path, const ReadResult &read, const LoadPolicy &policy);
 
 // "FILE:LINE:COLUMN: warning: ..." for the first ShownDiagnostics, then a
-// line with how many more there are.
-std::vector<std::string> DiagnosticLines(const std::string &path, const ReadResult &read);
+// line with how many more there are; notes only where asked for.
+std::vector<std::string> DiagnosticLines(const std::string &path, const ReadResult &read, bool notes = false);
 
 // "12 warnings", "1 error".
 std::string Counted(int count, const char *one, const char *many);

@@ -255,7 +255,7 @@ private:
         } else if (Skipped().count(keyword) || Keywords().count(keyword)) {
             const Token at = lexer.Peek();
             if (warnedSkips.insert(keyword).second)
-                state.Report(Diagnostic::Warning, PlaceOf(at),
+                state.Report(Diagnostic::Note, PlaceOf(at),
                              keyword + " is not needed for decoding; every " + keyword + " skipped");
             SkipStatement(true);
         } else {
@@ -726,7 +726,7 @@ private:
 
 void ReadResult::Add(Diagnostic diagnostic)
 {
-    (diagnostic.severity == Diagnostic::Error ? errors : warnings) += 1;
+    (diagnostic.severity == Diagnostic::Error ? errors : diagnostic.severity == Diagnostic::Warning ? warnings : notes) += 1;
     if (diagnostics.size() < KeptDiagnostics)
         diagnostics.push_back(std::move(diagnostic));
 }
@@ -746,7 +746,9 @@ std::string FormatDiagnostic(const std::string &file, const Diagnostic &diagnost
     std::string where = file;
     if (diagnostic.line > 0)
         where += ":" + std::to_string(diagnostic.line) + ":" + std::to_string(diagnostic.column);
-    return where + (diagnostic.severity == Diagnostic::Error ? ": error: " : ": warning: ") +
+    return where + (diagnostic.severity == Diagnostic::Error     ? ": error: "
+                    : diagnostic.severity == Diagnostic::Warning ? ": warning: "
+                                                                 : ": note: ") +
            diagnostic.message;
 }
 

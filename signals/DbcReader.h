@@ -10,11 +10,12 @@
 
 namespace dbc {
 
-// A warning is something of the file that was skipped or read in a way of
-// its own, which the rest of the file does not need; an error is a fault
-// that makes the whole file doubtful, so that it is refused.
+// A note tells of a sound statement that decoding has no use for; a warning
+// of something of the file that was skipped or read in a way of its own,
+// which the rest of the file does without; an error of a fault that makes
+// the whole file doubtful, so that it is refused.
 struct Diagnostic {
-    enum Severity { Warning, Error };
+    enum Severity { Note, Warning, Error };
     Severity severity = Error;
     int line = 0;
     int column = 0;
@@ -26,6 +27,7 @@ struct ReadResult {
     // In the order found, the first KeptDiagnostics of them; the counts
     // hold them all, so that a file of a million faults costs no more.
     std::vector<Diagnostic> diagnostics;
+    int notes = 0;
     int warnings = 0;
     int errors = 0;
     bool fromWindows1252 = false;

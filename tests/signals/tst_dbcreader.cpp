@@ -49,7 +49,9 @@ QString Summary(const dbc::ReadResult &read)
         parts << QString("%1:%2 %3: %4")
                      .arg(diagnostic.line)
                      .arg(diagnostic.column)
-                     .arg(diagnostic.severity == dbc::Diagnostic::Error ? "error" : "warning")
+                     .arg(diagnostic.severity == dbc::Diagnostic::Error     ? "error"
+                          : diagnostic.severity == dbc::Diagnostic::Warning ? "warning"
+                                                                            : "note")
                      .arg(QString::fromStdString(diagnostic.message));
     return parts.join("\n");
 }
@@ -120,8 +122,8 @@ void DbcReaderTest::readsWhatTheFileSays_data()
                       " SG_ A : 0|8@1+ (1,0) [0|0] \"\" ECU\n")
         << QStringList{"M 64 std 8: A", "3:1 error: 'FOO_' is no statement of a DBC file",
                        "4:1 error: 'FOO_' is no statement of a DBC file",
-                       "5:1 warning: EV_ is not needed for decoding",
-                       "6:1 warning: SIG_GROUP_ is not needed for decoding"};
+                       "5:1 note: EV_ is not needed for decoding",
+                       "6:1 note: SIG_GROUP_ is not needed for decoding"};
     QTest::newRow("multiplexors: simple, extended, and one that cannot be told")
         << QByteArray("BO_ 100 Simple: 8 ECU\n"
                       " SG_ S M : 0|8@1+ (1,0) [0|0] \"\" ECU\n"
@@ -232,7 +234,7 @@ void DbcReaderTest::readsWhatTheFileSays_data()
         << QStringList{"3:5 warning: expected the message's identifier", "0:0 error: no message of the file could be read"};
     QTest::newRow("a file with no message says so")
         << QByteArray("")
-        << QStringList{"0:0 warning: the file defines no message"};
+        << QStringList{"0:0 note: the file defines no message"};
 }
 
 void DbcReaderTest::readsWhatTheFileSays()
