@@ -77,19 +77,21 @@ void CheckSize(ReadState &state, std::size_t index)
 {
     Message &message = state.result.database.messages[index];
     const Place at = state.messagePlaces[index];
-    if (message.fd) {
-        const int *size = std::lower_bound(std::begin(FdSizes), std::end(FdSizes), message.size);
-        if (*size != message.size) {
-            state.Report(Diagnostic::Warning, at,
-                         "FD message " + message.name + " is " + std::to_string(message.size) +
-                             " bytes long, which no CAN FD frame is; read as " + std::to_string(*size));
-            message.size = *size;
-        }
-    } else if (message.size > 8) {
-        state.Report(Diagnostic::Warning, at,
+    // Many files give an FD message its size and no VFrameFormat.
+    if (!message.fd && message.size > 8) {
+        state.Report(Diagnostic::Note, at,
                      "message " + message.name + " is " + std::to_string(message.size) +
-                         " bytes long; classic frames carry at most 8, so signals past them are never "
-                         "decoded");
+                         " bytes long, which only CAN FD frames are; read as an FD message");
+        message.fd = true;
+    }
+    if (!message.fd)
+        return;
+    const int *size = std::lower_bound(std::begin(FdSizes), std::end(FdSizes), message.size);
+    if (*size != message.size) {
+        state.Report(Diagnostic::Warning, at,
+                     "FD message " + message.name + " is " + std::to_string(message.size) +
+                         " bytes long, which no CAN FD frame is; read as " + std::to_string(*size));
+        message.size = *size;
     }
 }
 
@@ -103,7 +105,7 @@ void CheckMessage(ReadState &state, std::size_t index)
         return;
     CheckSize(state, index);
     std::vector<Place> &places = state.signalPlaces[index];
-    const int capacity = message.fd ? message.size : std::max(message.size, 8);
+    const int capacity = std::max(message.size, 8);
     std::vector<bool> drop(message.signalList.size(), false);
     bool dropping = false;
     for (std::size_t i = 0; i < message.signalList.size(); ++i) {

@@ -292,7 +292,9 @@ private:
     {
         lexer.Take();
         Expect(':');
-        while (lexer.Peek().kind == Token::Identifier && !lexer.Peek().firstOnLine) {
+        // Some tools list one node a line, indented.
+        while (lexer.Peek().kind == Token::Identifier && !Keywords().count(lexer.Peek().text) &&
+               (!lexer.Peek().firstOnLine || lexer.Peek().column > 1)) {
             const Token at = lexer.Peek();
             std::string name(lexer.Take().text);
             if (!nodeNames.insert(name).second)

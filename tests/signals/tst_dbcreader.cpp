@@ -232,6 +232,13 @@ void DbcReaderTest::readsWhatTheFileSays_data()
     QTest::newRow("a file of which nothing could be read is refused")
         << QByteArray("BO_ dssd\n")
         << QStringList{"3:5 warning: expected the message's identifier", "0:0 error: no message of the file could be read"};
+    QTest::newRow("nodes listed one a line, indented")
+        << QByteArray("BU_:\n\tNEO\n\tMCU\nBO_ 100 M: 8 NEO\nCM_ BU_ MCU \"unit\";\n")
+        << QStringList{"M 64 std 8:"};
+    QTest::newRow("a message longer than 8 bytes is an FD message")
+        << QByteArray("BO_ 100 Big: 64 ECU\n SG_ Far : 500|8@1+ (1,0) [0|0] \"\" ECU\n")
+        << QStringList{"Big 64 std 64: Far",
+                       "3:1 note: message Big is 64 bytes long, which only CAN FD frames are; read as an FD message"};
     QTest::newRow("a file with no message says so")
         << QByteArray("")
         << QStringList{"0:0 note: the file defines no message"};
