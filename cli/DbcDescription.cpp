@@ -69,6 +69,21 @@ QJsonArray Names(const std::vector<std::string> &names)
 
 } // namespace
 
+std::string MessageHeading(const dbc::Message &message)
+{
+    std::string out;
+    if (message.independent)
+        out += message.name + " (signals of no message; matches no frame)";
+    else
+        out += Hex(message.id, message.Extended()) + " " + message.name + ", " + std::to_string(message.size) +
+               " bytes, " + FormatName(message.format);
+    if (message.cycleTime)
+        out += ", every " + std::to_string(*message.cycleTime) + " ms";
+    if (!message.transmitters.empty())
+        out += ", from " + Join(message.transmitters);
+    return out + "\n";
+}
+
 std::string DescribeText(const std::string &path, const dbc::ReadResult &read)
 {
     std::string out;
@@ -81,17 +96,7 @@ std::string DescribeText(const std::string &path, const dbc::ReadResult &read)
     out += path + ": " + count(read.database.messages.size(), "message", "messages") + ", " +
            count(signalCount, "signal", "signals") + (read.fromWindows1252 ? ", read as Windows-1252" : "") + "\n";
     for (const dbc::Message &message : read.database.messages) {
-        out += "\n";
-        if (message.independent)
-            out += message.name + " (signals of no message; matches no frame)";
-        else
-            out += Hex(message.id, message.Extended()) + " " + message.name + ", " + std::to_string(message.size) +
-                   " bytes, " + FormatName(message.format);
-        if (message.cycleTime)
-            out += ", every " + std::to_string(*message.cycleTime) + " ms";
-        if (!message.transmitters.empty())
-            out += ", from " + Join(message.transmitters);
-        out += "\n";
+        out += "\n" + MessageHeading(message);
         if (!message.comment.empty())
             out += "  \"" + message.comment + "\"\n";
         for (const dbc::Signal &signal : message.signalList) {

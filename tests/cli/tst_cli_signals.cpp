@@ -21,6 +21,9 @@ private slots:
     void decodeRefuses_data();
     void decodeRefuses();
     void dbcShowsWhatWasRead();
+    void dbcDrawsTheLayout_data();
+    void dbcDrawsTheLayout();
+    void dbcDrawsEveryByteOfAnFdFrame();
     void dumpDecodesOnTheScreenOnly();
     void filterPassesTheMessages_data();
     void filterPassesTheMessages();
@@ -240,6 +243,198 @@ void TestCliSignals::dbcShowsWhatWasRead()
     QCOMPARE(diagnostics[0].toObject()["severity"].toString(), QString("error"));
     QCOMPARE(diagnostics[0].toObject()["line"].toInt(), 4);
     QCOMPARE(diagnostics[1].toObject()["message"].toString(), QString("unknown keyword 'FOO_'; every such statement skipped"));
+}
+
+// The tables as cantools dump draws them: each worked out bit by bit for
+// the fixture beside it.
+void TestCliSignals::dbcDrawsTheLayout_data()
+{
+    QTest::addColumn<QByteArray>("messages");
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // standard output, or standard error for a refusal
+    // Level runs from bit 4 of byte 0 to bit 3 of byte 1.
+    QTest::newRow("little-endian")
+        << QByteArray("BO_ 1 Little: 2 N\n"
+                      " SG_ Flag : 0|1@1+ (1,0) [0|1] \"\" N\n"
+                      " SG_ Level : 4|8@1+ (1,0) [0|255] \"\" N\n")
+        << "--layout Little" << 0
+        << "0x001 Little, 2 bytes, standard, from N\n"
+           "\n"
+           "                      Bit\n"
+           "\n"
+           "         7   6   5   4   3   2   1   0\n"
+           "       +---+---+---+---+---+---+---+---+\n"
+           "     0 |--------------x|   |   |   |<-x|\n"
+           " B     +---+---+---+---+---+---+---+---+\n"
+           " y                                   +-- Flag\n"
+           " t     +---+---+---+---+---+---+---+---+\n"
+           " e   1 |   |   |   |   |<--------------|\n"
+           "       +---+---+---+---+---+---+---+---+\n"
+           "                         +-- Level\n"
+           "\n"
+           "-- {root}\n"
+           "   +-- Flag\n"
+           "   +-- Level\n";
+    // Temp starts at bit 3 of byte 0 and ends at bit 4 of byte 1; a name
+    // stands under the least significant bit.
+    QTest::newRow("big-endian")
+        << QByteArray("BO_ 2 Big: 2 N\n"
+                      " SG_ Nibble : 7|4@0+ (1,0) [0|15] \"\" N\n"
+                      " SG_ Temp : 3|8@0+ (1,0) [0|255] \"\" N\n"
+                      " SG_ Bit : 9|1@0+ (1,0) [0|1] \"\" N\n")
+        << "--layout Big" << 0
+        << "0x002 Big, 2 bytes, standard, from N\n"
+           "\n"
+           "                      Bit\n"
+           "\n"
+           "         7   6   5   4   3   2   1   0\n"
+           "       +---+---+---+---+---+---+---+---+\n"
+           "     0 |<-------------x|<--------------|\n"
+           " B     +---+---+---+---+---+---+---+---+\n"
+           " y                   +-- Nibble\n"
+           " t     +---+---+---+---+---+---+---+---+\n"
+           " e   1 |--------------x|   |   |<-x|   |\n"
+           "       +---+---+---+---+---+---+---+---+\n"
+           "                     |           +-- Bit\n"
+           "                     +-- Temp\n"
+           "\n"
+           "-- {root}\n"
+           "   +-- Nibble\n"
+           "   +-- Temp\n"
+           "   +-- Bit\n";
+    // Low and Wide share the low nibble of byte 1, drawn X.
+    QTest::newRow("multiplexed")
+        << QByteArray("BO_ 3 Mux: 2 N\n"
+                      " SG_ Mode M : 0|2@1+ (1,0) [0|3] \"\" N\n"
+                      " SG_ Low m0 : 8|4@1+ (1,0) [0|15] \"\" N\n"
+                      " SG_ Wide m1 : 8|8@1+ (1,0) [0|255] \"\" N\n"
+                      "VAL_ 3 Mode 1 \"Wide\" ;\n")
+        << "--layout Mux" << 0
+        << "0x003 Mux, 2 bytes, standard, from N\n"
+           "\n"
+           "                      Bit\n"
+           "\n"
+           "         7   6   5   4   3   2   1   0\n"
+           "       +---+---+---+---+---+---+---+---+\n"
+           "     0 |   |   |   |   |   |   |<-----x|\n"
+           " B     +---+---+---+---+---+---+---+---+\n"
+           " y                               +-- Mode\n"
+           " t     +---+---+---+---+---+---+---+---+\n"
+           " e   1 |<---------------XXXXXXXXXXXXXXX|\n"
+           "       +---+---+---+---+---+---+---+---+\n"
+           "         |               +-- Low\n"
+           "         +-- Wide\n"
+           "\n"
+           "-- {root}\n"
+           "   +-- Mode\n"
+           "       +-- 0\n"
+           "       |   +-- Low\n"
+           "       +-- Wide (1)\n"
+           "           +-- Wide\n";
+    // Twelve rows take a wider margin for their numbers.
+    QTest::newRow("CAN FD, 12 bytes")
+        << QByteArray("BO_ 2147483652 Long: 12 N\n"
+                      " SG_ Head : 7|8@0+ (1,0) [0|255] \"\" N\n"
+                      " SG_ Tail : 88|8@1+ (1,0) [0|255] \"\" N\n"
+                      "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"StandardCAN_FD\",\"ExtendedCAN_FD\";\n"
+                      "BA_ \"VFrameFormat\" BO_ 2147483652 3;\n")
+        << "--layout Long" << 0
+        << "0x00000004 Long, 12 bytes, extended, from N\n"
+           "\n"
+           "                       Bit\n"
+           "\n"
+           "          7   6   5   4   3   2   1   0\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "      0 |<-----------------------------x|\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "                                      +-- Head\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "      1 |   |   |   |   |   |   |   |   |\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "      2 |   |   |   |   |   |   |   |   |\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "      3 |   |   |   |   |   |   |   |   |\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "      4 |   |   |   |   |   |   |   |   |\n"
+           " B      +---+---+---+---+---+---+---+---+\n"
+           " y    5 |   |   |   |   |   |   |   |   |\n"
+           " t      +---+---+---+---+---+---+---+---+\n"
+           " e    6 |   |   |   |   |   |   |   |   |\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "      7 |   |   |   |   |   |   |   |   |\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "      8 |   |   |   |   |   |   |   |   |\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "      9 |   |   |   |   |   |   |   |   |\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "     10 |   |   |   |   |   |   |   |   |\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "     11 |<-----------------------------x|\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "          +-- Tail\n"
+           "\n"
+           "-- {root}\n"
+           "   +-- Head\n"
+           "   +-- Tail\n";
+    QTest::newRow("no such message") << QByteArray("BO_ 1 Little: 2 N\n") << "--layout Big" << 2
+                                     << "corvane-cli dbc: %DBC% has no message Big\nTry 'corvane-cli dbc --help'.\n";
+    QTest::newRow("with --json") << QByteArray("BO_ 1 Little: 2 N\n") << "--json --layout Little" << 2
+                                 << "corvane-cli dbc: --json and --layout cannot both be given\n"
+                                    "Try 'corvane-cli dbc --help'.\n";
+}
+
+void TestCliSignals::dbcDrawsTheLayout()
+{
+    QFETCH(QByteArray, messages);
+    QFETCH(QString, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    const QString dbc = Write("layout.dbc", "VERSION \"\"\nBU_: N\n" + messages);
+    const clitest::CliResult result = RunCli(QStringList{QStringLiteral("dbc")} << arguments.split(' ') << dbc);
+    QCOMPARE(result.exitCode, exitCode);
+    if (exitCode == 0) {
+        QCOMPARE(QString::fromUtf8(result.output), output);
+    } else {
+        QCOMPARE(result.errors, output.replace("%DBC%", dbc));
+        QCOMPARE(result.output, QByteArray());
+    }
+}
+
+// A 64-byte frame has a row for each byte, numbered in a margin of two
+// digits; the name of a signal in its last byte comes last.
+void TestCliSignals::dbcDrawsEveryByteOfAnFdFrame()
+{
+    const QString dbc = Write("fd.dbc", "VERSION \"\"\nBU_: N\n"
+                                        "BO_ 2147483653 Full: 64 N\n"
+                                        " SG_ Tail : 448|64@1+ (1,0) [0|0] \"\" N\n"
+                                        "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"StandardCAN_FD\",\"ExtendedCAN_FD\";\n"
+                                        "BA_ \"VFrameFormat\" BO_ 2147483653 3;\n");
+    const clitest::CliResult result = RunCli({QStringLiteral("dbc"), QStringLiteral("--layout"), QStringLiteral("Full"), dbc});
+    QCOMPARE(result.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(result.output).split('\n');
+    QStringList numbers;
+    static const QRegularExpression row(QStringLiteral("^ [ Byte] +([0-9]+) \\|"));
+    for (const QString &line : lines)
+        if (const QRegularExpressionMatch match = row.match(line); match.hasMatch())
+            numbers << match.captured(1);
+    QCOMPARE(numbers.size(), 64);
+    QCOMPARE(numbers.front(), QString("0"));
+    QCOMPARE(numbers.back(), QString("63"));
+    const QStringList end{"     55 |   |   |   |   |   |   |   |   |",
+                          "        +---+---+---+---+---+---+---+---+",
+                          "     56 |------------------------------x|",
+                          "        +---+---+---+---+---+---+---+---+",
+                          "     57 |-------------------------------|"};
+    QCOMPARE(lines.mid(lines.indexOf(end[0]), end.size()), end);
+    const QStringList last{"     63 |<------------------------------|",
+                           "        +---+---+---+---+---+---+---+---+",
+                           "          +-- Tail",
+                           "",
+                           "-- {root}",
+                           "   +-- Tail",
+                           ""};
+    QCOMPARE(lines.mid(lines.size() - last.size()), last);
 }
 
 // dump --dbc decodes what it shows; the log it writes stays plain candump.
