@@ -29,11 +29,12 @@ int RunDbc(const QStringList &arguments)
 {
     platform::CommandLine line(
         QStringLiteral("corvane-cli dbc"), QStringLiteral("[--json | --layout MESSAGE] FILE"),
-        QStringLiteral("Shows what corvane reads in a DBC file: every message with its\n"
-                       "identifier, size, format and cycle time, every signal with its bits,\n"
-                       "byte order, type, scaling, range, unit, multiplexing and value table,\n"
-                       "then every warning and error with its line and column. Exits 1 when\n"
-                       "the file holds errors, which the other commands refuse."));
+        QStringLiteral("Shows what corvane reads in a DBC file: its comment and those of its\n"
+                       "nodes, every message with its identifier, size, format, cycle time and\n"
+                       "comment, every signal with its bits, byte order, type, scaling, range,\n"
+                       "unit, multiplexing, value table and comment, then every warning and\n"
+                       "error with its line and column. Exits 1 when the file holds errors,\n"
+                       "which the other commands refuse."));
     line.AddFlag({QStringLiteral("json")}, QStringLiteral("one JSON object instead, for scripts"));
     line.AddValue({QStringLiteral("layout")}, QStringLiteral("MESSAGE"),
                   QStringLiteral("instead, the bits of MESSAGE as a table of bytes by bits 7..0, each "

@@ -21,6 +21,7 @@ private slots:
     void decodeRefuses_data();
     void decodeRefuses();
     void dbcShowsWhatWasRead();
+    void dbcShowsTheComments();
     void dbcDrawsTheLayout_data();
     void dbcDrawsTheLayout();
     void dbcDrawsEveryByteOfAnFdFrame();
@@ -243,6 +244,44 @@ void TestCliSignals::dbcShowsWhatWasRead()
     QCOMPARE(diagnostics[0].toObject()["severity"].toString(), QString("error"));
     QCOMPARE(diagnostics[0].toObject()["line"].toInt(), 4);
     QCOMPARE(diagnostics[1].toObject()["message"].toString(), QString("unknown keyword 'FOO_'; every such statement skipped"));
+}
+
+// Comments of the file, of a node, a message and a signal (one of two
+// lines), in the text under what each is about and in the JSON; a node
+// without one is left out of the text.
+void TestCliSignals::dbcShowsTheComments()
+{
+    const QString dbc = Write("comments.dbc", "VERSION \"\"\nBU_: ECU Dash\n"
+                                              "BO_ 291 Engine: 8 ECU\n"
+                                              " SG_ Speed : 0|16@1+ (0.01,0) [0|655.35] \"km/h\" Dash\n"
+                                              "CM_ \"The engine's bus\";\n"
+                                              "CM_ BU_ ECU \"Engine control unit\";\n"
+                                              "CM_ BO_ 291 \"Sent by the engine\";\n"
+                                              "CM_ SG_ 291 Speed \"Road speed,\nfrom the wheels\";\n");
+    clitest::CliResult result = RunCli({QStringLiteral("dbc"), dbc});
+    QCOMPARE(result.errors, QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(result.output),
+             dbc + ": 1 message, 1 signal\n"
+                   "  \"The engine's bus\"\n"
+                   "  node ECU\n"
+                   "    \"Engine control unit\"\n"
+                   "\n"
+                   "0x123 Engine, 8 bytes, standard, from ECU\n"
+                   "  \"Sent by the engine\"\n"
+                   "  Speed: 0|16 little-endian unsigned, x0.01 + 0, 0 .. 655.35 km/h, to Dash\n"
+                   "    \"Road speed,\n"
+                   "     from the wheels\"\n");
+
+    result = RunCli({QStringLiteral("dbc"), QStringLiteral("--json"), dbc});
+    QCOMPARE(result.exitCode, 0);
+    const QJsonObject shown = QJsonDocument::fromJson(result.output).object();
+    QCOMPARE(shown["comment"].toString(), QString("The engine's bus"));
+    QCOMPARE(shown["nodes"].toArray(), (QJsonArray{QJsonObject{{"name", "ECU"}, {"comment", "Engine control unit"}},
+                                                   QJsonObject{{"name", "Dash"}, {"comment", ""}}}));
+    const QJsonObject message = shown["messages"].toArray()[0].toObject();
+    QCOMPARE(message["comment"].toString(), QString("Sent by the engine"));
+    QCOMPARE(message["signals"].toArray()[0].toObject()["comment"].toString(), QString("Road speed,\nfrom the wheels"));
 }
 
 // The tables as cantools dump draws them: each worked out bit by bit for
