@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AcceptanceFilter.h"
 #include "CliRun.h"
+#include "DbcReader.h"
+#include "FrameDecoder.h"
 #include "UdpPeer.h"
 
 #include <QtTest>
@@ -28,6 +31,8 @@ private slots:
     void dumpDecodesOnTheScreenOnly();
     void filterPassesTheMessages_data();
     void filterPassesTheMessages();
+    void filterPassesWhatDecodingTakes_data();
+    void filterPassesWhatDecodingTakes();
     void sendEncodesTheMessage_data();
     void sendEncodesTheMessage();
     void sendRefusesBeforeSending_data();
@@ -513,14 +518,16 @@ void TestCliSignals::filterPassesTheMessages_data()
     QTest::addColumn<QString>("messages");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("output"); // standard output, or standard error for a refusal
-    // EEC1 is J1939 (group F004): its frames come from every source address.
+    // EEC1 is J1939 (group F004): its frames come from every source address
+    // (bits 7..0) with every priority (bits 28..26). A dual filter sees bits
+    // 28..13 of an extended identifier, so bits 12..0 pass free.
     QTest::newRow("a J1939 message")
         << "EEC1" << 0
-        << "Messages: EEC1 0CF00400-0CF004FF\n"
-           "single mode: code 67802000, mask 000007FF\n"
-           "  passes pattern 0CF004xx (256 ids: 0x0CF00400-0x0CF004FF); no other identifier passes\n"
-           "dual mode: code 67806780, mask 00000000 (best effort)\n"
-           "  both filters pass pattern 0CF0[000x]xxx (8192 ids: 0x0CF00000-0x0CF01FFF); 7936 other identifiers pass\n"
+        << "Messages: EEC1 x[xx00]F004xx\n"
+           "single mode: code 07802000, mask E00007FF\n"
+           "  passes pattern x[xx00]F004xx (2048 ids); no other identifier passes\n"
+           "dual mode: code 07800780, mask E000E000 (best effort)\n"
+           "  both filters pass pattern x[xx00]F0[000x]xxx (65536 ids); 63488 other identifiers pass\n"
            "(in a pattern x is any hex digit, and a digit in brackets is written bit by bit, x any bit)\n";
     QTest::newRow("a standard message")
         << "Engine" << 0
@@ -556,6 +563,71 @@ void TestCliSignals::filterPassesTheMessages()
         QCOMPARE(result.errors, output.replace("%DBC%", dbc));
         QCOMPARE(result.output, QByteArray());
     }
+}
+
+// The filters that filter make --dbc prints pass every frame that decoding
+// takes for the J1939 message, whatever its priority and source address
+// (and, below PDU format 240, its destination), and in single mode no
+// frame of another group.
+void TestCliSignals::filterPassesWhatDecodingTakes_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<uint>("id");
+    QTest::addColumn<bool>("passes");
+    // EEC1: group F004, PDU format 240, the specific byte part of the group.
+    QTest::newRow("EEC1 as the file gives it") << "EEC1" << 0x0CF004FEu << true;
+    QTest::newRow("EEC1 at priority 0") << "EEC1" << 0x00F004FEu << true;
+    QTest::newRow("EEC1 at priority 7 from 00") << "EEC1" << 0x1CF00400u << true;
+    QTest::newRow("EEC1 at priority 6 from 17") << "EEC1" << 0x18F00417u << true;
+    QTest::newRow("group F005") << "EEC1" << 0x0CF005FEu << false;
+    QTest::newRow("EEC1's group on data page 1") << "EEC1" << 0x0DF004FEu << false;
+    // RQST: group EA00, PDU format 234, so the specific byte is a destination.
+    QTest::newRow("RQST as the file gives it") << "RQST" << 0x18EA00FEu << true;
+    QTest::newRow("RQST at priority 3 to 25 from 31") << "RQST" << 0x0CEA2531u << true;
+    QTest::newRow("RQST at priority 0 to all from 00") << "RQST" << 0x00EAFF00u << true;
+    QTest::newRow("group EB00") << "RQST" << 0x18EB00FEu << false;
+    QTest::newRow("RQST's group with the reserved bit") << "RQST" << 0x1AEA00FEu << false;
+}
+
+void TestCliSignals::filterPassesWhatDecodingTakes()
+{
+    QFETCH(QString, message);
+    QFETCH(uint, id);
+    QFETCH(bool, passes);
+    const QByteArray text = "VERSION \"\"\nBU_: ECU\n"
+                            "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"reserved\",\"J1939PG\";\n"
+                            "BO_ 2364540158 EEC1: 8 ECU\n"
+                            " SG_ EngineSpeed : 24|16@1+ (0.125,0) [0|8031.875] \"rpm\" ECU\n"
+                            "BO_ 2565472510 RQST: 3 ECU\n"
+                            " SG_ Group : 0|24@1+ (1,0) [0|16777215] \"\" ECU\n"
+                            "BA_ \"VFrameFormat\" BO_ 2364540158 3;\n"
+                            "BA_ \"VFrameFormat\" BO_ 2565472510 3;\n";
+    const dbc::ReadResult read = dbc::ReadDbc(std::string_view(text.constData(), std::size_t(text.size())));
+    QVERIFY(!read.HasErrors());
+    const dbc::FrameDecoder decoder(read.database);
+    QCOMPARE(decoder.Find(id, true) == read.database.Find(message.toStdString()), passes);
+
+    const clitest::CliResult result = RunCli(Args("filter make --dbc") << Write("j1939.dbc", text) << message);
+    QCOMPARE(result.exitCode, 0);
+    const QRegularExpression setting(QStringLiteral("^(single|dual) mode: code ([0-9A-F]{8}), mask ([0-9A-F]{8})"),
+                                     QRegularExpression::MultilineOption);
+    protocol::BusFrame frame;
+    frame.extended = true;
+    frame.dlc = 8;
+    frame.id = id;
+    int settings = 0;
+    for (QRegularExpressionMatchIterator it = setting.globalMatch(QString::fromUtf8(result.output)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const bool dual = match.captured(1) == "dual";
+        const protocol::AcceptanceFilter filter{match.captured(2).toUInt(nullptr, 16), match.captured(3).toUInt(nullptr, 16),
+                                                dual};
+        ++settings;
+        if (dual) // best effort: it may pass more
+            QVERIFY(!passes || filter.Accepts(frame));
+        else
+            QCOMPARE(filter.Accepts(frame), passes);
+    }
+    QCOMPARE(settings, 2);
 }
 
 void TestCliSignals::sendEncodesTheMessage_data()
