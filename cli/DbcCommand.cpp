@@ -3,33 +3,54 @@
 #include "Commands.h"
 #include "DbcDescription.h"
 #include "DbcFiles.h"
-#include "DbcReader.h"
+#include "DbcLayout.h"
+#include "DbcSignalTree.h"
 #include "Errors.h"
 #include "Output.h"
-
 
 namespace cli {
 
 int RunDbc(const QStringList &arguments)
 {
     platform::CommandLine line(
-        QStringLiteral("corvane-cli dbc"), QStringLiteral("[--json] [--strict-dbc] FILE"),
-        QStringLiteral("Shows what corvane reads in a DBC file: every message with its\n"
-                       "identifier, size, format and cycle time, every signal with its bits,\n"
-                       "byte order, type, scaling, range, unit, multiplexing and value table,\n"
-                       "then the first ten warnings and errors with their lines and columns and\n"
-                       "how many there are. A warning names what was skipped or read in a way of\n"
-                       "its own; the rest of the file is used. Exits 1 when the file holds\n"
-                       "errors, which the other commands refuse."));
+        QStringLiteral("corvane-cli dbc"), QStringLiteral("[--json | --layout MESSAGE] [--strict-dbc] FILE"),
+        QStringLiteral("Shows what corvane reads in a DBC file: its comment and those of its\n"
+                       "nodes, every message with its identifier, size, format, cycle time and\n"
+                       "comment, every signal with its bits, byte order, type, scaling, range,\n"
+                       "unit, multiplexing, value table and comment, then the first ten\n"
+                       "notes, warnings and errors with their lines and columns and how many\n"
+                       "there are. A warning names what was skipped or read in a way of its\n"
+                       "own; the rest of the file is used. Exits 1 when the file holds errors,\n"
+                       "which the other commands refuse."));
     line.AddFlag({QStringLiteral("json")}, QStringLiteral("one JSON object instead, for scripts"));
+    line.AddValue({QStringLiteral("layout")}, QStringLiteral("MESSAGE"),
+                  QStringLiteral("instead, the bits of MESSAGE as a table of bytes by bits 7..0, each "
+                                 "signal an arrow from its least significant bit (x) to its most "
+                                 "significant (<) with its name under its last byte, bits of two "
+                                 "signals as X; then its multiplexing as a tree"));
     AddStrictDbcFlag(line);
     if (!line.ParseToRun(arguments))
         return 0;
     const QStringList positional = line.Positional();
     if (positional.size() != 1)
         throw UsageError(QStringLiteral("one DBC file is needed"));
+    const bool layout = line.IsSet(QStringLiteral("layout"));
+    if (layout && line.IsSet(QStringLiteral("json")))
+        throw UsageError(QStringLiteral("--json and --layout cannot both be given"));
     const QString &path = positional[0];
     const dbc::LoadPolicy policy = DbcPolicy(line);
+    if (layout) {
+        // Drawn as the other commands read the file: its diagnostics on
+        // standard error, a file with errors refused.
+        const std::unique_ptr<dbc::Database> database = LoadDbcFile(path, line.Program(), policy);
+        const QString name = line.Value(QStringLiteral("layout"));
+        const dbc::Message *message = database->Find(name.toStdString());
+        if (!message)
+            throw UsageError(QStringLiteral("%1 has no message %2").arg(path, name));
+        PrintResult(QString::fromStdString(MessageHeading(*message) + "\n" + LayoutText(*message) + "\n" +
+                                           SignalTreeText(*message)));
+        return 0;
+    }
     dbc::ReadResult read;
     try {
         read = dbc::ReadDbcPath(path.toStdString(), policy);

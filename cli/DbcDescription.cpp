@@ -57,6 +57,23 @@ std::string Selection(const dbc::Message &message, const dbc::Signal &signal)
     return text;
 }
 
+// A comment on a line of its own under what it is about, quoted, its own
+// line breaks kept and indented to match; nothing for none.
+std::string CommentLines(const std::string &comment, const std::string &indent)
+{
+    if (comment.empty())
+        return {};
+    std::string text = indent + "\"";
+    for (const char c : comment) {
+        if (c == '\r')
+            continue;
+        text += c;
+        if (c == '\n')
+            text += indent + " ";
+    }
+    return text + "\"\n";
+}
+
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 
 QJsonArray Names(const std::vector<std::string> &names)
@@ -69,6 +86,21 @@ QJsonArray Names(const std::vector<std::string> &names)
 
 } // namespace
 
+std::string MessageHeading(const dbc::Message &message)
+{
+    std::string out;
+    if (message.independent)
+        out += message.name + " (signals of no message; matches no frame)";
+    else
+        out += Hex(message.id, message.Extended()) + " " + message.name + ", " + std::to_string(message.size) +
+               " bytes, " + FormatName(message.format);
+    if (message.cycleTime)
+        out += ", every " + std::to_string(*message.cycleTime) + " ms";
+    if (!message.transmitters.empty())
+        out += ", from " + Join(message.transmitters);
+    return out + "\n";
+}
+
 std::string DescribeText(const std::string &path, const dbc::ReadResult &read)
 {
     std::string out;
@@ -80,20 +112,13 @@ std::string DescribeText(const std::string &path, const dbc::ReadResult &read)
     };
     out += path + ": " + count(read.database.messages.size(), "message", "messages") + ", " +
            count(signalCount, "signal", "signals") + (read.fromWindows1252 ? ", read as Windows-1252" : "") + "\n";
+    out += CommentLines(read.database.comment, "  ");
+    for (const dbc::Node &node : read.database.nodes)
+        if (!node.comment.empty())
+            out += "  node " + node.name + "\n" + CommentLines(node.comment, "    ");
     for (const dbc::Message &message : read.database.messages) {
-        out += "\n";
-        if (message.independent)
-            out += message.name + " (signals of no message; matches no frame)";
-        else
-            out += Hex(message.id, message.Extended()) + " " + message.name + ", " + std::to_string(message.size) +
-                   " bytes, " + FormatName(message.format);
-        if (message.cycleTime)
-            out += ", every " + std::to_string(*message.cycleTime) + " ms";
-        if (!message.transmitters.empty())
-            out += ", from " + Join(message.transmitters);
-        out += "\n";
-        if (!message.comment.empty())
-            out += "  \"" + message.comment + "\"\n";
+        out += "\n" + MessageHeading(message);
+        out += CommentLines(message.comment, "  ");
         for (const dbc::Signal &signal : message.signalList) {
             out += "  " + signal.name + ": " + std::to_string(signal.startBit) + "|" + std::to_string(signal.length) +
                    (signal.order == dbc::ByteOrder::LittleEndian ? " little-endian " : " big-endian ") +
@@ -112,8 +137,7 @@ std::string DescribeText(const std::string &path, const dbc::ReadResult &read)
             if (!signal.receivers.empty())
                 out += ", to " + Join(signal.receivers);
             out += "\n";
-            if (!signal.comment.empty())
-                out += "    \"" + signal.comment + "\"\n";
+            out += CommentLines(signal.comment, "    ");
             if (!signal.labels.empty()) {
                 std::string labels;
                 for (const auto &[raw, label] : signal.labels)
@@ -183,8 +207,13 @@ std::string DescribeJson(const std::string &path, const dbc::ReadResult &read)
                                        {"line", diagnostic.line},
                                        {"column", diagnostic.column},
                                        {"message", Q(diagnostic.message)}});
+    QJsonArray nodes;
+    for (const dbc::Node &node : read.database.nodes)
+        nodes.append(QJsonObject{{"name", Q(node.name)}, {"comment", Q(node.comment)}});
     const QJsonObject document{{"file", Q(path)},
                                {"encoding", read.fromWindows1252 ? "windows-1252" : "utf-8"},
+                               {"comment", Q(read.database.comment)},
+                               {"nodes", nodes},
                                {"messages", messages},
                                {"diagnostics", diagnostics},
                                {"warnings", read.warnings},

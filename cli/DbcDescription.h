@@ -13,4 +13,8 @@ namespace cli {
 std::string DescribeText(const std::string &path, const dbc::ReadResult &read);
 std::string DescribeJson(const std::string &path, const dbc::ReadResult &read);
 
+// The line that heads a message in the text: "0x123 Engine, 8 bytes,
+// standard, every 100 ms, from ECU".
+std::string MessageHeading(const dbc::Message &message);
+
 } // namespace cli

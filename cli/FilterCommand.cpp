@@ -6,6 +6,7 @@
 #include "DbcFiles.h"
 #include "Errors.h"
 #include "Explanation.h"
+#include "IdText.h"
 #include "GatewayOptions.h"
 #include "Make.h"
 #include "Output.h"
@@ -37,8 +38,8 @@ const QString Description = QStringLiteral(
     "                     else of the gateway's settings changes\n"
     "  make --dbc FILE MESSAGE...\n"
     "                     the same for the identifiers of messages of a DBC file; a\n"
-    "                     J1939 message's from every source address (and, below\n"
-    "                     PDU format 240, to every destination)\n"
+    "                     J1939 message's of every priority, from every source\n"
+    "                     address (and, below PDU format 240, to every destination)\n"
     "\n"
     "Identifiers are hexadecimal, as candump writes them: 123, 0x123, 100-17F.");
 
@@ -118,29 +119,28 @@ void Explain(const platform::CommandLine &line, const QStringList &words)
 }
 
 // The identifiers a message's frames carry: its own, or for a J1939
-// message its parameter group's from every source address, and below PDU
-// format 240 to every destination too, as decoding takes them.
-filter::IdRange MessageIds(const dbc::Message &message)
+// message its parameter group's of every priority and from every source
+// address, and below PDU format 240 to every destination too, as decoding
+// takes them.
+filter::IdPattern MessageIds(const dbc::Message &message)
 {
+    const int bits = message.Extended() ? filter::ExtendedIdBits : filter::StandardIdBits;
     if (message.format != dbc::FrameFormat::J1939)
-        return {message.id, message.id};
+        return filter::IdPattern::Of(message.id, 0, bits);
+    constexpr std::uint32_t Priority = 0x1C000000;
     const bool toDestination = ((message.id >> 16) & 0xFF) < 240;
-    const std::uint32_t any = toDestination ? 0xFFFF : 0xFF;
-    return {message.id & ~any, message.id | any};
+    return filter::IdPattern::Of(message.id, Priority | (toDestination ? 0xFFFF : 0xFF), bits);
 }
 
-// "Engine 123, EEC1 0CF00400-0CF004FF": the messages' identifiers, before
-// the filters that pass them.
-QString MessagesText(const QStringList &names, const std::vector<filter::IdRange> &ranges, bool extended)
+// "Engine 123, EEC1 x[xx00]F004xx": the messages' identifiers, before the
+// filters that pass them.
+QString MessagesText(const QStringList &names, const std::vector<filter::IdPattern> &messages,
+                     filter::NotationText &notation)
 {
     QStringList parts;
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-        const int width = extended ? 8 : 3;
-        QString ids = QStringLiteral("%1").arg(ranges[i].low, width, 16, QLatin1Char('0')).toUpper();
-        if (ranges[i].high != ranges[i].low)
-            ids += QLatin1Char('-') + QStringLiteral("%1").arg(ranges[i].high, width, 16, QLatin1Char('0')).toUpper();
-        parts << names[qsizetype(i)] + QLatin1Char(' ') + ids;
-    }
+    for (std::size_t i = 0; i < messages.size(); ++i)
+        parts << names[qsizetype(i)] + QLatin1Char(' ') +
+                     (messages[i].free ? notation.Pattern(messages[i]) : messages[i].Text());
     return QStringLiteral("Messages: %1\n").arg(parts.join(QStringLiteral(", ")));
 }
 
@@ -158,6 +158,7 @@ void Make(const platform::CommandLine &line, const QStringList &words)
     std::vector<filter::IdRange> ranges;
     QStringList channels;
     QStringList messageNames;
+    std::vector<filter::IdPattern> messages;
     for (const QString &word : words) {
         if (NamesChannel(word)) {
             channels << word;
@@ -171,7 +172,9 @@ void Make(const platform::CommandLine &line, const QStringList &words)
                 throw UsageError(QStringLiteral("%1 and %2 are of standard and extended frames: one filter passes one kind")
                                      .arg(messageNames.front(), word));
             extended = message->Extended();
-            ranges.push_back(MessageIds(*message));
+            messages.push_back(MessageIds(*message));
+            const std::vector<filter::IdRange> own = messages.back().Ranges(messages.back().RangeCount());
+            ranges.insert(ranges.end(), own.begin(), own.end());
             messageNames << word;
             continue;
         }
@@ -204,7 +207,9 @@ void Make(const platform::CommandLine &line, const QStringList &words)
     }
 
     const filter::MadeFilters made = filter::Make(ranges, extended);
-    PrintResult((byDbc ? MessagesText(messageNames, ranges, extended) : QString()) + filter::MadeText(made));
+    filter::NotationText notation;
+    const QString messagesText = byDbc ? MessagesText(messageNames, messages, notation) : QString();
+    PrintResult(messagesText + filter::MadeText(made, notation));
     if (!options)
         return;
     traffic::ConfigClient client = OpenConfigClient(*options);

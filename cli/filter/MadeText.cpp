@@ -35,9 +35,8 @@ QString Passes(const MadeFilter &made, NotationText &notation)
 
 } // namespace
 
-QString MadeText(const MadeFilters &made)
+QString MadeText(const MadeFilters &made, NotationText notation)
 {
-    NotationText notation;
     QStringList lines;
     lines << Settings("single mode", made.single);
     lines << QStringLiteral("  %1; %2%3")

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "IdPattern.h"
+#include "IdText.h"
 
 #include <AcceptanceFilter.h>
 
@@ -32,7 +33,8 @@ struct MadeFilters {
 // their data bytes.
 MadeFilters Make(const std::vector<IdRange> &ranges, bool extended);
 
-// Both results in plain words.
-QString MadeText(const MadeFilters &made);
+// Both results in plain words, after text that `notation` wrote: the
+// legend of the pattern notation ends them where either used it.
+QString MadeText(const MadeFilters &made, NotationText notation = {});
 
 } // namespace filter

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AcceptanceFilter.h"
 #include "CliRun.h"
+#include "DbcReader.h"
+#include "FrameDecoder.h"
 #include "UdpPeer.h"
 
 #include <QtTest>
@@ -21,10 +24,16 @@ private slots:
     void decodeRefuses_data();
     void decodeRefuses();
     void dbcShowsWhatWasRead();
+    void dbcShowsTheComments();
+    void dbcDrawsTheLayout_data();
+    void dbcDrawsTheLayout();
+    void dbcDrawsEveryByteOfAnFdFrame();
     void dumpDecodesOnTheScreenOnly();
     void dumpTakesAChannelByItsGateway();
     void filterPassesTheMessages_data();
     void filterPassesTheMessages();
+    void filterPassesWhatDecodingTakes_data();
+    void filterPassesWhatDecodingTakes();
     void sendEncodesTheMessage_data();
     void sendEncodesTheMessage();
     void sendRefusesBeforeSending_data();
@@ -293,6 +302,236 @@ void TestCliSignals::dbcShowsWhatWasRead()
              result.output.constData());
 }
 
+// Comments of the file, of a node, a message and a signal (one of two
+// lines), in the text under what each is about and in the JSON; a node
+// without one is left out of the text.
+void TestCliSignals::dbcShowsTheComments()
+{
+    const QString dbc = Write("comments.dbc", "VERSION \"\"\nBU_: ECU Dash\n"
+                                              "BO_ 291 Engine: 8 ECU\n"
+                                              " SG_ Speed : 0|16@1+ (0.01,0) [0|655.35] \"km/h\" Dash\n"
+                                              "CM_ \"The engine's bus\";\n"
+                                              "CM_ BU_ ECU \"Engine control unit\";\n"
+                                              "CM_ BO_ 291 \"Sent by the engine\";\n"
+                                              "CM_ SG_ 291 Speed \"Road speed,\nfrom the wheels\";\n");
+    clitest::CliResult result = RunCli({QStringLiteral("dbc"), dbc});
+    QCOMPARE(result.errors, QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(result.output),
+             dbc + ": 1 message, 1 signal\n"
+                   "  \"The engine's bus\"\n"
+                   "  node ECU\n"
+                   "    \"Engine control unit\"\n"
+                   "\n"
+                   "0x123 Engine, 8 bytes, standard, from ECU\n"
+                   "  \"Sent by the engine\"\n"
+                   "  Speed: 0|16 little-endian unsigned, x0.01 + 0, 0 .. 655.35 km/h, to Dash\n"
+                   "    \"Road speed,\n"
+                   "     from the wheels\"\n");
+
+    result = RunCli({QStringLiteral("dbc"), QStringLiteral("--json"), dbc});
+    QCOMPARE(result.exitCode, 0);
+    const QJsonObject shown = QJsonDocument::fromJson(result.output).object();
+    QCOMPARE(shown["comment"].toString(), QString("The engine's bus"));
+    QCOMPARE(shown["nodes"].toArray(), (QJsonArray{QJsonObject{{"name", "ECU"}, {"comment", "Engine control unit"}},
+                                                   QJsonObject{{"name", "Dash"}, {"comment", ""}}}));
+    const QJsonObject message = shown["messages"].toArray()[0].toObject();
+    QCOMPARE(message["comment"].toString(), QString("Sent by the engine"));
+    QCOMPARE(message["signals"].toArray()[0].toObject()["comment"].toString(), QString("Road speed,\nfrom the wheels"));
+}
+
+// The tables as cantools dump draws them: each worked out bit by bit for
+// the fixture beside it.
+void TestCliSignals::dbcDrawsTheLayout_data()
+{
+    QTest::addColumn<QByteArray>("messages");
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // standard output, or standard error for a refusal
+    // Level runs from bit 4 of byte 0 to bit 3 of byte 1.
+    QTest::newRow("little-endian")
+        << QByteArray("BO_ 1 Little: 2 N\n"
+                      " SG_ Flag : 0|1@1+ (1,0) [0|1] \"\" N\n"
+                      " SG_ Level : 4|8@1+ (1,0) [0|255] \"\" N\n")
+        << "--layout Little" << 0
+        << "0x001 Little, 2 bytes, standard, from N\n"
+           "\n"
+           "                      Bit\n"
+           "\n"
+           "         7   6   5   4   3   2   1   0\n"
+           "       +---+---+---+---+---+---+---+---+\n"
+           "     0 |--------------x|   |   |   |<-x|\n"
+           " B     +---+---+---+---+---+---+---+---+\n"
+           " y                                   +-- Flag\n"
+           " t     +---+---+---+---+---+---+---+---+\n"
+           " e   1 |   |   |   |   |<--------------|\n"
+           "       +---+---+---+---+---+---+---+---+\n"
+           "                         +-- Level\n"
+           "\n"
+           "-- {root}\n"
+           "   +-- Flag\n"
+           "   +-- Level\n";
+    // Temp starts at bit 3 of byte 0 and ends at bit 4 of byte 1; a name
+    // stands under the least significant bit.
+    QTest::newRow("big-endian")
+        << QByteArray("BO_ 2 Big: 2 N\n"
+                      " SG_ Nibble : 7|4@0+ (1,0) [0|15] \"\" N\n"
+                      " SG_ Temp : 3|8@0+ (1,0) [0|255] \"\" N\n"
+                      " SG_ Bit : 9|1@0+ (1,0) [0|1] \"\" N\n")
+        << "--layout Big" << 0
+        << "0x002 Big, 2 bytes, standard, from N\n"
+           "\n"
+           "                      Bit\n"
+           "\n"
+           "         7   6   5   4   3   2   1   0\n"
+           "       +---+---+---+---+---+---+---+---+\n"
+           "     0 |<-------------x|<--------------|\n"
+           " B     +---+---+---+---+---+---+---+---+\n"
+           " y                   +-- Nibble\n"
+           " t     +---+---+---+---+---+---+---+---+\n"
+           " e   1 |--------------x|   |   |<-x|   |\n"
+           "       +---+---+---+---+---+---+---+---+\n"
+           "                     |           +-- Bit\n"
+           "                     +-- Temp\n"
+           "\n"
+           "-- {root}\n"
+           "   +-- Nibble\n"
+           "   +-- Temp\n"
+           "   +-- Bit\n";
+    // Low and Wide share the low nibble of byte 1, drawn X.
+    QTest::newRow("multiplexed")
+        << QByteArray("BO_ 3 Mux: 2 N\n"
+                      " SG_ Mode M : 0|2@1+ (1,0) [0|3] \"\" N\n"
+                      " SG_ Low m0 : 8|4@1+ (1,0) [0|15] \"\" N\n"
+                      " SG_ Wide m1 : 8|8@1+ (1,0) [0|255] \"\" N\n"
+                      "VAL_ 3 Mode 1 \"Wide\" ;\n")
+        << "--layout Mux" << 0
+        << "0x003 Mux, 2 bytes, standard, from N\n"
+           "\n"
+           "                      Bit\n"
+           "\n"
+           "         7   6   5   4   3   2   1   0\n"
+           "       +---+---+---+---+---+---+---+---+\n"
+           "     0 |   |   |   |   |   |   |<-----x|\n"
+           " B     +---+---+---+---+---+---+---+---+\n"
+           " y                               +-- Mode\n"
+           " t     +---+---+---+---+---+---+---+---+\n"
+           " e   1 |<---------------XXXXXXXXXXXXXXX|\n"
+           "       +---+---+---+---+---+---+---+---+\n"
+           "         |               +-- Low\n"
+           "         +-- Wide\n"
+           "\n"
+           "-- {root}\n"
+           "   +-- Mode\n"
+           "       +-- 0\n"
+           "       |   +-- Low\n"
+           "       +-- Wide (1)\n"
+           "           +-- Wide\n";
+    // Twelve rows take a wider margin for their numbers.
+    QTest::newRow("CAN FD, 12 bytes")
+        << QByteArray("BO_ 2147483652 Long: 12 N\n"
+                      " SG_ Head : 7|8@0+ (1,0) [0|255] \"\" N\n"
+                      " SG_ Tail : 88|8@1+ (1,0) [0|255] \"\" N\n"
+                      "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"StandardCAN_FD\",\"ExtendedCAN_FD\";\n"
+                      "BA_ \"VFrameFormat\" BO_ 2147483652 3;\n")
+        << "--layout Long" << 0
+        << "0x00000004 Long, 12 bytes, extended, from N\n"
+           "\n"
+           "                       Bit\n"
+           "\n"
+           "          7   6   5   4   3   2   1   0\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "      0 |<-----------------------------x|\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "                                      +-- Head\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "      1 |   |   |   |   |   |   |   |   |\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "      2 |   |   |   |   |   |   |   |   |\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "      3 |   |   |   |   |   |   |   |   |\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "      4 |   |   |   |   |   |   |   |   |\n"
+           " B      +---+---+---+---+---+---+---+---+\n"
+           " y    5 |   |   |   |   |   |   |   |   |\n"
+           " t      +---+---+---+---+---+---+---+---+\n"
+           " e    6 |   |   |   |   |   |   |   |   |\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "      7 |   |   |   |   |   |   |   |   |\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "      8 |   |   |   |   |   |   |   |   |\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "      9 |   |   |   |   |   |   |   |   |\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "     10 |   |   |   |   |   |   |   |   |\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "     11 |<-----------------------------x|\n"
+           "        +---+---+---+---+---+---+---+---+\n"
+           "          +-- Tail\n"
+           "\n"
+           "-- {root}\n"
+           "   +-- Head\n"
+           "   +-- Tail\n";
+    QTest::newRow("no such message") << QByteArray("BO_ 1 Little: 2 N\n") << "--layout Big" << 2
+                                     << "corvane-cli dbc: %DBC% has no message Big\nTry 'corvane-cli dbc --help'.\n";
+    QTest::newRow("with --json") << QByteArray("BO_ 1 Little: 2 N\n") << "--json --layout Little" << 2
+                                 << "corvane-cli dbc: --json and --layout cannot both be given\n"
+                                    "Try 'corvane-cli dbc --help'.\n";
+}
+
+void TestCliSignals::dbcDrawsTheLayout()
+{
+    QFETCH(QByteArray, messages);
+    QFETCH(QString, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    const QString dbc = Write("layout.dbc", "VERSION \"\"\nBU_: N\n" + messages);
+    const clitest::CliResult result = RunCli(QStringList{QStringLiteral("dbc")} << arguments.split(' ') << dbc);
+    QCOMPARE(result.exitCode, exitCode);
+    if (exitCode == 0) {
+        QCOMPARE(QString::fromUtf8(result.output), output);
+    } else {
+        QCOMPARE(result.errors, output.replace("%DBC%", dbc));
+        QCOMPARE(result.output, QByteArray());
+    }
+}
+
+// A 64-byte frame has a row for each byte, numbered in a margin of two
+// digits; the name of a signal in its last byte comes last.
+void TestCliSignals::dbcDrawsEveryByteOfAnFdFrame()
+{
+    const QString dbc = Write("fd.dbc", "VERSION \"\"\nBU_: N\n"
+                                        "BO_ 2147483653 Full: 64 N\n"
+                                        " SG_ Tail : 448|64@1+ (1,0) [0|0] \"\" N\n"
+                                        "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"StandardCAN_FD\",\"ExtendedCAN_FD\";\n"
+                                        "BA_ \"VFrameFormat\" BO_ 2147483653 3;\n");
+    const clitest::CliResult result = RunCli({QStringLiteral("dbc"), QStringLiteral("--layout"), QStringLiteral("Full"), dbc});
+    QCOMPARE(result.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(result.output).split('\n');
+    QStringList numbers;
+    static const QRegularExpression row(QStringLiteral("^ [ Byte] +([0-9]+) \\|"));
+    for (const QString &line : lines)
+        if (const QRegularExpressionMatch match = row.match(line); match.hasMatch())
+            numbers << match.captured(1);
+    QCOMPARE(numbers.size(), 64);
+    QCOMPARE(numbers.front(), QString("0"));
+    QCOMPARE(numbers.back(), QString("63"));
+    const QStringList end{"     55 |   |   |   |   |   |   |   |   |",
+                          "        +---+---+---+---+---+---+---+---+",
+                          "     56 |------------------------------x|",
+                          "        +---+---+---+---+---+---+---+---+",
+                          "     57 |-------------------------------|"};
+    QCOMPARE(lines.mid(lines.indexOf(end[0]), end.size()), end);
+    const QStringList last{"     63 |<------------------------------|",
+                           "        +---+---+---+---+---+---+---+---+",
+                           "          +-- Tail",
+                           "",
+                           "-- {root}",
+                           "   +-- Tail",
+                           ""};
+    QCOMPARE(lines.mid(lines.size() - last.size()), last);
+}
+
 // dump --dbc decodes what it shows; the log it writes stays plain candump.
 void TestCliSignals::dumpDecodesOnTheScreenOnly()
 {
@@ -353,14 +592,16 @@ void TestCliSignals::filterPassesTheMessages_data()
     QTest::addColumn<QString>("messages");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("output"); // standard output, or standard error for a refusal
-    // EEC1 is J1939 (group F004): its frames come from every source address.
+    // EEC1 is J1939 (group F004): its frames come from every source address
+    // (bits 7..0) with every priority (bits 28..26). A dual filter sees bits
+    // 28..13 of an extended identifier, so bits 12..0 pass free.
     QTest::newRow("a J1939 message")
         << "EEC1" << 0
-        << "Messages: EEC1 0CF00400-0CF004FF\n"
-           "single mode: code 67802000, mask 000007FF\n"
-           "  passes pattern 0CF004xx (256 ids: 0x0CF00400-0x0CF004FF); no other identifier passes\n"
-           "dual mode: code 67806780, mask 00000000 (best effort)\n"
-           "  both filters pass pattern 0CF0[000x]xxx (8192 ids: 0x0CF00000-0x0CF01FFF); 7936 other identifiers pass\n"
+        << "Messages: EEC1 x[xx00]F004xx\n"
+           "single mode: code 07802000, mask E00007FF\n"
+           "  passes pattern x[xx00]F004xx (2048 ids); no other identifier passes\n"
+           "dual mode: code 07800780, mask E000E000 (best effort)\n"
+           "  both filters pass pattern x[xx00]F0[000x]xxx (65536 ids); 63488 other identifiers pass\n"
            "(in a pattern x is any hex digit, and a digit in brackets is written bit by bit, x any bit)\n";
     QTest::newRow("a standard message")
         << "Engine" << 0
@@ -396,6 +637,71 @@ void TestCliSignals::filterPassesTheMessages()
         QCOMPARE(result.errors, output.replace("%DBC%", dbc));
         QCOMPARE(result.output, QByteArray());
     }
+}
+
+// The filters that filter make --dbc prints pass every frame that decoding
+// takes for the J1939 message, whatever its priority and source address
+// (and, below PDU format 240, its destination), and in single mode no
+// frame of another group.
+void TestCliSignals::filterPassesWhatDecodingTakes_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<uint>("id");
+    QTest::addColumn<bool>("passes");
+    // EEC1: group F004, PDU format 240, the specific byte part of the group.
+    QTest::newRow("EEC1 as the file gives it") << "EEC1" << 0x0CF004FEu << true;
+    QTest::newRow("EEC1 at priority 0") << "EEC1" << 0x00F004FEu << true;
+    QTest::newRow("EEC1 at priority 7 from 00") << "EEC1" << 0x1CF00400u << true;
+    QTest::newRow("EEC1 at priority 6 from 17") << "EEC1" << 0x18F00417u << true;
+    QTest::newRow("group F005") << "EEC1" << 0x0CF005FEu << false;
+    QTest::newRow("EEC1's group on data page 1") << "EEC1" << 0x0DF004FEu << false;
+    // RQST: group EA00, PDU format 234, so the specific byte is a destination.
+    QTest::newRow("RQST as the file gives it") << "RQST" << 0x18EA00FEu << true;
+    QTest::newRow("RQST at priority 3 to 25 from 31") << "RQST" << 0x0CEA2531u << true;
+    QTest::newRow("RQST at priority 0 to all from 00") << "RQST" << 0x00EAFF00u << true;
+    QTest::newRow("group EB00") << "RQST" << 0x18EB00FEu << false;
+    QTest::newRow("RQST's group with the reserved bit") << "RQST" << 0x1AEA00FEu << false;
+}
+
+void TestCliSignals::filterPassesWhatDecodingTakes()
+{
+    QFETCH(QString, message);
+    QFETCH(uint, id);
+    QFETCH(bool, passes);
+    const QByteArray text = "VERSION \"\"\nBU_: ECU\n"
+                            "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"reserved\",\"J1939PG\";\n"
+                            "BO_ 2364540158 EEC1: 8 ECU\n"
+                            " SG_ EngineSpeed : 24|16@1+ (0.125,0) [0|8031.875] \"rpm\" ECU\n"
+                            "BO_ 2565472510 RQST: 3 ECU\n"
+                            " SG_ Group : 0|24@1+ (1,0) [0|16777215] \"\" ECU\n"
+                            "BA_ \"VFrameFormat\" BO_ 2364540158 3;\n"
+                            "BA_ \"VFrameFormat\" BO_ 2565472510 3;\n";
+    const dbc::ReadResult read = dbc::ReadDbc(std::string_view(text.constData(), std::size_t(text.size())));
+    QVERIFY(!read.HasErrors());
+    const dbc::FrameDecoder decoder(read.database);
+    QCOMPARE(decoder.Find(id, true) == read.database.Find(message.toStdString()), passes);
+
+    const clitest::CliResult result = RunCli(Args("filter make --dbc") << Write("j1939.dbc", text) << message);
+    QCOMPARE(result.exitCode, 0);
+    const QRegularExpression setting(QStringLiteral("^(single|dual) mode: code ([0-9A-F]{8}), mask ([0-9A-F]{8})"),
+                                     QRegularExpression::MultilineOption);
+    protocol::BusFrame frame;
+    frame.extended = true;
+    frame.dlc = 8;
+    frame.id = id;
+    int settings = 0;
+    for (QRegularExpressionMatchIterator it = setting.globalMatch(QString::fromUtf8(result.output)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const bool dual = match.captured(1) == "dual";
+        const protocol::AcceptanceFilter filter{match.captured(2).toUInt(nullptr, 16), match.captured(3).toUInt(nullptr, 16),
+                                                dual};
+        ++settings;
+        if (dual) // best effort: it may pass more
+            QVERIFY(!passes || filter.Accepts(frame));
+        else
+            QCOMPARE(filter.Accepts(frame), passes);
+    }
+    QCOMPARE(settings, 2);
 }
 
 void TestCliSignals::sendEncodesTheMessage_data()
