@@ -89,7 +89,7 @@ Value GetMac(const TConfigReply &reply)
 template <int channel> void AddChannelKeys(std::vector<Key> &keys)
 {
     const auto name = [](const char *field) {
-        return QStringLiteral("can%1.%2").arg(channel).arg(QLatin1String(field));
+        return QStringLiteral("%1.%2").arg(QLatin1String(protocol::ChannelName(channel)), QLatin1String(field));
     };
     keys.push_back({name("acc_code"), Kind::Hex32, GetCan<channel, &TCanChannelConfig::AccCode>,
                     SetCan<channel, &TCanChannelConfig::AccCode>});
@@ -241,7 +241,7 @@ Value Parse(Kind kind, const QString &text, const QString &assignment)
             return *port;
         throw refused(QStringLiteral("not a port number (1 to 65535)"));
     case Kind::DevicePort: {
-        const std::optional<std::uint16_t> port = platform::ParsePort(text, platform::HighestDevicePort);
+        const std::optional<std::uint16_t> port = platform::ParsePort(text, protocol::HighestDevicePort);
         if (!port)
             throw refused(QStringLiteral("not a port number for CAN0 (1 to 65534; CAN1 takes the next)"));
         if (ClashesWithConfigPort(*port))
@@ -436,7 +436,7 @@ void ConfigEdit::Add(const QString &assignment)
 void ConfigEdit::SetAcceptanceFilter(int channel, const protocol::AcceptanceFilter &filter)
 {
     const auto key = [channel](const char *field) {
-        return FindKey(QStringLiteral("can%1.%2").arg(channel).arg(QLatin1String(field)));
+        return FindKey(QStringLiteral("%1.%2").arg(QLatin1String(protocol::ChannelName(channel)), QLatin1String(field)));
     };
     Put(key("acc_code"), filter.code);
     Put(key("acc_mask"), filter.mask);

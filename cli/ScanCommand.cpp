@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Commands.h"
 
+#include "ChannelIdentity.h"
 #include "ConfigCommand.h"
 #include "ConfigKeys.h"
 #include "Errors.h"
@@ -179,7 +180,7 @@ QByteArray Json(const std::vector<Found> &found, const traffic::SweepResult &res
             {QStringLiteral("host_port"), config.HostUdpPort},
         };
         for (int channel = 0; channel < 2; ++channel)
-            gateway.insert(QStringLiteral("can%1").arg(channel),
+            gateway.insert(QLatin1String(protocol::ChannelName(channel)),
                            QJsonObject{{QStringLiteral("bitrate"), BitRate(config.Can(channel))},
                                        {QStringLiteral("filter_mode"), FilterModeText(config.Can(channel).FilterMode)}});
         gateways.append(gateway);
