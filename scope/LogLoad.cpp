@@ -53,7 +53,7 @@ void LogLoad::Run(const QString &path, const dbc::FrameDecoder *can0, const dbc:
         bytesRead.store(log.BytesRead(), std::memory_order_relaxed);
         if (!cancelled)
             result = std::move(loaded);
-    } catch (const platform::Exception &error) {
+    } catch (const protocol::Error &error) {
         result = platform::Failure{error.Message};
     }
 }
