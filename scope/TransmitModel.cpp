@@ -2,7 +2,7 @@
 #include "TransmitModel.h"
 
 #include "ChannelIdentity.h"
-#include "MessageModel.h"
+#include "PhysicalValue.h"
 
 #include <QBrush>
 #include <QColor>
