@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "GatewayOptions.h"
 #include "Messages.h"
+#include "ProtocolError.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -81,7 +82,7 @@ int Main(const QStringList &arguments)
         return command->run(line.Positional().mid(1));
     } catch (const UsageError &error) {
         return platform::RefuseCommandLine(who, error.Message);
-    } catch (const platform::Exception &error) {
+    } catch (const protocol::Error &error) {
         // A RunError, or what protocol/, platform/ or traffic/ threw while running.
         return Fail(who, error.Message, 1);
     } catch (const std::exception &error) {

@@ -75,6 +75,19 @@ void Save(const QString &path, const QStringList &lines, const QString &gateway)
     platform::SaveFile(path, text.toUtf8());
 }
 
+// The gateway's settings to show or to keep. A reply that no gateway sends
+// (another program at the configuration port, a datagram of junk) is no
+// settings: refused, naming the fields out of range.
+protocol::TConfigReply ReadSettings(traffic::ConfigClient &client)
+{
+    const protocol::TConfigReply reply = client.Read();
+    const QStringList fields = FieldsNoGatewayHolds(reply);
+    if (!fields.isEmpty())
+        throw RunError(QStringLiteral("the reply from %1 is not a gateway's reply; out of range: %2")
+                           .arg(client.GatewayText(), fields.join(QStringLiteral(", "))));
+    return reply;
+}
+
 } // namespace
 
 void AddConfigOptions(platform::CommandLine &line)
@@ -188,11 +201,11 @@ int RunConfig(const QStringList &arguments)
     if (edit) {
         ChangeSettings(client, *edit, rest.value(0));
     } else if (action == QLatin1String("save")) {
-        Save(rest[0], ConfigLines(client.Read()), client.GatewayText());
+        Save(rest[0], ConfigLines(ReadSettings(client)), client.GatewayText());
     } else if (json) {
-        PrintResult(ConfigJson(client.Read()));
+        PrintResult(ConfigJson(ReadSettings(client)));
     } else {
-        Print(ConfigLines(client.Read()));
+        Print(ConfigLines(ReadSettings(client)));
     }
     return 0;
 }

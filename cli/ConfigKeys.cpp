@@ -89,7 +89,7 @@ Value GetMac(const TConfigReply &reply)
 template <int channel> void AddChannelKeys(std::vector<Key> &keys)
 {
     const auto name = [](const char *field) {
-        return QStringLiteral("can%1.%2").arg(channel).arg(QLatin1String(field));
+        return QStringLiteral("%1.%2").arg(QLatin1String(protocol::ChannelName(channel)), QLatin1String(field));
     };
     keys.push_back({name("acc_code"), Kind::Hex32, GetCan<channel, &TCanChannelConfig::AccCode>,
                     SetCan<channel, &TCanChannelConfig::AccCode>});
@@ -241,7 +241,7 @@ Value Parse(Kind kind, const QString &text, const QString &assignment)
             return *port;
         throw refused(QStringLiteral("not a port number (1 to 65535)"));
     case Kind::DevicePort: {
-        const std::optional<std::uint16_t> port = platform::ParsePort(text, platform::HighestDevicePort);
+        const std::optional<std::uint16_t> port = platform::ParsePort(text, protocol::HighestDevicePort);
         if (!port)
             throw refused(QStringLiteral("not a port number for CAN0 (1 to 65534; CAN1 takes the next)"));
         if (ClashesWithConfigPort(*port))
@@ -312,6 +312,27 @@ QString ValueForm(Kind kind)
     return {};
 }
 
+// Why no gateway holds value in key; empty where one may.
+QString NoGatewayHolds(const Key &key, Value value)
+{
+    switch (key.kind) {
+    case Kind::FilterMode:
+    case Kind::Switch:
+        return value > 1 ? QStringLiteral("not ") + ValueForm(key.kind) : QString();
+    case Kind::Address:
+        // A mask or a router may be all zeros or all ones; the gateway's own
+        // address and the one it sends to may not.
+        if (key.name != QLatin1String("host_ip") && key.name != QLatin1String("device_ip"))
+            return {};
+        return value == 0 ? QStringLiteral("no address") : value == 0xFFFFFFFF ? QStringLiteral("the broadcast address") : QString();
+    case Kind::Mac:
+        // The lowest bit of the first byte marks a group address.
+        return (value >> 40 & 1) != 0 ? QStringLiteral("a multicast address") : QString();
+    default:
+        return {};
+    }
+}
+
 // At most 60 characters of text, each that the terminal would not show as
 // itself a '?', and the length of what is left out.
 QString Quoted(const QString &text)
@@ -371,6 +392,20 @@ QByteArray ConfigJson(const TConfigReply &reply)
         }
     }
     return QJsonDocument(settings).toJson(QJsonDocument::Indented);
+}
+
+QStringList FieldsNoGatewayHolds(const TConfigReply &reply)
+{
+    QStringList fields;
+    for (const Key &key : Keys()) {
+        if (!key.get)
+            continue;
+        const Value value = key.get(reply);
+        const QString why = NoGatewayHolds(key, value);
+        if (!why.isEmpty())
+            fields << QStringLiteral("%1=%2 (%3)").arg(key.name, Format(key.kind, value), why);
+    }
+    return fields;
 }
 
 QString MacText(const std::array<std::uint8_t, 6> &mac) { return Format(Kind::Mac, GetMac({{}, mac})); }
@@ -436,7 +471,7 @@ void ConfigEdit::Add(const QString &assignment)
 void ConfigEdit::SetAcceptanceFilter(int channel, const protocol::AcceptanceFilter &filter)
 {
     const auto key = [channel](const char *field) {
-        return FindKey(QStringLiteral("can%1.%2").arg(channel).arg(QLatin1String(field)));
+        return FindKey(QStringLiteral("%1.%2").arg(QLatin1String(protocol::ChannelName(channel)), QLatin1String(field)));
     };
     Put(key("acc_code"), filter.code);
     Put(key("acc_mask"), filter.mask);

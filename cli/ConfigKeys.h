@@ -29,6 +29,12 @@ QString MacText(const std::array<std::uint8_t, 6> &mac);
 // "single" or "dual", as the filter_mode keys show a channel's mode.
 QString FilterModeText(std::uint8_t mode);
 
+// The fields of a reply that no gateway holds, each as "key=value (why)": a
+// filter mode or self_rx other than its two values, a host_ip or device_ip
+// of 0.0.0.0 or 255.255.255.255, a multicast MAC address (the broadcast
+// address among them). Empty for a reply that a gateway may send.
+QStringList FieldsNoGatewayHolds(const protocol::TConfigReply &reply);
+
 // The keys whose values differ between two records, as "key: old -> new".
 QStringList ConfigChanges(const protocol::TGatewayConfig &before, const protocol::TGatewayConfig &after);
 

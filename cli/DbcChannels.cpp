@@ -8,15 +8,12 @@
 namespace cli {
 namespace {
 
-std::optional<platform::GatewayChannel> GatewayChannelOf(const std::string &text)
+std::optional<protocol::GatewayChannel::Parsed> GatewayChannelOf(const std::string &text)
 {
-    if (text.find('/') == std::string::npos)
+    const auto parsed = protocol::GatewayChannel::Parse(QString::fromStdString(text));
+    if (!parsed || !parsed->ip || parsed->channel == protocol::AnyChannel)
         return std::nullopt;
-    try {
-        return platform::ReadGatewayChannel(QString::fromStdString(text));
-    } catch (const UsageError &) {
-        return std::nullopt;
-    }
+    return parsed;
 }
 
 } // namespace
@@ -31,10 +28,14 @@ ChannelResolver DumpDbcChannels(const DumpChannels &channels)
             taken << QString::fromStdString(channels.names[source]) + QStringLiteral(" (") +
                          channels.ChannelText(source) + QLatin1Char(')');
         }
-        if (const auto named = GatewayChannelOf(channel); named && named->channel != platform::AnyChannel)
-            for (const std::size_t source : channels.asked)
-                if (channels.gateways[source / 2] == named->gateway && int(source % 2) == named->channel)
+        // A gateway's address without its port names its one gateway there.
+        if (const auto named = GatewayChannelOf(channel))
+            for (const std::size_t source : channels.asked) {
+                const protocol::GatewayChannel at = protocol::GatewayChannel::At(channels.gateways, source);
+                if (at.gateway.ip == *named->ip && at.channel == named->channel &&
+                    named->devicePort.value_or(at.gateway.devicePort) == at.gateway.devicePort)
                     return channels.names[source];
+            }
         throw UsageError(QStringLiteral("--dbc %1=...: this dump takes no such channel; it takes %2")
                              .arg(QString::fromStdString(channel), taken.join(QStringLiteral(", "))));
     };
@@ -42,11 +43,12 @@ ChannelResolver DumpDbcChannels(const DumpChannels &channels)
 
 ChannelResolver LogDbcChannels()
 {
+    // The name dump gives a channel where it logs several gateways.
     return [](const std::string &channel) {
         const auto named = GatewayChannelOf(channel);
-        if (!named || named->channel == platform::AnyChannel)
+        if (!named)
             return channel;
-        const std::uint32_t ip = ntohl(named->gateway.ip);
+        const std::uint32_t ip = ntohl(*named->ip);
         return "g" + std::to_string((ip >> 8) & 0xFF) + "." + std::to_string(ip & 0xFF) + "c" +
                std::to_string(named->channel);
     };

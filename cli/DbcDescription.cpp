@@ -74,13 +74,13 @@ std::string CommentLines(const std::string &comment, const std::string &indent)
     return text + "\"\n";
 }
 
-QString Q(const std::string &text) { return QString::fromStdString(text); }
+QString ToQString(const std::string &text) { return QString::fromStdString(text); }
 
 QJsonArray Names(const std::vector<std::string> &names)
 {
     QJsonArray array;
     for (const std::string &name : names)
-        array.append(Q(name));
+        array.append(ToQString(name));
     return array;
 }
 
@@ -160,7 +160,7 @@ std::string DescribeJson(const std::string &path, const dbc::ReadResult &read)
     for (const dbc::Message &message : read.database.messages) {
         QJsonArray signalList;
         for (const dbc::Signal &signal : message.signalList) {
-            QJsonObject item{{"name", Q(signal.name)},
+            QJsonObject item{{"name", ToQString(signal.name)},
                              {"start_bit", signal.startBit},
                              {"length", signal.length},
                              {"byte_order", signal.order == dbc::ByteOrder::LittleEndian ? "little_endian" : "big_endian"},
@@ -169,13 +169,13 @@ std::string DescribeJson(const std::string &path, const dbc::ReadResult &read)
                              {"offset", signal.offset},
                              {"minimum", signal.minimum},
                              {"maximum", signal.maximum},
-                             {"unit", Q(signal.unit)},
+                             {"unit", ToQString(signal.unit)},
                              {"multiplexor", signal.isMultiplexor}};
             if (signal.multiplexor >= 0) {
                 QJsonArray ranges;
                 for (const dbc::MuxRange &range : signal.multiplexValues)
                     ranges.append(QJsonArray{double(range.low), double(range.high)});
-                item["selected_by"] = Q(message.signalList[std::size_t(signal.multiplexor)].name);
+                item["selected_by"] = ToQString(message.signalList[std::size_t(signal.multiplexor)].name);
                 item["selected_when"] = ranges;
             }
             if (signal.startValue)
@@ -183,16 +183,16 @@ std::string DescribeJson(const std::string &path, const dbc::ReadResult &read)
             item["receivers"] = Names(signal.receivers);
             QJsonObject labels;
             for (const auto &[raw, label] : signal.labels)
-                labels[QString::number(raw)] = Q(label);
+                labels[QString::number(raw)] = ToQString(label);
             item["values"] = labels;
-            item["comment"] = Q(signal.comment);
+            item["comment"] = ToQString(signal.comment);
             signalList.append(item);
         }
-        QJsonObject item{{"name", Q(message.name)},
+        QJsonObject item{{"name", ToQString(message.name)},
                          {"id", double(message.id)},
                          {"format", message.independent ? "none" : FormatName(message.format)},
                          {"size", message.size},
-                         {"comment", Q(message.comment)},
+                         {"comment", ToQString(message.comment)},
                          {"signals", signalList}};
         if (message.cycleTime)
             item["cycle_time_ms"] = *message.cycleTime;
@@ -206,13 +206,13 @@ std::string DescribeJson(const std::string &path, const dbc::ReadResult &read)
                                                                                                       : "note"},
                                        {"line", diagnostic.line},
                                        {"column", diagnostic.column},
-                                       {"message", Q(diagnostic.message)}});
+                                       {"message", ToQString(diagnostic.message)}});
     QJsonArray nodes;
     for (const dbc::Node &node : read.database.nodes)
-        nodes.append(QJsonObject{{"name", Q(node.name)}, {"comment", Q(node.comment)}});
-    const QJsonObject document{{"file", Q(path)},
+        nodes.append(QJsonObject{{"name", ToQString(node.name)}, {"comment", ToQString(node.comment)}});
+    const QJsonObject document{{"file", ToQString(path)},
                                {"encoding", read.fromWindows1252 ? "windows-1252" : "utf-8"},
-                               {"comment", Q(read.database.comment)},
+                               {"comment", ToQString(read.database.comment)},
                                {"nodes", nodes},
                                {"messages", messages},
                                {"diagnostics", diagnostics},

@@ -6,31 +6,9 @@
 
 #include <QHash>
 #include <algorithm>
-#include <arpa/inet.h>
 
 namespace cli {
 namespace {
-
-int Octet(const platform::GatewayAddress &gateway, int index)
-{
-    return int(ntohl(gateway.ip) >> (8 * (3 - index)) & 0xFF);
-}
-
-// The piece of the default names that tells the gateways apart.
-std::vector<QString> GatewayParts(const std::vector<platform::GatewayAddress> &gateways)
-{
-    const auto distinct = [](std::vector<QString> parts) {
-        std::sort(parts.begin(), parts.end());
-        return std::adjacent_find(parts.begin(), parts.end()) == parts.end();
-    };
-    std::vector<QString> octets;
-    std::vector<QString> ports;
-    for (const platform::GatewayAddress &gateway : gateways) {
-        octets.push_back(QStringLiteral("g%1.%2").arg(Octet(gateway, 2)).arg(Octet(gateway, 3)));
-        ports.push_back(QStringLiteral("g%1p%2").arg(Octet(gateway, 3)).arg(gateway.devicePort));
-    }
-    return distinct(octets) || !distinct(ports) ? octets : ports;
-}
 
 std::size_t GatewayIndex(std::vector<platform::GatewayAddress> &gateways, const platform::GatewayAddress &gateway)
 {
@@ -54,29 +32,11 @@ void RefuseSharedPorts(const std::vector<platform::GatewayAddress> &gateways, co
                                      .arg(std::max(gateways[i].devicePort, gateways[j].devicePort)));
 }
 
-} // namespace
-
-bool IsInterfaceName(QStringView name)
+// The gateways and channels that candump's interface arguments name, and
+// the frames they select. A channel named twice with its address is refused.
+void ReadInterfaces(DumpChannels &read, const QStringList &interfaces, const platform::ChannelNameRules &rules)
 {
-    if (name.isEmpty() || name.size() > qsizetype(DumpFormat::MaxNameChars))
-        return false;
-    return std::all_of(name.begin(), name.end(), [](QChar c) {
-        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') || c == QLatin1Char('-')
-            || c == QLatin1Char('.');
-    });
-}
-
-QString DumpChannels::ChannelText(std::size_t source) const
-{
-    return platform::GatewayChannel{gateways[source / 2], int(source % 2)}.Name();
-}
-
-DumpChannels ReadDumpChannels(const QStringList &interfaces, const QStringList &givenNames,
-                              const platform::ChannelNameRules &rules)
-{
-    DumpChannels read;
-    std::vector<QString> firstNamed;   // of each gateway, the argument that named it first
+    std::vector<QString> firstNamed;     // of each gateway, the argument that named it first
     QHash<std::size_t, QString> namedBy; // the argument that named a channel with its gateway's address
     read.selection = FrameSelection::Parse(interfaces, [&](QStringView interface) {
         const platform::GatewayChannel named = platform::ReadGatewayChannel(interface, rules);
@@ -84,9 +44,9 @@ DumpChannels ReadDumpChannels(const QStringList &interfaces, const QStringList &
         if (firstNamed.size() < read.gateways.size())
             firstNamed.push_back(interface.toString());
         for (int channel = 0; channel < 2; ++channel) {
-            if (named.channel != platform::AnyChannel && named.channel != channel)
+            if (named.channel != protocol::AnyChannel && named.channel != channel)
                 continue;
-            const std::size_t source = 2 * gateway + std::size_t(channel);
+            const std::size_t source = protocol::ChannelIndex(gateway, channel);
             if (std::find(read.asked.begin(), read.asked.end(), source) == read.asked.end())
                 read.asked.push_back(source);
             // candump's own names may come again with more filters; names
@@ -103,12 +63,16 @@ DumpChannels ReadDumpChannels(const QStringList &interfaces, const QStringList &
     });
     RefuseSharedPorts(read.gateways, firstNamed);
     std::sort(read.asked.begin(), read.asked.end());
+}
 
-    const std::vector<QString> parts = GatewayParts(read.gateways);
+// The log name of each channel: its own where --name gives one (CHANNEL=NAME),
+// else dump's.
+std::vector<QString> LogNames(const DumpChannels &read, const QStringList &givenNames,
+                              const platform::ChannelNameRules &rules)
+{
     std::vector<QString> names;
     for (std::size_t source = 0; source < 2 * read.gateways.size(); ++source)
-        names.push_back(read.gateways.size() == 1 ? QLatin1String(platform::ChannelName(int(source)))
-                                                  : parts[source / 2] + QStringLiteral("c%1").arg(source % 2));
+        names.push_back(protocol::GatewayChannel::At(read.gateways, source).LogName(read.gateways));
     std::vector<bool> given(names.size(), false);
     platform::ChannelNameRules channelOnly = rules;
     channelOnly.any = false;
@@ -125,22 +89,54 @@ DumpChannels ReadDumpChannels(const QStringList &interfaces, const QStringList &
                                  .arg(DumpFormat::MaxNameChars)
                                  .arg(name));
         const platform::GatewayChannel channel = platform::ReadGatewayChannel(QStringView(value).left(equals), channelOnly);
-        const auto gateway = std::find(read.gateways.begin(), read.gateways.end(), channel.gateway);
-        if (gateway == read.gateways.end())
+        const std::optional<std::size_t> source = channel.Index(read.gateways);
+        if (!source)
             throw UsageError(QStringLiteral("--name %1: the dump takes no channel of %2").arg(value, channel.gateway.Text()));
-        const std::size_t source = 2 * std::size_t(gateway - read.gateways.begin()) + std::size_t(channel.channel);
-        if (given[source])
-            throw UsageError(QStringLiteral("--name names %1 twice").arg(read.ChannelText(source)));
-        given[source] = true;
-        names[source] = name;
+        if (given[*source])
+            throw UsageError(QStringLiteral("--name names %1 twice").arg(read.ChannelText(*source)));
+        given[*source] = true;
+        names[*source] = name;
     }
-    // Channels the dump does not take write no line.
+    return names;
+}
+
+// Two channels the dump takes must not share a name; channels it does not
+// take write no line.
+void RefuseSharedNames(const DumpChannels &read, const std::vector<QString> &names)
+{
     for (const std::size_t a : read.asked)
         for (const std::size_t b : read.asked)
             if (a < b && names[a] == names[b])
                 throw UsageError(QStringLiteral("%1 and %2 would both be named %3 in the log: give them names "
                                                 "of their own with --name CHANNEL=NAME")
                                      .arg(read.ChannelText(a), read.ChannelText(b), names[a]));
+}
+
+} // namespace
+
+bool IsInterfaceName(QStringView name)
+{
+    if (name.isEmpty() || name.size() > qsizetype(DumpFormat::MaxNameChars))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') || c == QLatin1Char('-')
+            || c == QLatin1Char('.');
+    });
+}
+
+QString DumpChannels::ChannelText(std::size_t source) const
+{
+    return protocol::GatewayChannel::At(gateways, source).Name();
+}
+
+DumpChannels ReadDumpChannels(const QStringList &interfaces, const QStringList &givenNames,
+                              const platform::ChannelNameRules &rules)
+{
+    DumpChannels read;
+    ReadInterfaces(read, interfaces, rules);
+    const std::vector<QString> names = LogNames(read, givenNames, rules);
+    RefuseSharedNames(read, names);
     for (const QString &name : names)
         read.names.push_back(name.toStdString());
     return read;

@@ -16,19 +16,17 @@ namespace cli {
 struct DumpChannels {
     std::vector<platform::GatewayAddress> gateways; // in the order the arguments name them
     FrameSelection selection;
-    std::vector<std::string> names; // of each gateway's channel, at 2 * gateway + channel
-    std::vector<std::size_t> asked; // the channels the arguments name, as 2 * gateway + channel
+    std::vector<std::string> names; // of each gateway's channel, at its protocol::ChannelIndex
+    std::vector<std::size_t> asked; // the channels the arguments name, by their protocol::ChannelIndex
 
-    // "192.168.0.102:4000/can1", of the channel at 2 * gateway + channel.
+    // "192.168.0.102:4000/can1", of the channel at index source.
     QString ChannelText(std::size_t source) const;
 };
 
 // Reads candump's interface arguments, each a channel (read under rules)
-// with its filters, and the --name values CHANNEL=NAME. Channels of one
-// gateway are named can0 and can1; of several, by default
-// g<third octet>.<fourth octet>c<channel> (192.168.0.102/can1: g0.102c1),
-// or where two gateways share those octets g<fourth octet>p<device
-// port>c<channel>. Refused as a UsageError that names the arguments: a
+// with its filters, and the --name values CHANNEL=NAME. Channels are named
+// as protocol::GatewayChannel::LogName names them unless --name gives them
+// a name. Refused as a UsageError that names the arguments: a
 // gateway's channel named twice in names that give the address (an "any"
 // beside one of its channels too), two gateways whose channels share a
 // port, a --name of no channel taken or of bad form, and two channels of one

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DumpWriter.h"
 
+#include "ChannelIdentity.h"
 #include "Errors.h"
 #include "SignalFormat.h"
 #include "SteadyClock.h"
@@ -90,7 +91,7 @@ void DumpWriter::Run(traffic::RecordQueue &queue, LogFiles &output, const std::f
         try {
             traffic::RecordQueue::ForEachRun(taken, [&](std::size_t gateway, int channel, const std::uint8_t *records,
                                                std::size_t runLength, std::int64_t arrivedNs) {
-                const std::size_t source = 2 * gateway + std::size_t(channel);
+                const std::size_t source = protocol::ChannelIndex(gateway, channel);
                 const std::string &name = names[source];
                 for (std::size_t i = 0; i < runLength && writing; ++i) {
                     const protocol::BusFrame frame = protocol::FromRecord(records + i * protocol::FrameSize);

@@ -25,11 +25,12 @@ namespace cli {
 // the queue is closed and empty.
 class DumpWriter {
 public:
-    // names: the interface name of each gateway's channel, at 2 * gateway
-    // + channel. limit: frames to write, 0 for no end. done is called on the
-    // writer's thread once the limit is reached or a write failed; later
-    // frames are taken off the queue and dropped. With decoding, each line
-    // is followed by the frame's message and signals, as decode writes them.
+    // names: the interface name of each gateway's channel, at its
+    // protocol::ChannelIndex. limit: frames to write, 0 for no end. done is
+    // called on the writer's thread once the limit is reached or a write
+    // failed; later frames are taken off the queue and dropped. With
+    // decoding, each line is followed by the frame's message and signals, as
+    // decode writes them.
     DumpWriter(traffic::RecordQueue &queue, LogFiles &output, DumpFormat format, std::vector<std::string> names,
                FrameSelection selection, long long limit, std::function<void()> done,
                const DbcFiles *decoding = nullptr);
@@ -40,7 +41,7 @@ public:
     DumpWriter(const DumpWriter &) = delete;
     DumpWriter &operator=(const DumpWriter &) = delete;
 
-    // Frames written, in all and of the channel at 2 * gateway + channel.
+    // Frames written, in all and of the channel at a protocol::ChannelIndex.
     long long Written() const { return written.load(std::memory_order_relaxed); }
     long long Written(std::size_t source) const { return writtenOf[source].load(std::memory_order_relaxed); }
     // platform::SteadyNs() when the last selected frame was taken; 0 before the first.

@@ -66,8 +66,8 @@ std::uint32_t Register(const platform::CommandLine &line, const QString &name)
 // gateway's channel, ADDRESS/can0.
 bool NamesChannel(const QString &word)
 {
-    const std::optional<int> channel = platform::ChannelOfName(word);
-    return (channel && *channel != platform::AnyChannel) || word.contains(QLatin1Char('/'));
+    const std::optional<int> channel = protocol::ChannelOfName(word);
+    return (channel && *channel != protocol::AnyChannel) || word.contains(QLatin1Char('/'));
 }
 
 // The one channel among the words, which must be there, and its gateway.

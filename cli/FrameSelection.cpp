@@ -76,7 +76,7 @@ FrameSelection FrameSelection::Parse(const QStringList &arguments,
 bool FrameSelection::Accepts(std::size_t gateway, int channel, const protocol::BusFrame &frame) const
 {
     for (const Source &source : sources)
-        if (source.gateway == gateway && (source.channel == platform::AnyChannel || source.channel == channel) && source.Passes(frame))
+        if (source.gateway == gateway && (source.channel == protocol::AnyChannel || source.channel == channel) && source.Passes(frame))
             return true;
     return false;
 }

@@ -24,7 +24,7 @@ namespace cli {
 class FrameSelection {
 public:
     // What an interface names: a gateway, by its place among the dump's
-    // gateways, and its channel, 0, 1 or platform::AnyChannel.
+    // gateways, and its channel, 0, 1 or protocol::AnyChannel.
     struct Interface {
         std::size_t gateway = 0;
         int channel = 0;
@@ -47,7 +47,7 @@ private:
     };
     struct Source {
         std::size_t gateway;
-        int channel; // platform::AnyChannel: either
+        int channel; // protocol::AnyChannel: either
         std::vector<Filter> filters;
         bool join = false;
         bool Passes(const protocol::BusFrame &frame) const;

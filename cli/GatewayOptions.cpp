@@ -50,7 +50,7 @@ platform::ChannelNameRules ChannelRules(const platform::CommandLine &line, Gatew
         return rules;
     }
     rules.devicePortOption = line.Display(DevicePort);
-    rules.devicePort = line.Port(DevicePort, platform::HighestDevicePort);
+    rules.devicePort = line.Port(DevicePort, protocol::HighestDevicePort);
     return rules;
 }
 

@@ -71,7 +71,6 @@ public:
     // The file written now; false for standard output.
     bool IsFile() const { return file; }
     const QString &Name() const { return name; }
-    long long Files() const { return sequence; }
 
 private:
     // The period of arrivedNs is the next one's; whether a file is to end.

@@ -43,7 +43,7 @@ Destinations ReadDestinations(const platform::CommandLine &line)
     if (values.isEmpty()) {
         const GatewayAddress gateway = ReadGateway(line, GatewayUse::Traffic);
         for (const int channel : {0, 1})
-            read.map.emplace(platform::ChannelName(channel), add({gateway.device, channel}));
+            read.map.emplace(protocol::ChannelName(channel), add({gateway.device, channel}));
         return read;
     }
     for (const QString &pair : values) {
@@ -54,7 +54,7 @@ Destinations ReadDestinations(const platform::CommandLine &line)
         const QString channelName = reversed ? right : left;
         const QString logged = reversed ? left : right;
         if (equals < 0 || logged.isEmpty() || logged.contains(QLatin1Char('/')) || channelName.isEmpty()
-            || (!channelName.contains(QLatin1Char('/')) && !platform::ChannelOfName(channelName)))
+            || (!channelName.contains(QLatin1Char('/')) && !protocol::ChannelOfName(channelName)))
             throw UsageError(QStringLiteral("--map takes CHANNEL=INTERFACE with CHANNEL can0 or can1 "
                                             "(can1=can0 sends the log's can0 frames on can1) or "
                                             "ADDRESS[:DEVICE_PORT]/CHANNEL, or INTERFACE=ADDRESS[:DEVICE_PORT]/CHANNEL, "

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Commands.h"
 
+#include "ChannelIdentity.h"
 #include "ConfigCommand.h"
 #include "ConfigKeys.h"
 #include "Errors.h"
@@ -44,8 +45,11 @@ const QString Description = QStringLiteral(
     "answered: its address, MAC address, device port, host address and port,\n"
     "and each channel's bit rate and filter mode. A note follows the table for\n"
     "an address that several gateways (MAC addresses) answer from, as gateways\n"
-    "fresh from the factory do, and for a gateway that answered from an address\n"
-    "that was not asked, with the address it was asked at (its device_ip).");
+    "fresh from the factory do, for a gateway that answered from an address\n"
+    "that was not asked, with the address it was asked at (its device_ip), and\n"
+    "for an answer whose fields no gateway holds (a filter mode or self_rx of\n"
+    "neither value, a host_ip or device_ip of 0.0.0.0 or 255.255.255.255, a\n"
+    "multicast MAC address): not a gateway's reply, with its address.");
 
 // Every address of the ranges, each once, in the order given; a range that
 // is none or that passes the limit is a UsageError that names it.
@@ -86,14 +90,38 @@ struct Found {
     bool shared = false;
 };
 
-std::vector<Found> Listing(const traffic::SweepResult &result, const std::vector<std::uint32_t> &addresses)
+// An answer of a reply's form that no gateway sends, from its address, and
+// its fields that are out of range.
+struct NotGateway {
+    std::uint32_t from;
+    QStringList fields;
+};
+
+struct Listing {
+    std::vector<Found> gateways; // by address, then MAC address
+    std::vector<NotGateway> others; // by address
+};
+
+Listing ListAnswers(const traffic::SweepResult &result, const std::vector<std::uint32_t> &addresses)
 {
     const std::set<std::uint32_t> askedSet(addresses.begin(), addresses.end());
-    std::map<std::uint32_t, int> macs;
-    for (const traffic::SweepAnswer &answer : result.answers)
-        ++macs[answer.from];
-    std::vector<Found> found;
+    Listing listing;
+    std::vector<traffic::SweepAnswer> gateways;
     for (const traffic::SweepAnswer &answer : result.answers) {
+        const QStringList fields = FieldsNoGatewayHolds(answer.reply);
+        if (fields.isEmpty())
+            gateways.push_back(answer);
+        else
+            listing.others.push_back({answer.from, fields});
+    }
+    const auto byAddress = [](std::uint32_t a, std::uint32_t b) { return qFromBigEndian(a) < qFromBigEndian(b); };
+    std::stable_sort(listing.others.begin(), listing.others.end(),
+                     [&](const NotGateway &a, const NotGateway &b) { return byAddress(a.from, b.from); });
+    std::map<std::uint32_t, int> macs;
+    for (const traffic::SweepAnswer &answer : gateways)
+        ++macs[answer.from];
+    std::vector<Found> &found = listing.gateways;
+    for (const traffic::SweepAnswer &answer : gateways) {
         Found row{answer, std::nullopt, macs[answer.from] > 1};
         std::uint32_t device = 0;
         std::copy(answer.reply.Config.DevIP.begin(), answer.reply.Config.DevIP.end(),
@@ -104,12 +132,17 @@ std::vector<Found> Listing(const traffic::SweepResult &result, const std::vector
             row.asked = device;
         found.push_back(row);
     }
-    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
-        const std::uint32_t left = qFromBigEndian(a.answer.from);
-        const std::uint32_t right = qFromBigEndian(b.answer.from);
-        return left != right ? left < right : a.answer.reply.Mac < b.answer.reply.Mac;
+    std::sort(found.begin(), found.end(), [&](const Found &a, const Found &b) {
+        return a.answer.from != b.answer.from ? byAddress(a.answer.from, b.answer.from)
+                                              : a.answer.reply.Mac < b.answer.reply.Mac;
     });
-    return found;
+    return listing;
+}
+
+QString NotGatewayText(const NotGateway &other)
+{
+    return QStringLiteral("not a gateway's reply from %1, out of range: %2")
+        .arg(platform::AddressText(other.from), other.fields.join(QStringLiteral(", ")));
 }
 
 int BitRate(const protocol::TCanChannelConfig &can) { return qRound(protocol::BitTiming{can.Btr0, can.Btr1}.BitRate()); }
@@ -135,8 +168,9 @@ QString Note(const Found &row)
     return {};
 }
 
-QString Text(const std::vector<Found> &found)
+QString Text(const Listing &listing)
 {
+    const std::vector<Found> &found = listing.gateways;
     const auto columns = [](const QStringList &cells) {
         const int widths[] = {16, 19, 12, 22, 15};
         QString line;
@@ -158,15 +192,17 @@ QString Text(const std::vector<Found> &found)
         if (!note.isEmpty() && !notes.contains(note))
             notes << note;
     }
+    for (const NotGateway &other : listing.others)
+        notes << NotGatewayText(other);
     for (const QString &note : notes)
         text += QStringLiteral("note: ") + note + QLatin1Char('\n');
     return text;
 }
 
-QByteArray Json(const std::vector<Found> &found, const traffic::SweepResult &result, std::size_t addresses)
+QByteArray Json(const Listing &listing, const traffic::SweepResult &result, std::size_t addresses)
 {
     QJsonArray gateways;
-    for (const Found &row : found) {
+    for (const Found &row : listing.gateways) {
         const protocol::TGatewayConfig &config = row.answer.reply.Config;
         QJsonObject gateway{
             {QStringLiteral("address"), platform::AddressText(row.answer.from)},
@@ -179,12 +215,17 @@ QByteArray Json(const std::vector<Found> &found, const traffic::SweepResult &res
             {QStringLiteral("host_port"), config.HostUdpPort},
         };
         for (int channel = 0; channel < 2; ++channel)
-            gateway.insert(QStringLiteral("can%1").arg(channel),
+            gateway.insert(QLatin1String(protocol::ChannelName(channel)),
                            QJsonObject{{QStringLiteral("bitrate"), BitRate(config.Can(channel))},
                                        {QStringLiteral("filter_mode"), FilterModeText(config.Can(channel).FilterMode)}});
         gateways.append(gateway);
     }
+    QJsonArray others;
+    for (const NotGateway &other : listing.others)
+        others.append(QJsonObject{{QStringLiteral("address"), platform::AddressText(other.from)},
+                                  {QStringLiteral("out_of_range"), QJsonArray::fromStringList(other.fields)}});
     const QJsonObject scan{{QStringLiteral("gateways"), gateways},
+                           {QStringLiteral("not_gateways"), others},
                            {QStringLiteral("addresses"), double(addresses)},
                            {QStringLiteral("requests"), double(result.requests)},
                            {QStringLiteral("ignored"), double(result.ignored)}};
@@ -223,13 +264,17 @@ int RunScan(const QStringList &arguments)
     } catch (const traffic::PortInUse &error) {
         throw HostPortTaken(error);
     }
-    const std::vector<Found> found = Listing(result, options.addresses);
-    PrintResult(line.IsSet(QStringLiteral("json")) ? QString::fromUtf8(Json(found, result, options.addresses.size()))
-                                                   : Text(found));
-    PrintDiagnostic(Who, QStringLiteral("asked %1 addresses with %2 requests: %3 answers, %4 other datagrams ignored")
+    const Listing listing = ListAnswers(result, options.addresses);
+    PrintResult(line.IsSet(QStringLiteral("json")) ? QString::fromUtf8(Json(listing, result, options.addresses.size()))
+                                                   : Text(listing));
+    const QString others = listing.others.empty()
+        ? QString()
+        : QStringLiteral(", %1 not a gateway's reply").arg(listing.others.size());
+    PrintDiagnostic(Who, QStringLiteral("asked %1 addresses with %2 requests: %3 answers%4, %5 other datagrams ignored")
                              .arg(options.addresses.size())
                              .arg(result.requests)
-                             .arg(found.size())
+                             .arg(listing.gateways.size())
+                             .arg(others)
                              .arg(result.ignored));
     return 0;
 }

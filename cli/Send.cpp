@@ -134,7 +134,7 @@ int RunSend(const QStringList &arguments)
     std::vector<protocol::TCanFrame> frames;
     if (byDbc) {
         const DbcFiles files = DbcFiles::Load({line.Value(QStringLiteral("dbc"))}, line.Program(), DbcPolicy(line));
-        const dbc::Message &message = files.Message(platform::ChannelName(channel), positional[1].toStdString());
+        const dbc::Message &message = files.Message(protocol::ChannelName(channel), positional[1].toStdString());
         frames.push_back(EncodeArguments(message, positional.mid(2)));
         if (line.IsSet(QStringLiteral("count")) && !line.IsSet(QStringLiteral("interval")))
             interval = message.cycleTime.value_or(0);

@@ -3,6 +3,7 @@
 
 #include "AddressText.h"
 #include "CanFrame.h"
+#include "ChannelIdentity.h"
 
 namespace emulator {
 namespace {
@@ -105,7 +106,7 @@ GatewayOptions ReadOptions(const platform::CommandLine &line)
         options.listen = platform::AddressText(*listen);
     options.configPort = line.Port(QStringLiteral("config-port")).value_or(options.configPort);
     for (int channel = 0; channel < 2; ++channel) {
-        const QString name = QStringLiteral("can%1").arg(channel);
+        const QString name = QLatin1String(protocol::ChannelName(channel));
         if (line.IsSet(name))
             options.buses[std::size_t(channel)] = Bus(line, name);
     }

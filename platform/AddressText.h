@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "UdpSocket.h"
+#include "Addresses.h"
 
 #include <QString>
 #include <array>
@@ -9,12 +9,10 @@
 
 namespace platform {
 
-// "192.168.0.101" for an ip in network byte order, and for its four octets
-// as the gateway's configuration record holds them.
-QString AddressText(std::uint32_t ip);
+// "192.168.0.101" for an ip in network byte order, "192.168.0.101:4000" for
+// a socket address, by the protocol's rule; and for the four octets of an
+// address as the gateway's configuration record holds them.
+using protocol::AddressText;
 QString AddressText(const std::array<std::uint8_t, 4> &octets);
-
-// "192.168.0.101:4000".
-QString AddressText(const SocketAddress &address);
 
 } // namespace platform

@@ -1,25 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
-#include <exception>
+#include "ProtocolError.h"
 
 namespace platform {
 
-// Base of the errors protocol/, platform/ and traffic/ throw, each naming
-// what failed. Their callers catch them at their own boundary: the windows'
-// handler guard shows Message in the application's error box, corvane-cli's
-// runner prints it, and the gateway, the bridge and the plugin turn it into a
-// Failure.
-class Exception : public std::exception {
+// Base of the errors platform/ and traffic/ throw, each naming what failed;
+// a protocol::Error, as the protocol's own errors are. Their callers catch
+// protocol::Error at their own boundary: the windows' handler guard shows
+// Message in the application's error box, corvane-cli's runner prints it,
+// and the gateway, the bridge and the plugin turn it into a Failure.
+class Exception : public protocol::Error {
 public:
-    explicit Exception(QString message) : Message(std::move(message)), utf8(Message.toUtf8()) {}
-    const char *what() const noexcept override { return utf8.constData(); }
-
-    const QString Message;
-
-private:
-    const QByteArray utf8;
+    using Error::Error;
 };
 
 // A text that holds no integer.

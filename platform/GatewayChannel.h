@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "CanFrame.h"
-#include "UdpSocket.h"
+#include "ChannelIdentity.h"
 
 #include <QString>
 #include <QStringView>
@@ -11,47 +10,10 @@
 
 namespace platform {
 
-// CAN1 answers at the port after CAN0's, so both must be ports.
-constexpr std::uint16_t HighestDevicePort = 65534;
-
-// Where a gateway answers: its address and its device port P, CAN0 at P and
-// CAN1 at P + 1.
-struct GatewayAddress {
-    std::uint32_t ip = 0; // network byte order
-    std::uint16_t devicePort = protocol::DefaultDevicePort;
-
-    // The UDP address of a channel's frames.
-    SocketAddress Channel(int channel) const { return {ip, protocol::ChannelPort(devicePort, channel)}; }
-    // "192.168.0.101:4000".
-    QString Text() const;
-
-    friend bool operator==(const GatewayAddress &a, const GatewayAddress &b)
-    {
-        return a.ip == b.ip && a.devicePort == b.devicePort;
-    }
-};
-
-// Both channels of a gateway, where a name says "any".
-constexpr int AnyChannel = -1;
-
-// "can0", "can1" or "any", as logs, filters and channel names write them.
-inline const char *ChannelName(int channel)
-{
-    return channel == 0 ? "can0" : channel == 1 ? "can1" : "any";
-}
-// The channel a name's CHANNEL gives: 0, 1 or AnyChannel; none for another.
-std::optional<int> ChannelOfName(QStringView text);
-
-// One channel of one gateway, or both, as a name gives it:
-// ADDRESS[:DEVICE_PORT]/CHANNEL with CHANNEL can0, can1 or any, such as
-// "192.168.0.101/can0" or "127.0.0.1:4100/any".
-struct GatewayChannel {
-    GatewayAddress gateway;
-    int channel = 0; // 0, 1 or AnyChannel
-
-    // The name that gives this channel, "192.168.0.101:4000/can0".
-    QString Name() const;
-};
+// A gateway and its channels are the protocol's (ChannelIdentity.h), under
+// the names the programs' sockets and options know them by.
+using protocol::GatewayAddress;
+using protocol::GatewayChannel;
 
 // What a channel name may say where it is read, and what the program's own
 // options say of its gateway already.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HandlerGuard.h"
 
-#include "Exceptions.h"
+#include "ProtocolError.h"
 #include "MessageBoxes.h"
 
 namespace platform {
@@ -10,7 +10,7 @@ void RunGuarded(const std::function<void()> &handler)
 {
     try {
         handler();
-    } catch (const Exception &e) {
+    } catch (const protocol::Error &e) {
         ShowErrorBox(e.Message);
     } catch (const std::exception &e) {
         ShowErrorBox(QString::fromLocal8Bit(e.what()));

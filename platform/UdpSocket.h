@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Addresses.h"
+
 #include <QString>
 #include <atomic>
 #include <cstddef>
@@ -12,15 +14,7 @@ namespace platform {
 class DatagramSlots;
 
 // An IPv4 socket address: ip in network byte order, port in host order.
-struct SocketAddress {
-    std::uint32_t ip = 0;
-    std::uint16_t port = 0;
-
-    friend bool operator==(const SocketAddress &a, const SocketAddress &b)
-    {
-        return a.ip == b.ip && a.port == b.port;
-    }
-};
+using SocketAddress = protocol::UdpAddress;
 
 // The address that inet_addr makes of text: network byte order, all ones
 // (INADDR_NONE) for a text that is no address.

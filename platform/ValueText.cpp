@@ -2,31 +2,12 @@
 #include "ValueText.h"
 
 #include <QList>
-#include <QtEndian>
 #include <limits>
 
 namespace platform {
 namespace {
 
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-// The value of a run of decimal digits, none when there are none, another
-// character is among them or the value passes limit.
-std::optional<std::uint64_t> Digits(QStringView text, std::uint64_t limit)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    std::uint64_t value = 0;
-    for (const QChar c : text) {
-        if (!IsDigit(c))
-            return std::nullopt;
-        const std::uint64_t digit = std::uint64_t(c.unicode() - '0');
-        if (value > (limit - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
-}
 
 int HexDigit(QChar c)
 {
@@ -55,7 +36,7 @@ std::optional<std::uint64_t> WithUnit(QStringView text, const Unit (&units)[coun
     for (const Unit &candidate : units) {
         if (unit.compare(QStringView(candidate.name), cases) != 0)
             continue;
-        const std::optional<std::uint64_t> number = Digits(text.left(digits), limit);
+        const std::optional<std::uint64_t> number = protocol::ParseDigits(text.left(digits), limit);
         if (!number || *number > limit / candidate.factor)
             return std::nullopt;
         return *number * candidate.factor;
@@ -65,34 +46,11 @@ std::optional<std::uint64_t> WithUnit(QStringView text, const Unit (&units)[coun
 
 } // namespace
 
-std::optional<std::uint32_t> ParseIpv4(QStringView text)
-{
-    std::uint32_t address = 0;
-    int octets = 0;
-    for (const QStringView part : text.split(QLatin1Char('.'))) {
-        const std::optional<std::uint64_t> octet = Digits(part, 255);
-        if (!octet || (part.size() > 1 && part[0] == QLatin1Char('0')) || ++octets > 4)
-            return std::nullopt;
-        address = address << 8 | std::uint32_t(*octet);
-    }
-    if (octets != 4)
-        return std::nullopt;
-    return qToBigEndian(address);
-}
-
-std::optional<std::uint16_t> ParsePort(QStringView text, std::uint16_t highest)
-{
-    const std::optional<std::uint64_t> port = Digits(text, highest);
-    if (!port || *port == 0)
-        return std::nullopt;
-    return std::uint16_t(*port);
-}
-
 std::optional<long long> ParseWholeNumber(QStringView text, long long low, long long high)
 {
     const bool negative = text.startsWith(QLatin1Char('-'));
     const std::optional<std::uint64_t> magnitude =
-        Digits(negative ? text.mid(1) : text, std::uint64_t(std::numeric_limits<long long>::max()));
+        protocol::ParseDigits(negative ? text.mid(1) : text, std::uint64_t(std::numeric_limits<long long>::max()));
     if (!magnitude)
         return std::nullopt;
     const long long value = negative ? -static_cast<long long>(*magnitude) : static_cast<long long>(*magnitude);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Addresses.h"
+
 #include <QString>
 #include <QStringView>
 #include <array>
@@ -15,13 +17,9 @@
 
 namespace platform {
 
-// Four decimal numbers from 0 to 255 joined by dots, in network byte order.
-// A number with a leading zero (010.0.0.1) is refused: some programs read it
-// as octal, others as decimal, so it means no one address.
-std::optional<std::uint32_t> ParseIpv4(QStringView text);
-
-// A port from 1 to highest, in decimal digits.
-std::optional<std::uint16_t> ParsePort(QStringView text, std::uint16_t highest = 65535);
+// Addresses and ports are read by the protocol's rules (Addresses.h).
+using protocol::ParseIpv4;
+using protocol::ParsePort;
 
 // A whole number from low to high, in decimal digits with a '-' in front
 // for one below zero.

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "BusFrame.h"
-#include "Exceptions.h"
+#include "ProtocolError.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,10 +43,10 @@ std::size_t WriteTime(char *out, std::uint64_t seconds, std::uint32_t micros, in
 
 // Where a text stops being a frame or a log line, and why; Message is the
 // reason.
-class ParseError : public platform::Exception {
+class ParseError : public protocol::Error {
 public:
     ParseError(std::size_t position, const char *reason)
-        : Exception(QString::fromLatin1(reason)), Position(position), Reason(reason)
+        : Error(QString::fromLatin1(reason)), Position(position), Reason(reason)
     {
     }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Candump.h"
-#include "Exceptions.h"
+#include "ProtocolError.h"
 
 #include <QString>
 #include <cstdint>
@@ -12,9 +12,9 @@
 namespace protocol::candump {
 
 // A candump log that cannot be read, or a line of it that is no log line.
-class LogError : public platform::Exception {
+class LogError : public protocol::Error {
 public:
-    using Exception::Exception;
+    using Error::Error;
 };
 
 // "FILE:LINE: reason (character N)": a line of a candump log that is no log

@@ -38,7 +38,6 @@ public:
 
     // Datagrams the system dropped on the socket.
     std::uint32_t Drops() const { return socket->Drops(); }
-    const platform::GatewayAddress &Gateway() const { return gateway; }
     const std::shared_ptr<platform::UdpSocket> &Socket() const { return socket; }
 
 private:

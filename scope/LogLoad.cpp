@@ -2,18 +2,11 @@
 #include "LogLoad.h"
 
 #include "CandumpLog.h"
+#include "ChannelIdentity.h"
 
 #include <QFileInfo>
 
 namespace scope {
-namespace {
-
-int ChannelOfInterface(std::string_view interface)
-{
-    return interface == "can0" ? 0 : interface == "can1" ? 1 : -1;
-}
-
-} // namespace
 
 LogLoad::LogLoad(QString path, const dbc::FrameDecoder *can0, const dbc::FrameDecoder *can1, PlotFeed plotFeed,
                  std::function<void()> finished)
@@ -41,13 +34,13 @@ void LogLoad::Run(const QString &path, const dbc::FrameDecoder *can0, const dbc:
         protocol::candump::LogLine line;
         std::uint64_t lines = 0;
         while (log.Next(line)) {
-            const int channel = ChannelOfInterface(line.interface);
-            if (channel < 0) {
+            const std::optional<int> channel = protocol::ChannelOfName(line.interface);
+            if (!channel || *channel == protocol::AnyChannel) {
                 ++loaded.otherFrames;
                 continue;
             }
             const std::int64_t timeNs = std::int64_t(line.seconds) * 1000000000 + line.nanos;
-            const std::size_t row = loaded.table->Add({channel, timeNs, line.frame});
+            const std::size_t row = loaded.table->Add({*channel, timeNs, line.frame});
             feed.Feed(loaded.plotted, row, timeNs, loaded.table->At(row), loaded.table->LatestDecoded());
             // The progress bar and Cancel are read a few thousand times a
             // second at most.
@@ -60,7 +53,7 @@ void LogLoad::Run(const QString &path, const dbc::FrameDecoder *can0, const dbc:
         bytesRead.store(log.BytesRead(), std::memory_order_relaxed);
         if (!cancelled)
             result = std::move(loaded);
-    } catch (const platform::Exception &error) {
+    } catch (const protocol::Error &error) {
         result = platform::Failure{error.Message};
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MessageModel.h"
 
+#include "ChannelIdentity.h"
 #include "SignalMime.h"
 
 #include <QBrush>
@@ -181,7 +182,7 @@ QVariant MessageModel::MessageData(const MessageState &state, int column, int ro
     if (role != Qt::DisplayRole)
         return {};
     switch (column) {
-    case ChannelColumn: return QStringLiteral("can%1").arg(state.channel);
+    case ChannelColumn: return QLatin1String(protocol::ChannelName(state.channel));
     case IdColumn: return IdText(state.id, state.extended);
     case MessageColumn: return state.message ? QString::fromStdString(state.message->name) : QString();
     case CountColumn: return QString::number(state.count);

@@ -58,7 +58,6 @@ public:
     // The decoders of can0 and can1 (null: none); they must outlive their
     // use. Every message is looked up again and its signals start unseen.
     void SetDecoders(const dbc::FrameDecoder *can0, const dbc::FrameDecoder *can1);
-    const dbc::FrameDecoder *Decoder(int channel) const { return decoders[channel & 1]; }
 
     // Returns the index of the frame's message. Its decoded signals are
     // LatestDecoded() until the next call.

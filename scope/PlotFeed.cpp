@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlotFeed.h"
 
+#include "ChannelIdentity.h"
+
 #include <algorithm>
 
 namespace scope {
@@ -17,7 +19,7 @@ SeriesInfo SeriesOf(const MessageState &state, int signal)
     info.unit = QString::fromStdString(definition.unit);
     info.steps = (definition.valueType == dbc::ValueType::Integer && definition.integerScaling)
         || !definition.labels.empty();
-    info.channelName = QStringLiteral("can%1").arg(state.channel);
+    info.channelName = QLatin1String(protocol::ChannelName(state.channel));
     for (const auto &[raw, label] : definition.labels)
         info.labels[double(raw) * definition.factor + definition.offset] = label;
     return info;

@@ -32,7 +32,7 @@ std::optional<int> ReadScopeCommandLine(int argc, char *argv[], StartRequest &re
         const std::optional<std::uint32_t> ip = platform::ParseIpv4(colon < 0 ? QStringView(text) : QStringView(text).left(colon));
         const std::optional<std::uint16_t> port =
             colon < 0 ? std::optional<std::uint16_t>(protocol::DefaultDevicePort)
-                      : platform::ParsePort(QStringView(text).mid(colon + 1), platform::HighestDevicePort);
+                      : platform::ParsePort(QStringView(text).mid(colon + 1), protocol::HighestDevicePort);
         if (!ip || !port)
             line.RefuseValue(QStringLiteral("connect"),
                              QStringLiteral("an IPv4 address and an optional device port from 1 to 65534, such as "

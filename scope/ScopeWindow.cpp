@@ -2,6 +2,7 @@
 #include "ScopeWindow.h"
 
 #include "AddressText.h"
+#include "ChannelIdentity.h"
 #include "HandlerGuard.h"
 #include "LiveSource.h"
 #include "LogLoad.h"
@@ -217,7 +218,7 @@ QWidget *ScopeWindow::MakeConnectionBar()
     deviceAddress->setObjectName(QStringLiteral("DeviceAddress"));
     deviceAddress->setAccessibleName(tr("Device address"));
     deviceAddress->setMaximumWidth(140);
-    devicePort = PortBox(platform::HighestDevicePort, protocol::DefaultDevicePort, QStringLiteral("DevicePort"));
+    devicePort = PortBox(protocol::HighestDevicePort, protocol::DefaultDevicePort, QStringLiteral("DevicePort"));
     devicePort->setAccessibleName(tr("Device port"));
     hostPort = PortBox(65535, protocol::DefaultHostPort, QStringLiteral("HostPort"));
     hostPort->setAccessibleName(tr("Host port"));
@@ -242,8 +243,8 @@ void ScopeWindow::MakeMenus()
     QAction *open = file->addAction(tr("&Open Log…"), this, [this] { platform::RunGuarded([this] { ChooseLog(); }); });
     open->setShortcut(QKeySequence::Open);
     file->addAction(tr("Open &DBC for Both Channels…"), this, [this] { ChooseDbc(QString()); });
-    file->addAction(tr("Open DBC for CAN&0…"), this, [this] { ChooseDbc(QStringLiteral("can0")); });
-    file->addAction(tr("Open DBC for CAN&1…"), this, [this] { ChooseDbc(QStringLiteral("can1")); });
+    file->addAction(tr("Open DBC for CAN&0…"), this, [this] { ChooseDbc(QLatin1String(protocol::ChannelName(0))); });
+    file->addAction(tr("Open DBC for CAN&1…"), this, [this] { ChooseDbc(QLatin1String(protocol::ChannelName(1))); });
     recentMenu = file->addMenu(tr("&Recent DBC"));
     FillRecentMenu();
     file->addSeparator();

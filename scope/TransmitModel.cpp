@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TransmitModel.h"
 
-#include "MessageModel.h"
+#include "ChannelIdentity.h"
+#include "PhysicalValue.h"
 
 #include <QBrush>
 #include <QColor>
@@ -183,7 +184,7 @@ QVariant TransmitModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     switch (index.column()) {
-    case ChannelColumn: return QStringLiteral("can%1").arg(row.channel);
+    case ChannelColumn: return QLatin1String(protocol::ChannelName(row.channel));
     case MessageColumn: return QString::fromStdString(row.message);
     case PeriodColumn: return role == Qt::EditRole ? QVariant(row.periodMs) : QVariant(QString::number(row.periodMs));
     case SentColumn: return QString::number(sent[std::size_t(index.row())]);
@@ -267,7 +268,7 @@ bool TransmitModel::setData(const QModelIndex &index, const QVariant &value, int
         return false;
     switch (index.column()) {
     case ChannelColumn: {
-        const int channel = value.toString() == QLatin1String("can1") ? 1 : 0;
+        const int channel = protocol::ChannelOfName(value.toString()) == 1 ? 1 : 0;
         if (channel == entry.channel)
             return true;
         const int old = entry.channel;
@@ -334,7 +335,7 @@ QWidget *TransmitDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     const bool signalRow = index.parent().isValid();
     if (!signalRow && index.column() == TransmitModel::ChannelColumn) {
         auto *box = new QComboBox(parent);
-        box->addItems({QStringLiteral("can0"), QStringLiteral("can1")});
+        box->addItems({QLatin1String(protocol::ChannelName(0)), QLatin1String(protocol::ChannelName(1))});
         box->setAccessibleName(tr("Channel"));
         return box;
     }

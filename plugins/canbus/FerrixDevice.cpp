@@ -96,7 +96,7 @@ FerrixDevice::~FerrixDevice()
 {
     // The receive thread and the pending call must let go of this device
     // before it goes.
-    if (link || pending)
+    if (phase != Phase::Closed)
         close();
 }
 
@@ -130,12 +130,12 @@ void FerrixDevice::setConfigurationParameter(ConfigurationKey key, const QVarian
         break;
     case BitRateKey:
         // While connected the parameter changes once the gateway has it.
-        if (value.isValid() && state() == ConnectedState) {
+        if (value.isValid() && (phase == Phase::Connected || phase == Phase::WritingTiming)) {
             StartTimingWrite(value);
             return;
         }
         // While connecting it is written once connected.
-        if (value.isValid() && pending)
+        if (value.isValid() && phase == Phase::Readying)
             nextBitRate = value;
         break;
     default:
@@ -158,6 +158,7 @@ bool FerrixDevice::open()
             setError(attached.Error(), ConnectionError);
             return false;
         }
+        phase = Phase::Connected;
         setState(ConnectedState);
         return true;
     }
@@ -169,19 +170,18 @@ bool FerrixDevice::open()
         return platform::Expected<void>();
     };
     if (bitRate.isValid()) {
-        const platform::Expected<protocol::BitTiming> timing = TimingForBitRate(bitRate);
-        const platform::Expected<std::uint16_t> configPort =
-            PortOf(*this, ConfigPortKey, ConfigPortVariable, protocol::GatewayConfigPort);
-        if (!timing || !configPort) {
-            setError(timing ? configPort.Error() : timing.Error(), ConfigurationError);
+        const platform::Expected<TimingWrite> write = TimingWriteOf(bitRate);
+        if (!write) {
+            setError(write.Error(), ConfigurationError);
             return false;
         }
         // From the host port, as the configurator sends, a gateway answers
         // wherever it answers; unless a device of this process uses it or
         // has lent it already.
         const bool lent = HostLink::Lend(port);
-        ready = [channel = channel, timing = *timing, configPort = *configPort, port, lent] {
-            const platform::Expected<void> written = WriteTiming(channel, timing, configPort, lent ? port : 0);
+        ready = [channel = channel, write = *write, port, lent] {
+            const platform::Expected<void> written =
+                WriteTiming(channel, write.timing, write.configPort, lent ? port : 0);
             if (lent)
                 HostLink::GiveBack(port);
             HostLink::AwaitReturn(port);
@@ -191,9 +191,22 @@ bool FerrixDevice::open()
                 qPrintable(bitRate.toString()));
     }
     connectingHostPort = port;
+    phase = Phase::Readying;
     pending = PendingCall::Start(std::move(ready), this,
                                  [this](const platform::Expected<void> &outcome) { ConnectOnceReady(outcome); });
     return true;
+}
+
+platform::Expected<FerrixDevice::TimingWrite> FerrixDevice::TimingWriteOf(const QVariant &bitRate) const
+{
+    const platform::Expected<protocol::BitTiming> timing = TimingForBitRate(bitRate);
+    if (!timing)
+        return platform::Failure{timing.Error()};
+    const platform::Expected<std::uint16_t> configPort =
+        PortOf(*this, ConfigPortKey, ConfigPortVariable, protocol::GatewayConfigPort);
+    if (!configPort)
+        return platform::Failure{configPort.Error()};
+    return TimingWrite{*timing, *configPort};
 }
 
 platform::Expected<void> FerrixDevice::Attach(std::uint16_t hostPort)
@@ -228,6 +241,7 @@ void FerrixDevice::ConnectOnceReady(const platform::Expected<void> &written)
         close();
         return;
     }
+    phase = Phase::Connected;
     setState(ConnectedState);
     SendKept();
     if (nextBitRate.isValid())
@@ -236,22 +250,19 @@ void FerrixDevice::ConnectOnceReady(const platform::Expected<void> &written)
 
 void FerrixDevice::StartTimingWrite(const QVariant &bitRate)
 {
-    if (pending) {
+    if (phase == Phase::WritingTiming) {
         nextBitRate = bitRate;
         return;
     }
-    const platform::Expected<protocol::BitTiming> timing = TimingForBitRate(bitRate);
-    const platform::Expected<std::uint16_t> configPort =
-        PortOf(*this, ConfigPortKey, ConfigPortVariable, protocol::GatewayConfigPort);
-    if (!timing || !configPort) {
-        setError(timing ? configPort.Error() : timing.Error(), ConfigurationError);
+    const platform::Expected<TimingWrite> write = TimingWriteOf(bitRate);
+    if (!write) {
+        setError(write.Error(), ConfigurationError);
         return;
     }
     // The link holds the host port: the exchange takes another.
+    phase = Phase::WritingTiming;
     pending = PendingCall::Start(
-        [channel = channel, timing = *timing, configPort = *configPort] {
-            return WriteTiming(channel, timing, configPort, 0);
-        },
+        [channel = channel, write = *write] { return WriteTiming(channel, write.timing, write.configPort, 0); },
         this,
         [this, bitRate](const platform::Expected<void> &written) { TimingWrittenWhileConnected(bitRate, written); });
 }
@@ -259,30 +270,13 @@ void FerrixDevice::StartTimingWrite(const QVariant &bitRate)
 void FerrixDevice::TimingWrittenWhileConnected(const QVariant &bitRate, const platform::Expected<void> &written)
 {
     pending.reset();
+    phase = Phase::Connected;
     if (written)
         QCanBusDevice::setConfigurationParameter(BitRateKey, bitRate);
     else
         setError(written.Error(), ConfigurationError);
     if (nextBitRate.isValid())
         StartTimingWrite(std::exchange(nextBitRate, QVariant()));
-}
-
-bool FerrixDevice::Keep(const QCanBusFrame &frame)
-{
-    const QString refusal = Refusal(frame);
-    if (!refusal.isEmpty()) {
-        setError(refusal, WriteError);
-        return false;
-    }
-    if (std::size_t(framesToWrite()) >= MostWaiting) {
-        setError(QStringLiteral("%1 frames wait for %2 to connect already: no more are kept")
-                     .arg(framesToWrite())
-                     .arg(channel.Name()),
-                 WriteError);
-        return false;
-    }
-    enqueueOutgoingFrame(frame);
-    return true;
 }
 
 void FerrixDevice::SendKept()
@@ -300,13 +294,14 @@ void FerrixDevice::close()
     if (const std::shared_ptr<PendingCall> write = std::exchange(pending, nullptr)) {
         // Frames kept while connecting still go out once the device can
         // connect; a write started while connected goes on unreported.
-        if (link || !hasOutgoingFrames()) {
+        if (phase == Phase::WritingTiming || !hasOutgoingFrames()) {
             write->Cancel();
         } else if (const platform::Expected<void> written = write->Wait(); !written) {
             setError(written.Error(), ConfigurationError);
         } else if (const platform::Expected<void> attached = Attach(connectingHostPort); !attached) {
             setError(attached.Error(), ConnectionError);
         } else {
+            phase = Phase::Connected;
             SendKept();
         }
     }
@@ -322,6 +317,7 @@ void FerrixDevice::close()
     arrivals.clear();
     Rewind();
     consumed = released = echoesDropped = dropsReported = 0;
+    phase = Phase::Closed;
     setState(UnconnectedState);
 }
 
@@ -330,12 +326,12 @@ void FerrixDevice::Deliver()
     if (!inbox)
         return;
     if (AllEnqueued() && !TakeArrivals()) {
-        Account();
+        ReleaseReadAndReportDrops();
         return;
     }
     Enqueue(AtOnce);
     again.start(AllEnqueued() ? LookAgain : std::chrono::milliseconds(0));
-    Account();
+    ReleaseReadAndReportDrops();
 }
 
 void FerrixDevice::DeliverAll()
@@ -392,7 +388,7 @@ void FerrixDevice::Enqueue(std::size_t most)
     enqueueReceivedFrames(frames);
 }
 
-void FerrixDevice::Account()
+void FerrixDevice::ReleaseReadAndReportDrops()
 {
     // What the program has not read yet may hold local echoes too, so this
     // is the least that has left.
@@ -427,17 +423,41 @@ bool FerrixDevice::writeFrame(const QCanBusFrame &frame)
 
 std::size_t FerrixDevice::WriteFrames(const QCanBusFrame *frames, std::size_t count)
 {
-    if (!link) {
-        if (state() != ConnectingState) {
-            setError(QStringLiteral("cannot write a frame: %1 is not connected").arg(channel.Name()),
-                     OperationError);
-            return 0;
-        }
-        std::size_t kept = 0;
-        for (const QCanBusFrame *frame = frames; frame != frames + count; ++frame)
-            kept += Keep(*frame) ? 1 : 0;
-        return kept;
+    if (phase == Phase::Closed || phase == Phase::Readying)
+        return KeepUntilConnected(frames, count);
+    TakeSendable(frames, count);
+    const std::size_t written = SendTaken();
+    if (written > 0)
+        emit framesWritten(qint64(written));
+    return written;
+}
+
+std::size_t FerrixDevice::KeepUntilConnected(const QCanBusFrame *frames, std::size_t count)
+{
+    if (phase != Phase::Readying) {
+        setError(QStringLiteral("cannot write a frame: %1 is not connected").arg(channel.Name()), OperationError);
+        return 0;
     }
+    std::size_t kept = 0;
+    for (const QCanBusFrame *frame = frames; frame != frames + count; ++frame) {
+        const QString refusal = Refusal(*frame);
+        if (!refusal.isEmpty()) {
+            setError(refusal, WriteError);
+        } else if (std::size_t(framesToWrite()) >= MostWaiting) {
+            setError(QStringLiteral("%1 frames wait for %2 to connect already: no more are kept")
+                         .arg(framesToWrite())
+                         .arg(channel.Name()),
+                     WriteError);
+        } else {
+            enqueueOutgoingFrame(*frame);
+            ++kept;
+        }
+    }
+    return kept;
+}
+
+void FerrixDevice::TakeSendable(const QCanBusFrame *frames, std::size_t count)
+{
     outgoing.clear();
     accepted.clear();
     for (const QCanBusFrame *frame = frames; frame != frames + count; ++frame) {
@@ -449,6 +469,10 @@ std::size_t FerrixDevice::WriteFrames(const QCanBusFrame *frames, std::size_t co
         outgoing.push_back(protocol::ToRecord(platform::FromQtFrame(*frame)));
         accepted.push_back(frame);
     }
+}
+
+std::size_t FerrixDevice::SendTaken()
+{
     QList<QCanBusFrame> echoes;
     const std::uint64_t echoesDroppedBefore = echoesDropped;
     const bool echo = configurationParameter(ReceiveOwnKey).toBool();
@@ -464,21 +488,8 @@ std::size_t FerrixDevice::WriteFrames(const QCanBusFrame *frames, std::size_t co
             ++next;
             continue;
         }
-        if (echo) {
-            const QCanBusFrame::TimeStamp sentAt = Stamp(sentNs);
-            for (std::size_t i = next; i < next + *sent; ++i) {
-                QCanBusFrame copy = *accepted[i];
-                copy.setLocalEcho(true);
-                copy.setTimeStamp(sentAt);
-                if (!filter.Accepts(copy))
-                    continue;
-                // Local echoes count against the frames a device keeps.
-                if (std::size_t(framesAvailable()) + std::size_t(echoes.size()) < MostWaiting)
-                    echoes.append(std::move(copy));
-                else
-                    ++echoesDropped;
-            }
-        }
+        if (echo)
+            AddEchoes(next, *sent, sentNs, echoes);
         written += *sent;
         next += *sent;
     }
@@ -488,10 +499,25 @@ std::size_t FerrixDevice::WriteFrames(const QCanBusFrame *frames, std::size_t co
         enqueueReceivedFrames(echoes);
     }
     if (echoesDropped != echoesDroppedBefore)
-        Account();
-    if (written > 0)
-        emit framesWritten(qint64(written));
+        ReleaseReadAndReportDrops();
     return written;
+}
+
+void FerrixDevice::AddEchoes(std::size_t first, std::size_t count, std::int64_t sentNs, QList<QCanBusFrame> &echoes)
+{
+    const QCanBusFrame::TimeStamp sentAt = Stamp(sentNs);
+    for (std::size_t i = first; i < first + count; ++i) {
+        QCanBusFrame copy = *accepted[i];
+        copy.setLocalEcho(true);
+        copy.setTimeStamp(sentAt);
+        if (!filter.Accepts(copy))
+            continue;
+        // Local echoes count against the frames a device keeps.
+        if (std::size_t(framesAvailable()) + std::size_t(echoes.size()) < MostWaiting)
+            echoes.append(std::move(copy));
+        else
+            ++echoesDropped;
+    }
 }
 
 QString FerrixDevice::interpretErrorFrame(const QCanBusFrame &) { return {}; }

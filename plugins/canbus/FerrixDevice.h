@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "BitTiming.h"
 #include "CanFrame.h"
 #include "ChannelInbox.h"
 #include "Expected.h"
@@ -29,30 +30,58 @@ class PendingCall;
 // frames written, and sends them once connected. A device closed or
 // destroyed while it connects with frames kept waits for that, so that they
 // still go out.
+//
+// Qt's overrides keep Qt's names (camelCase); the device's own methods are
+// PascalCase, as everywhere in the project.
 class FerrixDevice : public QCanBusDevice {
     Q_OBJECT
 public:
     explicit FerrixDevice(const platform::GatewayChannel &channel);
     ~FerrixDevice() override;
 
+    // QCanBusDevice's.
     void setConfigurationParameter(ConfigurationKey key, const QVariant &value) override;
     bool writeFrame(const QCanBusFrame &frame) override;
+    QString interpretErrorFrame(const QCanBusFrame &errorFrame) override;
+    QCanBusDeviceInfo deviceInfo() const override;
+
     // Writes count frames in order, each as writeFrame would, handing them
     // to the system in as few calls as it can; returns how many went out, or
     // were kept while the device connects. A frame that is refused, or that
     // the system refuses, sets the error and is skipped.
     std::size_t WriteFrames(const QCanBusFrame *frames, std::size_t count);
-    QString interpretErrorFrame(const QCanBusFrame &errorFrame) override;
-    QCanBusDeviceInfo deviceInfo() const override;
 
 protected:
     bool open() override;
     void close() override;
 
 private:
+    // Where the connection is; Qt's state() tells the program the same,
+    // without the timing writes.
+    enum class Phase {
+        Closed,
+        // Waiting on a thread of its own for the host port, and writing the
+        // timing where there is one to write, before it attaches; the
+        // frames written meanwhile are kept.
+        Readying,
+        // Attached to the host port's link.
+        Connected,
+        // Connected, with a timing write under way (from another port).
+        WritingTiming,
+    };
+
+    // What writing a bit rate's timing takes: the registers, and the
+    // gateway's configuration port.
+    struct TimingWrite {
+        protocol::BitTiming timing;
+        std::uint16_t configPort;
+    };
+    // The timing write of bitRate; a failure names the rate or the port.
+    platform::Expected<TimingWrite> TimingWriteOf(const QVariant &bitRate) const;
+
     // Takes the host port's link and listens: the device is connected.
     platform::Expected<void> Attach(std::uint16_t hostPort);
-    // The outcome of the call connecting started: attaches and sends what
+    // The outcome of the call that open started: attaches and sends what
     // was kept, or reports why not.
     void ConnectOnceReady(const platform::Expected<void> &written);
     // Starts writing the timing of bitRate (while connected, from any free
@@ -62,9 +91,20 @@ private:
     void TimingWrittenWhileConnected(const QVariant &bitRate, const platform::Expected<void> &written);
     // The frames kept while connecting, sent.
     void SendKept();
-    // Keeps frame until the device is connected; false with the error set
-    // when it cannot.
-    bool Keep(const QCanBusFrame &frame);
+
+    // The three steps of WriteFrames. Keeps the frames until the device is
+    // connected, each that can be; returns how many were kept.
+    std::size_t KeepUntilConnected(const QCanBusFrame *frames, std::size_t count);
+    // The records of the frames the gateway can carry, into outgoing (and
+    // the frames into accepted); each other sets the error.
+    void TakeSendable(const QCanBusFrame *frames, std::size_t count);
+    // Sends outgoing, with the local echoes asked for; returns how many
+    // frames went out.
+    std::size_t SendTaken();
+    // The local echoes of count accepted frames from first, sent at sentNs,
+    // that the filter passes, into echoes; those beyond the frames a device
+    // keeps are counted as dropped.
+    void AddEchoes(std::size_t first, std::size_t count, std::int64_t sentNs, QList<QCanBusFrame> &echoes);
 
     // Enqueues what has arrived, a list at a time, and looks again shortly
     // while frames keep coming.
@@ -83,7 +123,7 @@ private:
     // Passes the inbox how much the program has read, and reports the frames
     // dropped (by the inbox, or local echoes) once the backlog is down to
     // half its bound.
-    void Account();
+    void ReleaseReadAndReportDrops();
 
     const platform::GatewayChannel channel;
     FrameFilter filter;
@@ -105,7 +145,8 @@ private:
     std::uint64_t released = 0;
     std::uint64_t echoesDropped = 0;
     std::uint64_t dropsReported = 0;
-    // The call under way (connecting, or a timing write), and the rate to
+    Phase phase = Phase::Closed;
+    // The call under way while Readying or WritingTiming, and the rate to
     // write after it.
     std::shared_ptr<PendingCall> pending;
     QVariant nextBitRate;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SeriesStore.h"
 
+#include "ChannelIdentity.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -8,7 +10,7 @@ namespace scope {
 
 QString SeriesInfo::ChannelName() const
 {
-    return channelName.isEmpty() ? QStringLiteral("can%1").arg(channel) : channelName;
+    return channelName.isEmpty() ? QLatin1String(protocol::ChannelName(channel)) : channelName;
 }
 
 const std::string *SeriesInfo::Label(double value) const

@@ -80,6 +80,8 @@ private slots:
     void refusedBeforeAnythingIsSent();
     void noReply_data();
     void noReply();
+    void junkReplyIsNoSettings_data();
+    void junkReplyIsNoSettings();
     void hostPortTaken();
 };
 
@@ -406,6 +408,42 @@ void TestCliConfig::noReply()
         QCOMPARE(arrival.sourcePort, hostPort);
     if (action[0] == QLatin1String("save"))
         QVERIFY(!QFile::exists(path));
+}
+
+void TestCliConfig::junkReplyIsNoSettings_data()
+{
+    QTest::addColumn<QStringList>("action");
+    QTest::newRow("show") << QStringList{"show"};
+    QTest::newRow("show --json") << QStringList{"show", "--json"};
+    QTest::newRow("save") << QStringList{"save", "FILE"};
+}
+
+// 50 bytes of 0xFF at the configuration port, a reply's size: shown or kept
+// as nobody's settings, but refused with the fields out of range, and
+// nothing written.
+void TestCliConfig::junkReplyIsNoSettings()
+{
+    QFETCH(QStringList, action);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.conf"));
+    action.replaceInStrings(QStringLiteral("FILE"), path);
+    testsupport::UdpPeer gateway;
+    const quint16 hostPort = testsupport::FreeUdpPort();
+
+    clitest::CliProcess config(Config(gateway.Port(), action, hostPort));
+    QVERIFY(gateway.WaitForArrivals(1));
+    QVERIFY(gateway.Send(QByteArray(protocol::TConfigReply::Size, '\xFF'), hostPort));
+    const CliResult result = config.Finish();
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.errors,
+             QStringLiteral("corvane-cli config: the reply from 127.0.0.1:%1 is not a gateway's reply; out of range: "
+                            "host_ip=255.255.255.255 (the broadcast address), device_ip=255.255.255.255 (the "
+                            "broadcast address), can0.filter_mode=255 (not single or dual), can0.self_rx=255 (not on "
+                            "or off), can1.filter_mode=255 (not single or dual), can1.self_rx=255 (not on or off), "
+                            "mac=FF:FF:FF:FF:FF:FF (a multicast address)\n")
+                 .arg(gateway.Port()));
+    QCOMPARE(result.output, QByteArray());
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestCliConfig::hostPortTaken()

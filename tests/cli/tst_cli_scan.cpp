@@ -93,6 +93,7 @@ private slots:
     void findsTheGatewaysStarted();
     void listsThemAsJson();
     void oddAnswersAreSaidAsSuch();
+    void junkOfAReplysSizeIsNoGateway();
     void silentAddressesCostThePacing();
     void hostPortTaken();
 };
@@ -209,6 +210,51 @@ void TestCliScan::oddAnswersAreSaidAsSuch()
                  "needs distinct addresses (config set device_ip=... on all but one)\n"
                  "note: the gateway asked at 127.0.7.12 (its device_ip) answered from 127.0.7.14\n"
                  "note: 127.0.7.15 answered but was not asked; its device_ip is 10.0.0.1\n"));
+}
+
+// 50 bytes of 0xFF from the configuration port, a reply's size: no gateway
+// sends its fields, so the scan says so beside a gateway that answers.
+void TestCliScan::junkOfAReplysSizeIsNoGateway()
+{
+    const quint16 configPort = testsupport::FreeUdpPort();
+    FakeGateway junk(21, configPort, [](QUdpSocket &socket, const QNetworkDatagram &request, int) {
+        socket.writeDatagram(QByteArray(protocol::TConfigReply::Size, '\xFF'), request.senderAddress(),
+                             quint16(request.senderPort()));
+    });
+    FakeGateway gateway(22, configPort, [](QUdpSocket &socket, const QNetworkDatagram &request, int) {
+        socket.writeDatagram(Reply({127, 0, 7, 22}, 6), request.senderAddress(), quint16(request.senderPort()));
+    });
+    QVERIFY(junk.bound && gateway.bound);
+    const QString fields = QStringLiteral(
+        "host_ip=255.255.255.255 (the broadcast address), device_ip=255.255.255.255 (the broadcast address), "
+        "can0.filter_mode=255 (not single or dual), can0.self_rx=255 (not on or off), can1.filter_mode=255 (not "
+        "single or dual), can1.self_rx=255 (not on or off), mac=FF:FF:FF:FF:FF:FF (a multicast address)");
+
+    // The fake gateways answer while the test's event loop runs.
+    const auto run = [&](const QStringList &more) {
+        CliProcess scan(Scan(configPort, {"127.0.7.21-22"}, more));
+        return scan.WaitForErrors(QStringLiteral("ignored")) ? scan.Finish() : CliResult{};
+    };
+    const CliResult text = run({});
+    QCOMPARE(text.exitCode, 0);
+    QCOMPARE(text.errors, QStringLiteral("corvane-cli scan: asked 2 addresses with 2 requests: 1 answers, 1 not a "
+                                         "gateway's reply, 0 other datagrams ignored\n"));
+    QCOMPARE(QString::fromUtf8(text.output),
+             QStringLiteral(
+                 "ADDRESS          MAC                 DEVICE_PORT  HOST                   CAN0            CAN1\n"
+                 "127.0.7.22       02:EE:00:00:00:06   4000         192.168.0.55:4800      1000000 single  1000000 single\n"
+                 "note: not a gateway's reply from 127.0.7.21, out of range: ")
+                 + fields + QLatin1Char('\n'));
+
+    const CliResult json = run({QStringLiteral("--json")});
+    QCOMPARE(json.exitCode, 0);
+    const QJsonObject scan = QJsonDocument::fromJson(json.output).object();
+    QCOMPARE(scan.value("gateways").toArray().size(), 1);
+    QCOMPARE(scan.value("gateways").toArray()[0].toObject().value("address").toString(), Bench(22).toString());
+    const QJsonArray others = scan.value("not_gateways").toArray();
+    QCOMPARE(others.size(), 1);
+    QCOMPARE(others[0].toObject().value("address").toString(), Bench(21).toString());
+    QCOMPARE(others[0].toObject().value("out_of_range").toVariant().toStringList().join(QStringLiteral(", ")), fields);
 }
 
 void TestCliScan::silentAddressesCostThePacing()

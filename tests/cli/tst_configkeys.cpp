@@ -83,6 +83,8 @@ private slots:
     void fileLinesNamed();
     void json();
     void changesNameKeyOldAndNew();
+    void fieldsNoGatewayHolds_data();
+    void fieldsNoGatewayHolds();
 };
 
 void TestConfigKeys::everyFieldShown()
@@ -348,6 +350,51 @@ void TestConfigKeys::changesNameKeyOldAndNew()
     QCOMPARE(cli::ConfigChanges(before, after),
              (QStringList{"host_port: 4800 -> 4801", "router_ip: 192.168.0.1 -> 192.168.0.254",
                           "can1.btr1: 0x14 -> 0x1C"}));
+}
+
+// A reply whose bytes no gateway sends, by the fields that say so.
+void TestConfigKeys::fieldsNoGatewayHolds_data()
+{
+    QTest::addColumn<QByteArray>("patch"); // offset:hex bytes, over DistinctReply's bytes
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("a gateway's") << QByteArray() << QStringList();
+    QTest::newRow("mask and router all ones or zeros: a gateway's")
+        << QByteArray("10:ffffffff,14:00000000") << QStringList();
+    QTest::newRow("lowest and highest octets: a gateway's")
+        << QByteArray("0:00000001,6:fffffffe") << QStringList();
+    QTest::newRow("unicast MAC, locally administered: a gateway's") << QByteArray("44:02") << QStringList();
+    QTest::newRow("filter mode 2") << QByteArray("28:02") << QStringList{"can0.filter_mode=2 (not single or dual)"};
+    QTest::newRow("self_rx 2") << QByteArray("43:02") << QStringList{"can1.self_rx=2 (not on or off)"};
+    QTest::newRow("host_ip zero") << QByteArray("0:00000000") << QStringList{"host_ip=0.0.0.0 (no address)"};
+    QTest::newRow("device_ip broadcast")
+        << QByteArray("6:ffffffff") << QStringList{"device_ip=255.255.255.255 (the broadcast address)"};
+    QTest::newRow("multicast MAC")
+        << QByteArray("44:01005e000001") << QStringList{"mac=01:00:5E:00:00:01 (a multicast address)"};
+    QTest::newRow("50 bytes of 0xFF")
+        << QByteArray("0:" + QByteArray(50, '\xFF').toHex())
+        << QStringList{"host_ip=255.255.255.255 (the broadcast address)",
+                       "device_ip=255.255.255.255 (the broadcast address)",
+                       "can0.filter_mode=255 (not single or dual)",
+                       "can0.self_rx=255 (not on or off)",
+                       "can1.filter_mode=255 (not single or dual)",
+                       "can1.self_rx=255 (not on or off)",
+                       "mac=FF:FF:FF:FF:FF:FF (a multicast address)"};
+}
+
+void TestConfigKeys::fieldsNoGatewayHolds()
+{
+    QFETCH(QByteArray, patch);
+    QFETCH(QStringList, fields);
+    QByteArray bytes = protocol::ReplyDatagram(DistinctReply());
+    for (const QByteArray &change : patch.split(',')) {
+        if (change.isEmpty())
+            continue;
+        const QByteArray replacement = QByteArray::fromHex(change.mid(change.indexOf(':') + 1));
+        bytes.replace(change.left(change.indexOf(':')).toInt(), replacement.size(), replacement);
+    }
+    const std::optional<TConfigReply> reply = protocol::ParseReply(bytes.constData(), int(bytes.size()));
+    QVERIFY(reply);
+    QCOMPARE(cli::FieldsNoGatewayHolds(*reply), fields);
 }
 
 QTEST_GUILESS_MAIN(TestConfigKeys)

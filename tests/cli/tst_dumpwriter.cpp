@@ -53,7 +53,7 @@ Logged Log(const QString &path, cli::FileCalls calls, cli::Rotation rotation)
                                cli::DumpFormat(true, cli::DumpTime::Absolute, protocol::candump::LengthCode::AsLength),
                                {"can0", "can1"},
                                cli::FrameSelection::Parse({}, [](QStringView) {
-                                   return cli::FrameSelection::Interface{0, platform::AnyChannel};
+                                   return cli::FrameSelection::Interface{0, protocol::AnyChannel};
                                }),
                                0, [&logged] { logged.done = true; });
         // Runs of ten records, each run a datagram of its own time.

@@ -64,11 +64,11 @@ void TestGatewayChannel::accepted_data()
     row("lowest port", "plain", "10.0.0.1:1/can0", "10.0.0.1:1/can0", 1, 0);
     row("highest port: CAN1 at 65535", "plain", "10.0.0.1:65534/can0", "10.0.0.1:65534/can0", 65534, 0);
     row("octet 0", "plain", "0.0.0.0/can0", "0.0.0.0:4000/can0", 4000, 0);
-    row("any, both channels", "any", "127.0.0.1/any", "127.0.0.1:4000/any", 4000, platform::AnyChannel);
-    row("any with a port", "any", "127.0.0.1:4100/any", "127.0.0.1:4100/any", 4100, platform::AnyChannel);
+    row("any, both channels", "any", "127.0.0.1/any", "127.0.0.1:4000/any", 4000, protocol::AnyChannel);
+    row("any with a port", "any", "127.0.0.1:4100/any", "127.0.0.1:4100/any", 4100, protocol::AnyChannel);
     row("settings: address only", "settings", "127.0.0.1/can1", "127.0.0.1:4000/can1", 4000, 1);
     row("channel alone, of -a", "a", "can1", "10.0.0.9:4000/can1", 4000, 1);
-    row("any alone, of -a", "a", "any", "10.0.0.9:4000/any", 4000, platform::AnyChannel);
+    row("any alone, of -a", "a", "any", "10.0.0.9:4000/any", 4000, protocol::AnyChannel);
     row("channel alone, of -a and -p", "a+p", "can0", "10.0.0.9:4100/can0", 4100, 0);
     row("address of the name, port of -p", "p", "127.0.0.1/can1", "127.0.0.1:4100/can1", 4100, 1);
     row("-a and -p offered, name gives both", "offered", "127.0.0.1:4200/can0", "127.0.0.1:4200/can0", 4200, 0);
