@@ -472,6 +472,25 @@ void TestCliSignals::dbcDrawsTheLayout_data()
            "-- {root}\n"
            "   +-- Head\n"
            "   +-- Tail\n";
+    QTest::newRow("by the file's short name where a long name replaces it")
+        << QByteArray("BO_ 1 Short_0001: 1 N\n"
+                      " SG_ Flag : 0|1@1+ (1,0) [0|1] \"\" N\n"
+                      "BA_DEF_ BO_ \"SystemMessageLongSymbol\" STRING ;\n"
+                      "BA_ \"SystemMessageLongSymbol\" BO_ 1 \"TheWholeNameOfTheMessageIsLongerThan32\";\n")
+        << "--layout Short_0001" << 0
+        << "0x001 TheWholeNameOfTheMessageIsLongerThan32, 1 bytes, standard, from N\n"
+           "\n"
+           "                      Bit\n"
+           "\n"
+           "         7   6   5   4   3   2   1   0\n"
+           "       +---+---+---+---+---+---+---+---+\n"
+           " B   0 |   |   |   |   |   |   |   |<-x|\n"
+           " y     +---+---+---+---+---+---+---+---+\n"
+           " t                                   +-- Flag\n"
+           " e\n"
+           "\n"
+           "-- {root}\n"
+           "   +-- Flag\n";
     QTest::newRow("no such message") << QByteArray("BO_ 1 Little: 2 N\n") << "--layout Big" << 2
                                      << "corvane-cli dbc: %DBC% has no message Big\nTry 'corvane-cli dbc --help'.\n";
     QTest::newRow("with --json") << QByteArray("BO_ 1 Little: 2 N\n") << "--json --layout Little" << 2
