@@ -111,6 +111,73 @@ BO_ 419364864 Ext: 8 ECU
 BO_ 16 Std: 8 ECU
  SG_ Level : 0|8@1+ (1,0) [0|255] "%" ECU
 )"},
+    // The editor lists every keyword under NS_, VAL_TABLE_ among them, and
+    // writes the statements it lists after the messages.
+    {"editor", R"(VERSION ""
+
+
+NS_ : 
+	NS_DESC_
+	CM_
+	BA_DEF_
+	BA_
+	VAL_
+	CAT_DEF_
+	CAT_
+	FILTER
+	BA_DEF_DEF_
+	EV_DATA_
+	ENVVAR_DATA_
+	SGTYPE_
+	SGTYPE_VAL_
+	BA_DEF_SGTYPE_
+	BA_SGTYPE_
+	SIG_TYPE_REF_
+	VAL_TABLE_
+	SIG_GROUP_
+	SIG_VALTYPE_
+	SIGTYPE_VALTYPE_
+	BO_TX_BU_
+	BA_DEF_REL_
+	BA_REL_
+	BA_DEF_DEF_REL_
+	BU_SG_REL_
+	BU_EV_REL_
+	BU_BO_REL_
+	SG_MUL_VAL_
+
+BS_:
+
+BU_: ECU Dash
+VAL_TABLE_ OnOff 1 "On" 0 "Off" ;
+
+
+BO_ 600 Lamps: 2 ECU
+ SG_ Level : 0|12@1+ (0.25,0) [0|1023.75] "%" Dash
+ SG_ Lamp : 12|1@1+ (1,0) [0|1] "" Dash
+
+
+
+CM_ BO_ 600 "The lamps of the dash";
+BA_DEF_ BO_  "GenMsgCycleTime" INT 0 65535;
+BA_DEF_DEF_  "GenMsgCycleTime" 100;
+VAL_ 600 Lamp 1 "On" 0 "Off" ;
+
+)"},
+    // Names of over 32 characters stand in the statements as the editor's
+    // 32-character stand-ins; the whole names are attributes.
+    {"longnames", R"(VERSION ""
+BU_: ECU
+BO_ 700 MM123456789012345678901234_0001: 8 ECU
+ SG_ SS1234567890123456789012345_0002 : 0|16@1+ (0.5,0) [0|0] "" ECU
+ SG_ Short : 16|8@1- (1,0) [0|0] "" ECU
+BA_DEF_ BO_ "SystemMessageLongSymbol" STRING ;
+BA_DEF_ SG_ "SystemSignalLongSymbol" STRING ;
+BA_DEF_DEF_ "SystemMessageLongSymbol" "";
+BA_DEF_DEF_ "SystemSignalLongSymbol" "";
+BA_ "SystemMessageLongSymbol" BO_ 700 "MM12345678901234567890123456789012";
+BA_ "SystemSignalLongSymbol" SG_ 700 SS1234567890123456789012345_0002 "SS12345678901234567890123456789012";
+)"},
     // The unit is Windows-1252's degree sign, 0xB0.
     {"cp1252", "VERSION \"\"\nBU_: ECU\nBO_ 20 Heat: 2 ECU\n SG_ Oil : 0|8@1- (0.5,0) [-64|63.5] \"\xB0" "C\" ECU\n"},
 };
@@ -159,4 +226,8 @@ inline const HandCase HandCases[] = {
     {"nobit31", 16, false, "2B", "Std: Level=43 %"},
     {"nobit31", 16, true, "2B", "-"},
     {"cp1252", 20, false, "F5", "Heat: Oil=-5.5 \xC2\xB0" "C"},
+    // Level: bits 0..11, 0x321 = 801 x 0.25; Lamp: bit 12, set.
+    {"editor", 600, false, "2113", "Lamps: Level=200.25 %; Lamp=1 \"On\""},
+    // 0x0102 = 258 x 0.5; 0xFE signed is -2.
+    {"longnames", 700, false, "0201FE", "MM12345678901234567890123456789012: SS12345678901234567890123456789012=129; Short=-2"},
 };
