@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
     const dbc::ReadResult read = dbc::ReadDbc(text);
-    const auto lines = std::count(text.begin(), text.end(), '\n') + 1;
+    // Lines end at LF, CR LF or a lone CR.
+    const auto lines = std::count(text.begin(), text.end(), '\n') + std::count(text.begin(), text.end(), '\r') + 1;
     for (const dbc::Diagnostic &diagnostic : read.diagnostics) {
         FUZZ_CHECK(!diagnostic.message.empty());
         FUZZ_CHECK(diagnostic.line >= 0 && diagnostic.line <= lines);
