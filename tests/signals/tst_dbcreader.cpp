@@ -363,9 +363,15 @@ void DbcReaderTest::textIsUtf8OrWindows1252()
     const QByteArray body = "BO_ 100 M: 8 ECU\n SG_ T : 0|8@1+ (1,0) [0|0] \"%1C\" ECU\n";
     const dbc::ReadResult utf8 = dbc::ReadDbc(("\xEF\xBB\xBF" + QByteArray(Header) + QString(body).arg("°").toUtf8()).toStdString());
     const dbc::ReadResult latin = dbc::ReadDbc((QByteArray(Header) + QString(body).arg("°").toLatin1()).toStdString());
+    // A byte-order mark before Windows-1252 text, and Windows' line ends.
+    QByteArray windows = "\xEF\xBB\xBF" + QByteArray(Header) + QString(body).arg("°").toLatin1();
+    windows.replace("\n", "\r\n");
+    const dbc::ReadResult marked = dbc::ReadDbc(windows.toStdString());
     QVERIFY(!utf8.fromWindows1252);
     QVERIFY(latin.fromWindows1252);
-    for (const dbc::ReadResult *read : {&utf8, &latin}) {
+    QVERIFY(marked.fromWindows1252);
+    QVERIFY(marked.diagnostics.empty());
+    for (const dbc::ReadResult *read : {&utf8, &latin, &marked}) {
         QCOMPARE(read->database.messages.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(read->database.messages[0].signalList[0].unit), QString("°C"));
     }
