@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "LogFrame.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace logs {
+
+// Where a reader skipped what it could not read: "FILE:LINE" for a text
+// log, "FILE:OFFSET" for a binary one, and why.
+struct Skip {
+    std::string where;
+    std::string reason;
+};
+
+// Reads the frames of one log in order, in constant memory. A line or
+// object that cannot be read is skipped and kept in Skips() (the first
+// KeptSkips of them, all counted), unless strict, where it is a LogError
+// naming it; what cannot be read at all (the file, a read error, a header
+// that is none of the format's) is a LogError.
+class LogReader {
+public:
+    virtual ~LogReader() = default;
+
+    // The next frame; false at the end of the log.
+    virtual bool Next(LogFrame &frame) = 0;
+
+    const std::vector<Skip> &Skips() const { return skips; }
+    std::uint64_t SkipCount() const { return skipCount; }
+
+    static constexpr std::size_t KeptSkips = 10;
+
+protected:
+    explicit LogReader(bool strict) : strict(strict) {}
+    // Counts a skip, or throws it as a LogError where strict.
+    void Skipped(std::string where, std::string reason);
+
+private:
+    const bool strict;
+    std::vector<Skip> skips;
+    std::uint64_t skipCount = 0;
+};
+
+// Writes frames to one log. Finish writes what the format holds at its
+// end and flushes; a write that fails is a LogError naming the file.
+class LogWriter {
+public:
+    virtual ~LogWriter() = default;
+
+    virtual void Write(const LogFrame &frame) = 0;
+    // Written out as far as the format allows, for a live log that others
+    // follow (BLF: the container so far).
+    virtual void Flush() = 0;
+    virtual void Finish() = 0;
+};
+
+} // namespace logs
