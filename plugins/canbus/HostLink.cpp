@@ -3,7 +3,9 @@
 
 #include "AddressText.h"
 #include "DatagramSlots.h"
+#include "FerrixKeys.h"
 #include "GatewayReceiver.h"
+#include "OpenBound.h"
 #include "SystemError.h"
 #include "ThreadPriority.h"
 #include "UdpSocket.h"
@@ -51,16 +53,16 @@ platform::Expected<std::shared_ptr<HostLink>> HostLink::Acquire(std::uint16_t ho
     givenBack.wait(lock, [hostPort] { return lent.count(hostPort) == 0; });
     if (std::shared_ptr<HostLink> link = links[hostPort].lock())
         return link;
-    std::shared_ptr<platform::UdpSocket> socket = platform::UdpSocket::Open();
-    if (!socket || !socket->Bind(hostPort)) {
-        const int reason = errno;
-        return platform::Failure{reason == EADDRINUSE
-                                     ? QStringLiteral("host port %1 is in use by another program").arg(hostPort)
-                                     : QStringLiteral("cannot listen on host port %1: %2")
-                                           .arg(hostPort)
-                                           .arg(platform::SystemErrorText(reason))};
-    }
-    std::shared_ptr<HostLink> link(new HostLink(hostPort, std::move(socket)));
+    platform::Expected<std::shared_ptr<platform::UdpSocket>> socket = platform::OpenBound(
+        {0, hostPort},
+        QStringLiteral("another program holds host port %1: the device's HostPortKey parameter (or %2 in the "
+                       "environment) chooses another, to which the gateway's host_port must send")
+            .arg(hostPort)
+            .arg(QLatin1String(HostPortVariable)),
+        traffic::ReceiveBufferBytes);
+    if (!socket)
+        return platform::Failure{socket.Error()};
+    std::shared_ptr<HostLink> link(new HostLink(hostPort, std::move(*socket)));
     links[hostPort] = link;
     return link;
 }
@@ -105,7 +107,6 @@ void HostLink::Release(std::shared_ptr<HostLink> &link)
 HostLink::HostLink(std::uint16_t hostPort, std::shared_ptr<platform::UdpSocket> socket)
     : hostPort(hostPort), socket(std::move(socket))
 {
-    this->socket->SetReceiveBuffer(traffic::ReceiveBufferBytes);
     this->socket->EnableArrivalTimes();
     receiver = std::thread([this] { Receive(); });
 }
