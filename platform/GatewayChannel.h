@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 
 namespace platform {
@@ -30,6 +31,14 @@ struct GatewayAddress {
         return a.ip == b.ip && a.devicePort == b.devicePort;
     }
 };
+
+// Whether a channel's port of one gateway is a channel's port of the other
+// (one's CAN1 the other's CAN0, or both the same gateway's), so that their
+// datagrams, which only their source tells apart, cannot be.
+inline bool PortsOverlap(const GatewayAddress &a, const GatewayAddress &b)
+{
+    return a.ip == b.ip && std::abs(int(a.devicePort) - int(b.devicePort)) <= 1;
+}
 
 // Both channels of a gateway, where a name says "any".
 constexpr int AnyChannel = -1;
