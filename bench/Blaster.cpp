@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Blaster.h"
 
+#include "SendingThreads.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <pthread.h>
@@ -20,8 +22,10 @@ Blaster::Blaster(const QByteArray &records) : records(int(records.size() / 13)),
         if (!first->Bind(0) || first->LocalPort() == 65535 || !second->Bind(first->LocalPort() + 1))
             continue;
         devicePort = first->LocalPort();
-        for (int i = 0; i < 2 * ThreadsPerPort; ++i)
-            senders[i].socket = i % 2 == 0 ? first : second;
+        for (int i = 0; i < SendingThreads(MostThreads); ++i) {
+            senders.push_back(std::make_unique<Sender>());
+            senders.back()->socket = i % 2 == 0 ? first : second;
+        }
     }
 }
 
@@ -30,32 +34,33 @@ Blaster::~Blaster() { Wait(); }
 void Blaster::Start(std::uint16_t to, double rate, std::chrono::milliseconds duration)
 {
     Wait();
-    for (Sender &sender : senders) {
-        sender.datagramsSent = 0;
-        sender.thread = std::thread([=, &sender] { Run(sender, to, rate / std::size(senders), duration); });
+    for (const std::unique_ptr<Sender> &sender : senders) {
+        sender->datagramsSent = 0;
+        sender->thread = std::thread(
+            [=, &sender = *sender] { Run(sender, to, rate / double(senders.size()), duration); });
     }
 }
 
 void Blaster::Wait()
 {
-    for (Sender &sender : senders)
-        if (sender.thread.joinable())
-            sender.thread.join();
+    for (const std::unique_ptr<Sender> &sender : senders)
+        if (sender->thread.joinable())
+            sender->thread.join();
 }
 
 std::uint64_t Blaster::RecordsSent() const
 {
     std::uint64_t datagrams = 0;
-    for (const Sender &sender : senders)
-        datagrams += sender.datagramsSent.load();
+    for (const std::unique_ptr<Sender> &sender : senders)
+        datagrams += sender->datagramsSent.load();
     return datagrams * std::uint64_t(records);
 }
 
 double Blaster::SecondsTaken() const
 {
     double longest = 0;
-    for (const Sender &sender : senders)
-        longest = std::max(longest, sender.seconds);
+    for (const std::unique_ptr<Sender> &sender : senders)
+        longest = std::max(longest, sender->seconds);
     return longest;
 }
 

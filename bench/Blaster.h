@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace bench {
 
@@ -17,9 +18,9 @@ namespace bench {
 // datagrams per second (0: as fast as it can), for a bounded time. On
 // loopback the sender also pays for the delivery into the receiving socket,
 // so one thread of single sends is slower than the receivers measured and
-// could never find where they lose: each port sends on two threads, each a
-// quarter of the rate, handing the system a batch of datagrams a call
-// (sendmmsg).
+// could never find where they lose: it sends on one thread a core
+// (SendingThreads), the ports in turn, each thread an even share of the
+// rate, handing the system a batch of datagrams a call (sendmmsg).
 class Blaster {
 public:
     Blaster(int recordsPerDatagram);
@@ -36,7 +37,9 @@ public:
     double SecondsTaken() const;
 
 private:
-    static constexpr int ThreadsPerPort = 2;
+    // Threads beyond this many gain nothing: they wait for the receiving
+    // socket's lock.
+    static constexpr int MostThreads = 16;
     struct Sender {
         std::shared_ptr<platform::UdpSocket> socket;
         std::atomic<std::uint64_t> datagramsSent{0};
@@ -47,7 +50,7 @@ private:
 
     const int records;
     QByteArray payload;
-    Sender senders[2 * ThreadsPerPort];
+    std::vector<std::unique_ptr<Sender>> senders;
     std::uint16_t devicePort = 0;
 };
 

@@ -155,10 +155,9 @@ std::vector<Figure> PluginReceiveRate(const Settings &settings)
     const milliseconds step(settings.quick ? 400 : 3000);
     const Highest plugin = HighestLossless(PluginTrial, 1, 1, step);
     const Highest tester = HighestLossless(TesterTrial, 1, 1, step);
-    // A datagram per frame costs the blaster more than either receiver, so
-    // neither may lose below its top rate. In the gateway's batches of 50
-    // records the blaster may outrun both, and the rung where each starts to
-    // lose is its own; the ladder reaches 320,000 datagrams/s.
+    // In single records and in the gateway's batches of 50 the blaster's
+    // threads outrun both, and the rung where each starts to lose is its
+    // own; the batched ladder reaches 6,400,000 datagrams/s.
     constexpr double Scale = 40;
     const Highest pluginBatched = HighestLossless(PluginTrial, GatewayBatch, Scale, step);
     const Highest testerBatched = HighestLossless(TesterTrial, GatewayBatch, Scale, step);

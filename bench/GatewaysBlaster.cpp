@@ -2,6 +2,7 @@
 #include "GatewaysBlaster.h"
 
 #include "CanFrame.h"
+#include "SendingThreads.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -36,8 +37,11 @@ GatewaysBlaster::GatewaysBlaster()
         if (sockets.size() != 2 * Gateways)
             continue;
         devicePort = port;
+        const std::size_t threads = std::size_t(SendingThreads(2 * Gateways));
+        for (std::size_t i = 0; i < threads; ++i)
+            senders.push_back(std::make_unique<Sender>());
         for (std::size_t i = 0; i < sockets.size(); ++i)
-            senders[i % Threads].sockets.push_back(sockets[i]);
+            senders[i % threads]->sockets.push_back(sockets[i]);
     }
 }
 
@@ -54,32 +58,32 @@ QStringList GatewaysBlaster::ChannelNames() const
 void GatewaysBlaster::Start(std::uint16_t to, double rate, std::chrono::milliseconds duration)
 {
     Wait();
-    for (Sender &sender : senders) {
-        sender.datagramsSent = 0;
-        sender.thread = std::thread([=, &sender] { Run(sender, to, rate / (2 * Gateways), duration); });
+    for (const std::unique_ptr<Sender> &sender : senders) {
+        sender->datagramsSent = 0;
+        sender->thread = std::thread([=, &sender = *sender] { Run(sender, to, rate / (2 * Gateways), duration); });
     }
 }
 
 void GatewaysBlaster::Wait()
 {
-    for (Sender &sender : senders)
-        if (sender.thread.joinable())
-            sender.thread.join();
+    for (const std::unique_ptr<Sender> &sender : senders)
+        if (sender->thread.joinable())
+            sender->thread.join();
 }
 
 std::uint64_t GatewaysBlaster::RecordsSent() const
 {
     std::uint64_t datagrams = 0;
-    for (const Sender &sender : senders)
-        datagrams += sender.datagramsSent.load();
+    for (const std::unique_ptr<Sender> &sender : senders)
+        datagrams += sender->datagramsSent.load();
     return datagrams;
 }
 
 double GatewaysBlaster::SecondsTaken() const
 {
     double longest = 0;
-    for (const Sender &sender : senders)
-        longest = std::max(longest, sender.seconds);
+    for (const std::unique_ptr<Sender> &sender : senders)
+        longest = std::max(longest, sender->seconds);
     return longest;
 }
 

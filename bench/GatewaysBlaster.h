@@ -17,8 +17,9 @@ namespace bench {
 // 127.0.0.9, each sending from its CAN0 and CAN1 ports P and P + 1, sixteen
 // sockets in all, one zero-byte frame a datagram, to 127.0.0.1:to, paced to
 // a rate of datagrams per second shared evenly, for a bounded time. Gateway
-// processes could not offer the rate on this machine: each sender thread
-// hands the system a batch a call (sendmmsg) for four of the sockets.
+// processes could not offer the rate on this machine: it sends on one
+// thread a core (SendingThreads, one socket each at least), each handing
+// the system a batch a call (sendmmsg) for its share of the sockets.
 class GatewaysBlaster {
 public:
     static constexpr int Gateways = 8;
@@ -37,7 +38,6 @@ public:
     double SecondsTaken() const;
 
 private:
-    static constexpr int Threads = 4;
     struct Sender {
         std::vector<std::shared_ptr<platform::UdpSocket>> sockets;
         std::atomic<std::uint64_t> datagramsSent{0};
@@ -46,7 +46,7 @@ private:
     };
     void Run(Sender &sender, std::uint16_t to, double ratePerSocket, std::chrono::milliseconds duration);
 
-    Sender senders[Threads];
+    std::vector<std::unique_ptr<Sender>> senders;
     std::uint16_t devicePort = 0;
 };
 

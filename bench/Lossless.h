@@ -33,8 +33,11 @@ struct Highest {
 template <class RunTrial>
 Highest HighestLossless(RunTrial trial, int records, double scale, std::chrono::milliseconds duration)
 {
-    static const double Ladder[] = {20e3, 42e3, 60e3, 80e3, 100e3, 120e3, 140e3, 170e3, 200e3,
-                                    240e3, 280e3, 340e3, 400e3, 500e3, 640e3, 800e3, 1e6, 1.3e6, 1.6e6};
+    // Beyond the rates a receiver of one thread takes, so that the load
+    // generator's threads find where it loses.
+    static const double Ladder[] = {20e3,  42e3,  60e3,  80e3,  100e3, 120e3, 140e3, 170e3, 200e3, 240e3, 280e3,
+                                    340e3, 400e3, 500e3, 640e3, 800e3, 1e6,   1.3e6, 1.6e6, 2e6,   2.5e6, 3.2e6,
+                                    4e6,   5e6,   6.4e6, 8e6};
     constexpr int Halvings = 3;
     Highest best;
     double good = 0;

@@ -99,6 +99,12 @@ void AddConfigOptions(platform::CommandLine &line)
                                  "goes out three times within it (1000)"));
 }
 
+QString HostPortTaken()
+{
+    return QStringLiteral("another program holds it (a corvane-cli dump perhaps, which takes the gateway's traffic "
+                          "at the same port): -P PORT asks from another port");
+}
+
 traffic::ConfigClientOptions ConfigOptions(const platform::CommandLine &line, const GatewayAddress &gateway)
 {
     traffic::ConfigClientOptions options;
@@ -107,23 +113,8 @@ traffic::ConfigClientOptions ConfigOptions(const platform::CommandLine &line, co
     options.bindIp = gateway.bind;
     options.hostPort = gateway.hostPort;
     options.timeoutMs = int(line.Number(QStringLiteral("timeout"), 1, 600000).value_or(options.timeoutMs));
+    options.portTaken = HostPortTaken();
     return options;
-}
-
-RunError HostPortTaken(const traffic::PortInUse &error)
-{
-    return RunError(error.Message
-                    + QStringLiteral("; another program holds it (a corvane-cli dump perhaps, which takes the "
-                                     "gateway's traffic at the same port): -P PORT asks from another port"));
-}
-
-traffic::ConfigClient OpenConfigClient(const traffic::ConfigClientOptions &options)
-{
-    try {
-        return traffic::ConfigClient(options);
-    } catch (const traffic::PortInUse &error) {
-        throw HostPortTaken(error);
-    }
 }
 
 // A file that holds another gateway's MAC address is a restore onto a new
@@ -197,7 +188,7 @@ int RunConfig(const QStringList &arguments)
                                           : QStringLiteral("no action '%1'; show, set, save or load").arg(action));
     }
 
-    traffic::ConfigClient client = OpenConfigClient(options);
+    traffic::ConfigClient client(options);
     if (edit) {
         ChangeSettings(client, *edit, rest.value(0));
     } else if (action == QLatin1String("save")) {

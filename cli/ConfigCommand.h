@@ -19,13 +19,9 @@ void AddConfigOptions(platform::CommandLine &line);
 // the two above.
 traffic::ConfigClientOptions ConfigOptions(const platform::CommandLine &line, const GatewayAddress &gateway);
 
-// The refusal of a host port that another program holds, which says how to
-// choose another.
-RunError HostPortTaken(const traffic::PortInUse &error);
-
-// The client of the gateway's configuration service; a host port that
-// another program holds is a RunError that says how to choose another.
-traffic::ConfigClient OpenConfigClient(const traffic::ConfigClientOptions &options);
+// What config, filter and scan say of a host port that another program
+// holds: how to choose another.
+QString HostPortTaken();
 
 // Reads the gateway's record, applies the edit, writes the result and
 // checks what the gateway kept; prints what changed. source names where the

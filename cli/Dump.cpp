@@ -74,6 +74,15 @@ int SignalDescriptor()
     return fd;
 }
 
+// Written by the writer when it is done, to end the wait for signals.
+int DoneDescriptor()
+{
+    const int fd = ::eventfd(0, EFD_CLOEXEC);
+    if (fd < 0)
+        throw RunError(QStringLiteral("no event descriptor: %1").arg(platform::SystemErrorText(errno)));
+    return fd;
+}
+
 DumpTime TimeOption(const platform::CommandLine &line)
 {
     if (!line.IsSet(QStringLiteral("t")))
@@ -256,7 +265,7 @@ int RunDump(const QStringList &arguments)
     const DbcFiles decoding =
         DbcFiles::Load(line.Values(QStringLiteral("dbc")), Who, DbcPolicy(line), DumpDbcChannels(channels));
     const Descriptor signalFd(SignalDescriptor());
-    const Descriptor done(::eventfd(0, EFD_CLOEXEC));
+    const Descriptor done(DoneDescriptor());
     const std::shared_ptr<platform::UdpSocket> socket = OpenReceiveSocket(hostPort);
     const std::unique_ptr<LogFiles> output = OpenOutput(line, rotation);
     const bool file = output->IsFile();

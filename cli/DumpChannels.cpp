@@ -19,13 +19,13 @@ std::size_t GatewayIndex(std::vector<platform::GatewayAddress> &gateways, const 
     return gateways.size() - 1;
 }
 
-// Two gateways on one address whose device ports lie one apart share a
-// port: one's CAN1 is the other's CAN0.
+// The gateways are distinct: where two overlap, one's CAN1 is the other's
+// CAN0.
 void RefuseSharedPorts(const std::vector<platform::GatewayAddress> &gateways, const std::vector<QString> &firstNamed)
 {
     for (std::size_t i = 0; i < gateways.size(); ++i)
         for (std::size_t j = i + 1; j < gateways.size(); ++j)
-            if (gateways[i].ip == gateways[j].ip && std::abs(int(gateways[i].devicePort) - int(gateways[j].devicePort)) == 1)
+            if (platform::PortsOverlap(gateways[i], gateways[j]))
                 throw UsageError(QStringLiteral("'%1' and '%2' name gateways whose channels share port %3: "
                                                 "it would be a channel of both")
                                      .arg(firstNamed[i], firstNamed[j])

@@ -89,7 +89,7 @@ void Refuse(const platform::CommandLine &line, const QStringList &names, const Q
 
 protocol::AcceptanceFilter GatewaySetting(const traffic::ConfigClientOptions &options, int channel)
 {
-    traffic::ConfigClient client = OpenConfigClient(options);
+    traffic::ConfigClient client(options);
     return protocol::AcceptanceFilter::Of(client.Read().Config.Can(channel));
 }
 
@@ -212,7 +212,7 @@ void Make(const platform::CommandLine &line, const QStringList &words)
     PrintResult(messagesText + filter::MadeText(made, notation));
     if (!options)
         return;
-    traffic::ConfigClient client = OpenConfigClient(*options);
+    traffic::ConfigClient client(*options);
     ConfigEdit edit;
     edit.SetAcceptanceFilter(channel, dual ? made.dual.filter : made.single.filter);
     ChangeSettings(client, edit, QStringLiteral("filter make"));

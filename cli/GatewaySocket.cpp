@@ -5,6 +5,7 @@
 #include "CanFrame.h"
 #include "Errors.h"
 #include "GatewayReceiver.h"
+#include "OpenBound.h"
 #include "SystemError.h"
 
 #include <cerrno>
@@ -15,25 +16,16 @@ namespace {
 std::shared_ptr<platform::UdpSocket> OpenBound(const GatewayAddress &gateway, std::uint16_t port,
                                                int receiveBuffer = 0)
 {
-    std::shared_ptr<platform::UdpSocket> socket = platform::UdpSocket::Open();
+    // The one port that config and dump share by default, 4800, is the one
+    // a newcomer finds taken.
+    platform::Expected<std::shared_ptr<platform::UdpSocket>> socket = platform::OpenBound(
+        {gateway.bind, port},
+        QStringLiteral("another program takes the gateway's traffic there (a corvane-cli dump or config perhaps): "
+                       "-P PORT listens at another port, to which config set host_port=PORT sends the traffic"),
+        receiveBuffer);
     if (!socket)
-        throw RunError(QStringLiteral("no UDP socket: %1").arg(platform::SystemErrorText(errno)));
-    if (receiveBuffer > 0)
-        socket->SetReceiveBuffer(receiveBuffer);
-    if (!socket->Bind(port, gateway.bind)) {
-        const int error = errno;
-        // The one port that config and dump share by default, 4800, is the
-        // one a newcomer finds taken.
-        const QString hint = error == EADDRINUSE
-            ? QStringLiteral("; another program takes the gateway's traffic there (a corvane-cli dump or "
-                             "config perhaps): -P PORT listens at another port, to which config set "
-                             "host_port=PORT sends the traffic")
-            : QString();
-        throw RunError(QStringLiteral("cannot bind to %1: %2%3")
-                           .arg(platform::AddressText(platform::SocketAddress{gateway.bind, port}),
-                                platform::SystemErrorText(error), hint));
-    }
-    return socket;
+        throw RunError(socket.Error());
+    return std::move(*socket);
 }
 
 } // namespace

@@ -257,13 +257,9 @@ int RunScan(const QStringList &arguments)
     options.configPort = line.Port(QStringLiteral("config-port")).value_or(options.configPort);
     options.wait = std::chrono::milliseconds(line.Number(QStringLiteral("timeout"), 1, 600000).value_or(options.wait.count()));
     options.addresses = Addresses(line.Positional());
+    options.portTaken = HostPortTaken();
 
-    traffic::SweepResult result;
-    try {
-        result = traffic::SweepConfig(options);
-    } catch (const traffic::PortInUse &error) {
-        throw HostPortTaken(error);
-    }
+    const traffic::SweepResult result = traffic::SweepConfig(options);
     const Listing listing = ListAnswers(result, options.addresses);
     PrintResult(line.IsSet(QStringLiteral("json")) ? QString::fromUtf8(Json(listing, result, options.addresses.size()))
                                                    : Text(listing));

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 
 namespace platform {
@@ -14,6 +15,14 @@ namespace platform {
 // the names the programs' sockets and options know them by.
 using protocol::GatewayAddress;
 using protocol::GatewayChannel;
+
+// Whether a channel's port of one gateway is a channel's port of the other
+// (one's CAN1 the other's CAN0, or both the same gateway's), so that their
+// datagrams, which only their source tells apart, cannot be.
+inline bool PortsOverlap(const GatewayAddress &a, const GatewayAddress &b)
+{
+    return a.ip == b.ip && std::abs(int(a.devicePort) - int(b.devicePort)) <= 1;
+}
 
 // What a channel name may say where it is read, and what the program's own
 // options say of its gateway already.

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LiveSource.h"
 
-#include <cerrno>
-#include <cstring>
+#include "OpenBound.h"
 
 namespace scope {
 namespace {
@@ -11,24 +10,23 @@ namespace {
 // that late, so that the queue never makes the receive thread wait.
 constexpr std::size_t QueueLimitBytes = 32 * 1024 * 1024;
 
+std::shared_ptr<platform::UdpSocket> Bound(std::uint16_t hostPort)
+{
+    platform::Expected<std::shared_ptr<platform::UdpSocket>> socket = platform::OpenBound(
+        {0, hostPort},
+        QStringLiteral("Host port %1 is taken by another program. Choose a free one in the Host port field, and set "
+                       "the gateway to send there (Host UDP port in corvane-config).")
+            .arg(hostPort));
+    if (!socket)
+        throw ConnectError(socket.Error());
+    return std::move(*socket);
+}
+
 } // namespace
 
 LiveSource::LiveSource(const platform::GatewayAddress &gatewayAddress, std::uint16_t hostPort)
-    : gateway(gatewayAddress), socket(platform::UdpSocket::Open()), queue(QueueLimitBytes)
+    : gateway(gatewayAddress), socket(Bound(hostPort)), queue(QueueLimitBytes)
 {
-    if (!socket)
-        throw ConnectError(QStringLiteral("cannot open a UDP socket: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
-    if (!socket->Bind(hostPort)) {
-        const int error = errno;
-        if (error == EADDRINUSE)
-            throw ConnectError(QStringLiteral("Host port %1 is taken by another program. Choose a free one in the "
-                                              "Host port field, and set the gateway to send there (Host UDP port "
-                                              "in corvane-config).")
-                                   .arg(hostPort));
-        throw ConnectError(QStringLiteral("cannot listen on host port %1: %2")
-                               .arg(hostPort)
-                               .arg(QString::fromLocal8Bit(std::strerror(error))));
-    }
     receiver = std::make_unique<traffic::GatewayReceiver>(
         socket, gateway.Channel(0),
         [this](const traffic::RecordRun *runs, std::size_t count) { queue.Push(runs, count); });

@@ -2,6 +2,7 @@
 #include "ConfigClient.h"
 
 #include "AddressText.h"
+#include "OpenBound.h"
 #include "SystemError.h"
 
 #include <QByteArray>
@@ -17,20 +18,18 @@ constexpr std::size_t MaxDatagram = 65536;
 
 } // namespace
 
-ConfigClient::ConfigClient(const ConfigClientOptions &options)
-    : options(options), socket(platform::UdpSocket::Open()), buffer(MaxDatagram)
+std::shared_ptr<platform::UdpSocket> BindHostEnd(platform::SocketAddress at, const QString &portTaken)
 {
+    platform::Expected<std::shared_ptr<platform::UdpSocket>> socket = platform::OpenBound(at, portTaken);
     if (!socket)
-        throw ConfigError(QStringLiteral("cannot open a UDP socket: %1").arg(platform::SystemErrorText(errno)));
-    if (!socket->Bind(options.hostPort, options.bindIp)) {
-        const int error = errno;
-        const QString message = QStringLiteral("cannot bind %1: %2")
-                                    .arg(platform::AddressText(platform::SocketAddress{options.bindIp, options.hostPort}),
-                                         platform::SystemErrorText(error));
-        if (error == EADDRINUSE)
-            throw PortInUse(message);
-        throw ConfigError(message);
-    }
+        throw ConfigError(socket.Error());
+    return std::move(*socket);
+}
+
+ConfigClient::ConfigClient(const ConfigClientOptions &options)
+    : options(options), socket(BindHostEnd({options.bindIp, options.hostPort}, options.portTaken)),
+      buffer(MaxDatagram)
+{
 }
 
 QString ConfigClient::GatewayText() const

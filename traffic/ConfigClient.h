@@ -26,6 +26,9 @@ struct ConfigClientOptions {
     // time, evenly spaced: a lost datagram costs a retry, not the command.
     int timeoutMs = 1000;
     int attempts = 3;
+    // What the calling program says when another socket holds the host
+    // port: how to choose another (its option or field); nothing when empty.
+    QString portTaken;
 };
 
 // A failed exchange; the message names what failed and where: "no reply
@@ -35,18 +38,16 @@ public:
     using Exception::Exception;
 };
 
-// The host's port is held by another socket: the exchange cannot start.
-class PortInUse : public ConfigError {
-public:
-    using ConfigError::ConfigError;
-};
+// The socket of a configuration exchange's host end; ConfigError when it
+// cannot be bound, with portTaken where another socket holds the port.
+std::shared_ptr<platform::UdpSocket> BindHostEnd(platform::SocketAddress at, const QString &portTaken);
 
 // A synchronous client of the gateway's configuration service: one call
 // sends, waits for the answer and returns it, or throws ConfigError.
 class ConfigClient {
 public:
-    // Opens and binds the host's socket; PortInUse when another socket
-    // holds the host port.
+    // Opens and binds the host's socket; ConfigError when it cannot, with
+    // portTaken where another socket holds the host port.
     explicit ConfigClient(const ConfigClientOptions &options);
 
     // The gateway's record and MAC address.

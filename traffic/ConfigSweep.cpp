@@ -21,20 +21,9 @@ constexpr std::size_t MaxDatagram = 65536;
 class Sweep {
 public:
     explicit Sweep(const ConfigSweepOptions &options)
-        : options(options), socket(platform::UdpSocket::Open()), buffer(MaxDatagram)
+        : options(options), socket(BindHostEnd({options.bindIp, options.hostPort}, options.portTaken)),
+          buffer(MaxDatagram)
     {
-        if (!socket)
-            throw ConfigError(QStringLiteral("cannot open a UDP socket: %1").arg(platform::SystemErrorText(errno)));
-        if (!socket->Bind(options.hostPort, options.bindIp)) {
-            const int error = errno;
-            const QString message =
-                QStringLiteral("cannot bind %1: %2")
-                    .arg(platform::AddressText(platform::SocketAddress{options.bindIp, options.hostPort}),
-                         platform::SystemErrorText(error));
-            if (error == EADDRINUSE)
-                throw PortInUse(message);
-            throw ConfigError(message);
-        }
     }
 
     SweepResult Run()

@@ -19,6 +19,7 @@ struct ConfigSweepOptions {
     // gateway may answer there whatever port asked.
     std::uint32_t bindIp = 0;
     std::uint16_t hostPort = protocol::HostConfigPort;
+    QString portTaken; // as ConfigClient's
     // One request every interval, so that a sweep of a subnet does not flood
     // the network or the gateways' small stacks; after each round, how long
     // the answers may take.
@@ -47,8 +48,8 @@ struct SweepResult {
 };
 
 // Sends the read request to every address, paced, in rounds, and gathers
-// the answers until the last round's wait is over. PortInUse when another
-// socket holds the host port, ConfigError when the system refuses a send.
+// the answers until the last round's wait is over. ConfigError when the host
+// port cannot be bound or the system refuses a send.
 SweepResult SweepConfig(const ConfigSweepOptions &options);
 
 } // namespace traffic

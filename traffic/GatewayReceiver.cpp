@@ -30,9 +30,10 @@ std::uint64_t KeyOf(const platform::SocketAddress &address)
 } // namespace
 
 GatewayReceiver::GatewayReceiver(std::shared_ptr<platform::UdpSocket> socket,
-                                 std::vector<platform::GatewayAddress> gateways, Sink sink)
-    : gateways(std::move(gateways))
+                                 const std::vector<platform::GatewayAddress> &gateways, Sink sink)
 {
+    for (const platform::GatewayAddress &gateway : gateways)
+        this->gateways.emplace(nextNumber++, gateway);
     socket->SetReceiveBuffer(ReceiveBufferBytes);
     socket->EnableArrivalTimes();
     thread = std::thread([this, socket = std::move(socket), sink = std::move(sink)] { Run(*socket, sink); });
@@ -64,17 +65,38 @@ void GatewayReceiver::ClassifyBy(std::uint16_t devicePort, std::size_t gateway)
         std::lock_guard lock(gatewaysMutex);
         gateways.at(gateway).devicePort = devicePort;
     }
-    changes.fetch_add(1, std::memory_order_release);
+    Changed();
+}
+
+std::size_t GatewayReceiver::Add(const platform::GatewayAddress &gateway)
+{
+    std::size_t number = 0;
+    {
+        std::lock_guard lock(gatewaysMutex);
+        number = nextNumber++;
+        gateways.emplace(number, gateway);
+    }
+    Changed();
+    return number;
+}
+
+void GatewayReceiver::Remove(std::size_t gateway)
+{
+    {
+        std::lock_guard lock(gatewaysMutex);
+        gateways.erase(gateway);
+    }
+    Changed();
 }
 
 void GatewayReceiver::MakeTable(std::vector<Source> &table)
 {
     table.clear();
     std::lock_guard lock(gatewaysMutex);
-    for (std::size_t i = 0; i < gateways.size(); ++i)
+    for (const auto &[number, gateway] : gateways)
         for (int channel = 0; channel < 2; ++channel)
-            table.push_back({KeyOf(gateways[i].Channel(channel)), std::uint32_t(i), channel});
-    // The first gateway that names a port keeps it.
+            table.push_back({KeyOf(gateway.Channel(channel)), number, channel});
+    // The lowest number that names a port keeps it.
     std::stable_sort(table.begin(), table.end());
     table.erase(std::unique(table.begin(), table.end(),
                             [](const Source &a, const Source &b) { return a.key == b.key; }),
@@ -110,7 +132,7 @@ void GatewayReceiver::Run(platform::UdpSocket &socket, const Sink &sink)
         for (std::size_t i = 0; i < got.length; ++i) {
             const platform::DatagramSlots::Datagram datagram = batch.At(i);
             const std::uint64_t key = KeyOf(datagram.from);
-            if (table[last].key != key) {
+            if (last >= table.size() || table[last].key != key) {
                 const auto found = std::lower_bound(table.begin(), table.end(), Source{key, 0, 0});
                 if (found == table.end() || found->key != key) {
                     if (strangers.fetch_add(1, std::memory_order_relaxed) == 0)

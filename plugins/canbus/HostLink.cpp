@@ -2,18 +2,15 @@
 #include "HostLink.h"
 
 #include "AddressText.h"
-#include "DatagramSlots.h"
-#include "GatewayReceiver.h"
+#include "FerrixKeys.h"
+#include "OpenBound.h"
 #include "SystemError.h"
-#include "ThreadPriority.h"
 #include "UdpSocket.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <map>
-#include <pthread.h>
 #include <set>
 
 namespace canbus {
@@ -27,15 +24,6 @@ std::map<std::uint16_t, std::weak_ptr<HostLink>> links;
 // Host ports a configuration exchange of this process has bound.
 std::set<std::uint16_t> lent;
 std::condition_variable givenBack;
-
-// Datagrams taken off the socket in one call, at most.
-constexpr std::size_t DatagramsPerReceive = 64;
-
-// How long the thread lets datagrams gather after a receive that did not
-// fill its batch: under the streams of several gateways it then takes
-// dozens each time it wakes, not one, and preempts the devices' thread that
-// much less often. A datagram after a quiet spell is still taken at once.
-constexpr std::chrono::microseconds Gather(200);
 
 bool InUse(std::uint16_t hostPort)
 {
@@ -51,16 +39,16 @@ platform::Expected<std::shared_ptr<HostLink>> HostLink::Acquire(std::uint16_t ho
     givenBack.wait(lock, [hostPort] { return lent.count(hostPort) == 0; });
     if (std::shared_ptr<HostLink> link = links[hostPort].lock())
         return link;
-    std::shared_ptr<platform::UdpSocket> socket = platform::UdpSocket::Open();
-    if (!socket || !socket->Bind(hostPort)) {
-        const int reason = errno;
-        return platform::Failure{reason == EADDRINUSE
-                                     ? QStringLiteral("host port %1 is in use by another program").arg(hostPort)
-                                     : QStringLiteral("cannot listen on host port %1: %2")
-                                           .arg(hostPort)
-                                           .arg(platform::SystemErrorText(reason))};
-    }
-    std::shared_ptr<HostLink> link(new HostLink(hostPort, std::move(socket)));
+    platform::Expected<std::shared_ptr<platform::UdpSocket>> socket = platform::OpenBound(
+        {0, hostPort},
+        QStringLiteral("another program holds host port %1: the device's HostPortKey parameter (or %2 in the "
+                       "environment) chooses another, to which the gateway's host_port must send")
+            .arg(hostPort)
+            .arg(QLatin1String(HostPortVariable)),
+        traffic::ReceiveBufferBytes);
+    if (!socket)
+        return platform::Failure{socket.Error()};
+    std::shared_ptr<HostLink> link(new HostLink(hostPort, std::move(*socket)));
     links[hostPort] = link;
     return link;
 }
@@ -103,17 +91,17 @@ void HostLink::Release(std::shared_ptr<HostLink> &link)
 }
 
 HostLink::HostLink(std::uint16_t hostPort, std::shared_ptr<platform::UdpSocket> socket)
-    : hostPort(hostPort), socket(std::move(socket))
+    : hostPort(hostPort), socket(std::move(socket)),
+      receiver(std::make_unique<traffic::GatewayReceiver>(
+          this->socket, std::vector<platform::GatewayAddress>{},
+          [this](const traffic::RecordRun *runs, std::size_t count) { Deliver(runs, count); }))
 {
-    this->socket->SetReceiveBuffer(traffic::ReceiveBufferBytes);
-    this->socket->EnableArrivalTimes();
-    receiver = std::thread([this] { Receive(); });
 }
 
 HostLink::~HostLink()
 {
     socket->Release();
-    receiver.join();
+    receiver.reset();
 }
 
 HostLink::Route *HostLink::RouteOf(const platform::GatewayAddress &gateway)
@@ -130,15 +118,14 @@ platform::Expected<void> HostLink::Attach(const platform::GatewayAddress &gatewa
     Route *route = RouteOf(gateway);
     if (!route) {
         for (const Route &other : routes) {
-            const int apart = int(other.gateway.devicePort) - int(gateway.devicePort);
-            if (other.gateway.ip == gateway.ip && apart >= -1 && apart <= 1)
+            if (platform::PortsOverlap(other.gateway, gateway))
                 return platform::Failure{
                     QStringLiteral("the gateways at %1 and %2 share a port, so host port %3 cannot tell their "
                                    "frames apart; give one of them device ports of its own")
                         .arg(other.gateway.Text(), gateway.Text())
                         .arg(hostPort)};
         }
-        routes.push_back({gateway, {}});
+        routes.push_back({gateway, receiver->Add(gateway), {}});
         route = &routes.back();
     }
     route->inboxes[std::size_t(channel)].push_back(std::move(inbox));
@@ -155,8 +142,10 @@ void HostLink::Detach(const platform::GatewayAddress &gateway, int channel, cons
     attached.erase(std::remove_if(attached.begin(), attached.end(),
                                   [inbox](const std::shared_ptr<ChannelInbox> &it) { return it.get() == inbox; }),
                    attached.end());
-    if (route->inboxes[0].empty() && route->inboxes[1].empty())
+    if (route->inboxes[0].empty() && route->inboxes[1].empty()) {
+        receiver->Remove(route->number);
         routes.erase(routes.begin() + (route - routes.data()));
+    }
 }
 
 platform::Expected<std::size_t> HostLink::Send(const platform::GatewayAddress &gateway, int channel,
@@ -184,46 +173,21 @@ platform::Expected<std::size_t> HostLink::Send(const platform::GatewayAddress &g
     return sent;
 }
 
-void HostLink::Receive()
+void HostLink::Deliver(const traffic::RecordRun *runs, std::size_t count)
 {
-    pthread_setname_np(pthread_self(), "host link");
-    platform::RaiseThreadPriority();
-    // The same buffers take every receive, so the kernel writes into memory
-    // that is already mapped and warm however long a flood lasts.
-    platform::DatagramSlots batch(DatagramsPerReceive, protocol::DatagramBufferSize);
-    for (;;) {
-        const platform::Received got = socket->ReceiveMany(batch);
-        if (got.status == platform::Received::Released)
-            return;
-        if (got.status != platform::Received::Datagram)
-            continue;
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            for (std::size_t i = 0; i < got.length; ++i)
-                Hand(batch.At(i));
+    const std::lock_guard<std::mutex> lock(mutex);
+    // Runs of one gateway come in streams: its route is tried first.
+    const Route *route = nullptr;
+    for (const traffic::RecordRun *run = runs; run != runs + count; ++run) {
+        if (!route || route->number != run->gateway) {
+            const auto found = std::find_if(routes.begin(), routes.end(),
+                                            [&](const Route &candidate) { return candidate.number == run->gateway; });
+            if (found == routes.end())
+                continue;
+            route = &*found;
         }
-        if (got.length < batch.Count())
-            std::this_thread::sleep_for(Gather);
-    }
-}
-
-void HostLink::Hand(const platform::DatagramSlots::Datagram &datagram)
-{
-    if (datagram.oversize)
-        return;
-    // A datagram that no device's gateway and channel sent is dropped.
-    for (const Route &route : routes) {
-        const int channel = route.gateway.ip == datagram.from.ip
-            ? protocol::ChannelOfPort(datagram.from.port, route.gateway.devicePort)
-            : -1;
-        if (channel < 0)
-            continue;
-        const protocol::FrameRun records = protocol::SplitDatagram(datagram.data, datagram.length);
-        if (records.count == 0)
-            return;
-        for (const std::shared_ptr<ChannelInbox> &inbox : route.inboxes[std::size_t(channel)])
-            inbox->Push(records.data, records.count, datagram.arrivedNs);
-        return;
+        for (const std::shared_ptr<ChannelInbox> &inbox : route->inboxes[std::size_t(run->channel)])
+            inbox->Push(run->records, run->count, run->arrivedNs);
     }
 }
 

@@ -3,29 +3,25 @@
 
 #include "CanFrame.h"
 #include "ChannelInbox.h"
-#include "DatagramSlots.h"
 #include "Expected.h"
 #include "GatewayChannel.h"
+#include "GatewayReceiver.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
-
-namespace platform {
-class UdpSocket;
-}
 
 namespace canbus {
 
-// The socket at one host port and the thread that takes the gateways'
+// The socket at one host port and the receiver that takes the gateways'
 // datagrams off it. Every gateway of a bench may send to the one host port,
 // and only one socket can hold a port, so every device of this process at
 // that port shares one link, whichever gateway it is a channel of; the
-// thread hands each datagram to the devices of the gateway and channel its
-// source address and port name. The last device to let go closes it.
+// receiver's set of gateways is those of the link's devices, and each run of
+// records goes to the devices of its gateway and channel. The last device
+// to let go closes it.
 class HostLink {
 public:
     // The link at hostPort: the one other devices of this process use, or a
@@ -69,25 +65,28 @@ public:
                                          const ChannelInbox *sender, std::int64_t sentNs);
 
 private:
-    // The devices of one gateway, by channel.
+    // The devices of one gateway, by channel, and the gateway's number in
+    // the receiver.
     struct Route {
         platform::GatewayAddress gateway;
+        std::size_t number;
         std::array<std::vector<std::shared_ptr<ChannelInbox>>, 2> inboxes;
     };
 
     HostLink(std::uint16_t hostPort, std::shared_ptr<platform::UdpSocket> socket);
     Route *RouteOf(const platform::GatewayAddress &gateway);
-    // The receive thread, and what it does with each datagram, under the lock.
-    void Receive();
-    void Hand(const platform::DatagramSlots::Datagram &datagram);
+    // Each run of a receive into the inboxes of its gateway and channel, on
+    // the receive thread; runs of a gateway no device has any more are
+    // dropped.
+    void Deliver(const traffic::RecordRun *runs, std::size_t count);
 
     const std::uint16_t hostPort;
     const std::shared_ptr<platform::UdpSocket> socket;
     std::mutex mutex;
     // A few gateways a bench: looked through in order.
     std::vector<Route> routes;
-    // Last, so that it ends before what it uses goes.
-    std::thread receiver;
+    // Last, so that its thread ends before what it uses goes.
+    std::unique_ptr<traffic::GatewayReceiver> receiver;
 };
 
 } // namespace canbus

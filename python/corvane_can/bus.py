@@ -77,7 +77,7 @@ class FerrixBus(can.BusABC):
             f" host port {port}"
         )
         self._destination: Tuple[str, int] = (gateway.address, gateway.port)
-        self._endpoint, self._inbox = endpoint.open_inbox(local, port, self._destination, channel)
+        self._endpoint, self._inbox = endpoint.open_inbox(local, port, gateway, channel)
         super().__init__(channel, can_filters=can_filters, **kwargs)
 
     def send(self, msg: can.Message, timeout: Optional[float] = None) -> None:

@@ -28,6 +28,22 @@ class Channel(NamedTuple):
         """The gateway's UDP port of this channel: CAN1 is the device port + 1."""
         return self.device_port + self.number
 
+    @property
+    def gateway(self) -> str:
+        """The gateway's address and device port, "192.168.0.101:4000"."""
+        return f"{self.address}:{self.device_port}"
+
+    def overlaps(self, other: "Channel") -> bool:
+        """Whether other is a channel of another gateway at the same address
+        with a channel port of this one's gateway (one's CAN1 the other's
+        CAN0), so that their datagrams, told apart by their source alone,
+        could not be."""
+        return (
+            self.address == other.address
+            and self.device_port != other.device_port
+            and abs(self.device_port - other.device_port) <= 1
+        )
+
 
 def parse_channel(text: object) -> Channel:
     """The channel text names; ValueError saying the expected form otherwise."""

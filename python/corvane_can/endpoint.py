@@ -25,8 +25,7 @@ from typing import Deque, Dict, List, Optional, Tuple
 import can
 
 from . import batches, records
-
-Source = Tuple[str, int]  # the gateway's address and one of its channel ports
+from .channel import Channel
 
 # Linux's option number, which the socket module does not name.
 _SO_RCVBUFFORCE = 33
@@ -39,8 +38,9 @@ _BATCH = 64
 class Inbox:
     """The messages that arrived for one bus and are not taken yet."""
 
-    def __init__(self, source: Source, channel: str) -> None:
-        self.key = batches.source_key(*source)
+    def __init__(self, gateway: Channel, channel: str) -> None:
+        self.gateway = gateway
+        self.key = batches.source_key(gateway.address, gateway.port)
         self.channel = channel
         self.messages: Deque[can.Message] = collections.deque()
         self.closed = False
@@ -76,9 +76,18 @@ class Endpoint:
         self._reading = False
         self._inboxes: Dict[bytes, List[Inbox]] = {}  # by source key
 
-    def open_inbox(self, source: Source, channel: str) -> Inbox:
-        inbox = Inbox(source, channel)
+    def open_inbox(self, gateway: Channel, channel: str) -> Inbox:
+        """An inbox for the datagrams of gateway's channel; refused, naming
+        both, when another bus's gateway shares a port with it."""
+        inbox = Inbox(gateway, channel)
         with self._condition:
+            for other in (other for fed in self._inboxes.values() for other in fed):
+                if other.gateway.overlaps(gateway):
+                    raise can.CanInitializationError(
+                        f"{other.channel!r} and {channel!r} name the gateways at {other.gateway.gateway} and"
+                        f" {gateway.gateway}, which share a port, so host port {self.key[1]} cannot tell their"
+                        " frames apart; give one of them device ports of its own"
+                    )
             self._inboxes.setdefault(inbox.key, []).append(inbox)
         return inbox
 
@@ -102,7 +111,7 @@ class Endpoint:
         self._wake_out.close()
         return True
 
-    def send(self, record: bytes, to: Source, sender: Inbox, receive_own: bool) -> None:
+    def send(self, record: bytes, to: Tuple[str, int], sender: Inbox, receive_own: bool) -> None:
         """Sends record to the gateway's channel port to. Once it went out,
         the other inboxes of that channel take its message, and sender's
         too when receive_own, stamped with the time of the send and marked as
@@ -215,16 +224,16 @@ def in_use(bind_address: str, host_port: int) -> bool:
         return (bind_address, host_port) in _endpoints
 
 
-def open_inbox(bind_address: str, host_port: int, source: Source, channel: str) -> Tuple[Endpoint, Inbox]:
-    """An inbox for the datagrams from source at the host port, on the
-    endpoint this process already has there or on a new one."""
+def open_inbox(bind_address: str, host_port: int, gateway: Channel, channel: str) -> Tuple[Endpoint, Inbox]:
+    """An inbox for the datagrams of gateway's channel at the host port, on
+    the endpoint this process already has there or on a new one."""
     key = (bind_address, host_port)
     with _registry:
         endpoint = _endpoints.get(key)
         if endpoint is None:
             endpoint = Endpoint(key)
             _endpoints[key] = endpoint
-        return endpoint, endpoint.open_inbox(source, channel)
+        return endpoint, endpoint.open_inbox(gateway, channel)
 
 
 def close_inbox(endpoint: Endpoint, inbox: Inbox) -> None:

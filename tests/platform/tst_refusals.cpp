@@ -25,6 +25,8 @@ QString Program(const QString &name)
         return QStringLiteral(CORVANE_CONFIG);
     if (name == QLatin1String("corvane-scope"))
         return QStringLiteral(CORVANE_SCOPE);
+    if (name == QLatin1String("corvane-bench"))
+        return QStringLiteral(CORVANE_BENCH);
     return QStringLiteral(CORVANE_LITE);
 }
 
@@ -226,6 +228,14 @@ void TestRefusals::refused_data()
     row("corvane-scope", {"--connect", "127.0.0.1:65535"}, "corvane-scope",
         "--connect takes an IPv4 address and an optional device port from 1 to 65534, such as 192.168.0.101 or "
         "192.168.0.101:4000, not '127.0.0.1:65535'");
+
+    // Refused before a figure puts load on the machine.
+    row("corvane-bench", {"--fast"}, "corvane-bench", "Unknown option 'fast'");
+    row("corvane-bench", {"plugin"}, "corvane-bench", "unexpected argument 'plugin'");
+    row("corvane-bench", {"--quick", "--only", "0"}, "corvane-bench",
+        "--only takes a figure's number from 1 to 16 or its name (--help lists them), not '0'");
+    row("corvane-bench", {"--only", "11", "--only", "plugins"}, "corvane-bench",
+        "--only takes a figure's number from 1 to 16 or its name (--help lists them), not 'plugins'");
 }
 
 void TestRefusals::refused()
@@ -256,6 +266,9 @@ void TestRefusals::windowsAnswerWithoutDisplay_data()
         QTest::newRow(qPrintable(name + QStringLiteral(" --version")))
             << name << QStringList{QStringLiteral("--version")} << QStringLiteral("%1 1.").arg(name);
     }
+    // The figures' list, not the figures.
+    QTest::newRow("corvane-bench --help") << QStringLiteral("corvane-bench") << QStringList{QStringLiteral("--help")}
+                                          << QStringLiteral("Usage: corvane-bench [OPTIONS]\n");
 }
 
 // Help and version are data: standard output, status 0, nothing on

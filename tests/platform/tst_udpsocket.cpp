@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DatagramSlots.h"
+#include "OpenBound.h"
 #include "Ports.h"
 #include "SendFaults.h"
 #include "UdpSocket.h"
@@ -48,6 +49,8 @@ private slots:
     void inetAddr();
     void bindRefusesATakenPort();
     void bindToOneAddress();
+    void openBoundNamesThePort_data();
+    void openBoundNamesThePort();
     void waitForDatagram();
     void sendAndReceiveWithSource();
     void oversizeDatagramIsNeverPresented();
@@ -109,6 +112,38 @@ void TestUdpSocket::bindToOneAddress()
     QCOMPARE(buffer[0], toFirst);
     QCOMPARE(second->ReceiveFrom(buffer, sizeof buffer, from).length, std::size_t(1));
     QCOMPARE(buffer[0], toSecond);
+}
+
+void TestUdpSocket::openBoundNamesThePort_data()
+{
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("says"); // after "cannot bind 127.0.0.1:PORT: "; empty: bound
+    QTest::newRow("free") << false << "-P chooses another" << QString();
+    QTest::newRow("taken: how to choose another follows")
+        << true << "-P chooses another" << "Address already in use; -P chooses another";
+    QTest::newRow("taken, nothing to say") << true << QString() << "Address already in use";
+}
+
+// The refusal names the address and port, and where another socket holds
+// the port, says what the caller gave for choosing another.
+void TestUdpSocket::openBoundNamesThePort()
+{
+    QFETCH(bool, taken);
+    QFETCH(QString, hint);
+    QFETCH(QString, says);
+    const quint16 port = testsupport::FreeUdpPort();
+    auto holder = UdpSocket::Open();
+    if (taken)
+        QVERIFY(holder->Bind(port, Loopback));
+    const platform::Expected<std::shared_ptr<UdpSocket>> opened = platform::OpenBound({Loopback, port}, hint, 65536);
+    if (says.isEmpty()) {
+        QVERIFY2(opened, qPrintable(opened.Error()));
+        QCOMPARE((*opened)->LocalPort(), port);
+        return;
+    }
+    QVERIFY(!opened);
+    QCOMPARE(opened.Error(), QStringLiteral("cannot bind 127.0.0.1:%1: %2").arg(port).arg(says));
 }
 
 void TestUdpSocket::waitForDatagram()

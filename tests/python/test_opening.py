@@ -76,6 +76,30 @@ def test_bad_option_is_refused_with_a_message(options, named):
         can.Bus(interface="ferrix", channel="127.0.0.1/can0", **options)
 
 
+@pytest.mark.parametrize(
+    "first, second, refused",
+    [
+        ("127.0.0.117/can1", "127.0.0.117:4001/can0", True),
+        ("127.0.0.117:4001/can1", "127.0.0.117/can0", True),
+        ("127.0.0.117/can0", "127.0.0.117:4000/can1", False),
+        ("127.0.0.117/can0", "127.0.0.117:4002/can0", False),
+        ("127.0.0.117/can1", "127.0.0.118:4001/can0", False),
+    ],
+)
+def test_gateways_whose_ports_overlap_on_one_host_port_are_refused(opened, first, second, refused):
+    # One gateway's CAN1 port is the other's CAN0: their frames, told apart
+    # by their source alone, cannot be.
+    port = free_port()
+    opened(channel=first, host_port=port)
+    if not refused:
+        opened(channel=second, host_port=port)
+        return
+    with pytest.raises(can.CanInitializationError) as refusal:
+        opened(channel=second, host_port=port)
+    assert f"{first!r} and {second!r}" in str(refusal.value)
+    assert f"host port {port} cannot tell their frames apart" in str(refusal.value)
+
+
 def test_host_port_from_a_configuration_text(opened):
     port = free_port()
     opened(channel="127.0.0.1/can0", host_port=str(port))

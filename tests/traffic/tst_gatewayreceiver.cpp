@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 using traffic::GatewayReceiver;
@@ -161,6 +162,7 @@ private slots:
     void setOfGatewaysIsToldApart_data();
     void setOfGatewaysIsToldApart();
     void streamsOfSeveralGatewaysKeepTheirOrder();
+    void setChangesWhileItRuns();
     void arrivalTimeIsTheSystems();
     void countsWhatTheSystemDropped();
 };
@@ -332,6 +334,66 @@ void TestGatewayReceiver::streamsOfSeveralGatewaysKeepTheirOrder()
         QCOMPARE(run.gateway, sender.gateway);
         QCOMPARE(run.channel, sender.channel);
     }
+}
+
+// Gateways added to a receiver that started with none are told apart from
+// the next receive on, and a removed one's datagrams are a stranger's; the
+// number of a removed gateway is never given again, so that a run of it
+// cannot pass for another gateway's.
+void TestGatewayReceiver::setChangesWhileItRuns()
+{
+    Senders senders;
+    QVERIFY2(!senders.sockets.empty(), "no free ports on 127.0.0.2 to 127.0.0.4");
+    Collected collected;
+    auto socket = platform::UdpSocket::Open();
+    QVERIFY(socket->Bind(0));
+    auto receiver = std::make_unique<GatewayReceiver>(socket, std::vector<platform::GatewayAddress>{},
+                                                      collected.Sink());
+    const auto at = [&](const char *address, int offset) {
+        return platform::GatewayAddress{platform::InetAddr(QLatin1String(address)),
+                                        quint16(senders.devicePort + offset)};
+    };
+    const std::size_t first = receiver->Add(at("127.0.0.2", 0));
+    const QByteArray added = Records(1, '\x01');
+    const QByteArray firstMarker = Records(1, '\x7D');
+    QVERIFY(senders.Send("127.0.0.2", 1, added, socket->LocalPort()));
+    QVERIFY(senders.Send("127.0.0.2", 0, firstMarker, socket->LocalPort()));
+    QVERIFY2(collected.UntilMarker(firstMarker), "the first marker never came");
+
+    const std::size_t second = receiver->Add(at("127.0.0.3", 0));
+    receiver->Remove(first);
+    const std::size_t third = receiver->Add(at("127.0.0.2", 2));
+    const QByteArray removed = Records(1, '\x02');
+    const QByteArray moved = Records(1, '\x03');
+    const QByteArray other = Records(1, '\x04');
+    const QByteArray marker = Records(1, '\x7E');
+    QVERIFY(senders.Send("127.0.0.2", 0, removed, socket->LocalPort()));
+    QVERIFY(senders.Send("127.0.0.2", 2, moved, socket->LocalPort()));
+    QVERIFY(senders.Send("127.0.0.3", 1, other, socket->LocalPort()));
+    QVERIFY(senders.Send("127.0.0.3", 0, marker, socket->LocalPort()));
+    const std::optional<std::vector<Run>> runs = collected.UntilMarker(marker);
+    const std::uint64_t strangers = receiver->Strangers();
+    const std::optional<platform::SocketAddress> stranger = receiver->FirstStranger();
+    socket->Release();
+    receiver.reset();
+    QVERIFY2(runs, "the marker never came");
+    QCOMPARE(std::set<std::size_t>({first, second, third}).size(), std::size_t(3));
+    struct Expected {
+        QByteArray records;
+        std::size_t gateway;
+        int channel;
+    };
+    const Expected expected[] = {{added, first, 1}, {firstMarker, first, 0}, {moved, third, 0}, {other, second, 1}};
+    QCOMPARE(runs->size(), std::size(expected));
+    for (std::size_t i = 0; i < runs->size(); ++i) {
+        QCOMPARE(runs->at(i).records, expected[i].records);
+        QCOMPARE(runs->at(i).gateway, expected[i].gateway);
+        QCOMPARE(runs->at(i).channel, expected[i].channel);
+    }
+    QCOMPARE(strangers, quint64(1));
+    QVERIFY(stranger);
+    QCOMPARE(stranger->ip, platform::InetAddr(QStringLiteral("127.0.0.2")));
+    QCOMPARE(stranger->port, senders.devicePort);
 }
 
 // Records that wait in the socket before the receiver starts bear the time
