@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AcceptanceFilter.h"
 #include "CliRun.h"
+#include "TestFiles.h"
 #include "DbcReader.h"
 #include "FrameDecoder.h"
 #include "UdpPeer.h"
@@ -87,10 +88,7 @@ void TestCliSignals::init()
 
 QString TestCliSignals::Write(const QString &name, const QByteArray &text)
 {
-    QFile file(folder->filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        qFatal("cannot write %s", qPrintable(file.fileName()));
-    return file.fileName();
+    return testsupport::WriteFile(folder->path(), name, text);
 }
 
 void TestCliSignals::decodeWritesEachForm_data()

@@ -2,6 +2,7 @@
 #include "ByteSink.h"
 #include "ByteSource.h"
 #include "LogError.h"
+#include "TestFiles.h"
 
 #include <QtTest>
 #include <fcntl.h>
@@ -25,12 +26,7 @@ namespace {
 
 std::unique_ptr<logs::ByteSource> SourceOf(const QByteArray &bytes, QTemporaryDir &folder)
 {
-    const QString path = folder.filePath(QStringLiteral("log"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    file.close();
-    return logs::ByteSource::Open(path.toStdString());
+    return logs::ByteSource::Open(testsupport::WriteFile(folder.path(), QStringLiteral("log"), bytes).toStdString());
 }
 
 QStringList Lines(logs::ByteSource &source)

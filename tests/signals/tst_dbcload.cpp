@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChannelDatabases.h"
 #include "DbcLoad.h"
+#include "TestFiles.h"
 
 #include <QtTest>
 #include <sys/stat.h>
@@ -53,10 +54,7 @@ void DbcLoadTest::init()
 
 QString DbcLoadTest::Write(const QString &name, const QByteArray &text)
 {
-    QFile file(folder->filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        qFatal("cannot write %s", qPrintable(file.fileName()));
-    return file.fileName();
+    return testsupport::WriteFile(folder->path(), name, text);
 }
 
 // A pipe (--dbc <(zcat x.dbc.gz)) is read to its end; an endless one ends at

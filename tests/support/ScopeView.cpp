@@ -3,8 +3,6 @@
 
 #include "StatusBar.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -96,14 +94,5 @@ void ScopeView::Tick(int row, int signal)
 }
 
 QString ScopeView::Panel(int index) { return window.findChild<platform::StatusBar *>("Status")->PanelText(index); }
-
-QString WriteFile(const QString &dir, const QString &name, const QByteArray &text)
-{
-    const QString path = QDir(dir).filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        return QString();
-    return path;
-}
 
 } // namespace testsupport

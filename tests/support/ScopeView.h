@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "TestFiles.h"
+
 #include "ScopeWindow.h"
 
 #include <QStringList>
@@ -39,8 +41,5 @@ struct ScopeView {
 
     scope::ScopeWindow window;
 };
-
-// Writes text to a new file in dir and returns its path.
-QString WriteFile(const QString &dir, const QString &name, const QByteArray &text);
 
 } // namespace testsupport
