@@ -53,7 +53,7 @@ protocol::TCanFrame EncodeArguments(const dbc::Message &message, const QStringLi
     frame.extended = message.Extended();
     frame.id = message.id;
     frame.dlc = std::uint8_t(encoded.length);
-    std::copy(encoded.data.begin(), encoded.data.end(), frame.data.begin());
+    std::copy_n(encoded.data.begin(), encoded.length, frame.data.begin());
     return protocol::ToRecord(frame);
 }
 

@@ -412,7 +412,7 @@ private:
         if (!multiplexing.empty() && !ReadMultiplexing(multiplexing, signal))
             throw Unreadable{keyword, "M, mN or mNM after the signal's name"};
         LayOut(signal);
-        if (signal.order == ByteOrder::BigEndian && !signal.fitsClassicFrame && message.size <= 8) {
+        if (signal.order == ByteOrder::BigEndian && !Fits(signal, 8) && message.size <= 8) {
             Report(Diagnostic::Error, startToken,
                    "signal " + signal.name + " runs past the last bit of the frame; skipped");
             return;
@@ -601,7 +601,7 @@ private:
     {
         if (!signal.isSigned || key < 0)
             return key;
-        return RawValue(signal, std::uint64_t(key) & signal.mask);
+        return RawValue(signal, std::uint64_t(key) & signal.place.mask);
     }
 
     void SignalValueType()

@@ -35,7 +35,7 @@ std::uint64_t RawBitsOf(const Signal &signal, const std::string &text)
 {
     for (const auto &[raw, label] : signal.labels)
         if (label == text)
-            return std::uint64_t(raw) & signal.mask;
+            return std::uint64_t(raw) & signal.place.mask;
     const std::optional<NumberText> number = ReadNumber(text);
     if (!number) {
         std::string names;
@@ -79,14 +79,14 @@ std::uint64_t RawBitsOf(const Signal &signal, const std::string &text)
             raw = __int128(scaled);
     }
     if (raw < low || raw > high) {
-        const auto lowBits = std::uint64_t(low) & signal.mask;
-        const auto highBits = std::uint64_t(high) & signal.mask;
+        const auto lowBits = std::uint64_t(low) & signal.place.mask;
+        const auto highBits = std::uint64_t(high) & signal.place.mask;
         throw EncodeError("signal " + signal.name + ": " + text + " does not fit its " +
                           std::to_string(signal.length) + (signal.isSigned ? " signed" : "") +
                           " bits, which hold " + FormatNumber(ToPhysical(signal, lowBits)) + " .. " +
                           FormatNumber(ToPhysical(signal, highBits)));
     }
-    return std::uint64_t(raw) & signal.mask;
+    return std::uint64_t(raw) & signal.place.mask;
 }
 
 // "0", "1 or 3..5": the multiplexor values that select the signal.
@@ -120,7 +120,7 @@ EncodedFrame Encode(const Message &message, const std::map<std::string, std::str
             bits[i] = RawBitsOf(signal, value->second);
             given[i] = true;
         } else if (signal.startValue) {
-            bits[i] = std::uint64_t(std::int64_t(*signal.startValue)) & signal.mask;
+            bits[i] = std::uint64_t(std::int64_t(*signal.startValue)) & signal.place.mask;
         }
     }
     // Whether each signal is selected, following multiplexor chains (which
@@ -141,7 +141,7 @@ EncodedFrame Encode(const Message &message, const std::map<std::string, std::str
         }
     };
     EncodedFrame frame;
-    frame.length = message.size < 8 ? message.size : 8;
+    frame.length = message.size;
     for (std::size_t i = 0; i < count; ++i) {
         const Signal &signal = message.signalList[i];
         if (given[i] && signal.multiplexor >= 0) {
@@ -165,7 +165,7 @@ EncodedFrame Encode(const Message &message, const std::map<std::string, std::str
                                   " carries");
             continue;
         }
-        PutRawBits(signal, bits[i], frame.data.data());
+        PutRawBits(signal.place, bits[i], frame.data.data(), frame.length);
     }
     return frame;
 }

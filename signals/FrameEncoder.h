@@ -19,8 +19,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The frame's data: length bytes, up to 8 for a classic frame, up to 64 for
+// a CAN FD one.
 struct EncodedFrame {
-    std::array<std::uint8_t, 8> data{};
+    std::array<std::uint8_t, 64> data{};
     int length = 0;
 };
 

@@ -74,6 +74,14 @@ void DbcEncodeTest::valuesBuildTheHandWorkedFrames_data()
         << "mux" << "Extended" << "S1=1 S2=2 V1=170" << QByteArray("21AA000000000000");
     QTest::newRow("a short message")
         << "j1939" << "Request" << "RequestedPgn=61444" << QByteArray("04F000");
+    // The hand-decoded CAN FD frames: every byte that no signal covers 0.
+    QTest::newRow("CAN FD, past byte 8 and across nine bytes")
+        << "fd" << "Long"
+        << "Head=17 Cross=165 Far16=4660 FarBig=21990.5 Span=9833440827789222417 SpanBig=1311768467463790327 Tail=-2"
+        << QByteArray("1100000000000050" "0A003412ABCD0000" "0000000000000000" "1021324354657687"
+                      "0800000000000000" "0123456789ABCDEF" "7000000000000000" "00000000000000FE");
+    QTest::newRow("CAN FD, big-endian across byte 8")
+        << "fd" << "Twelve" << "Mid=48879 Last=63.5" << QByteArray("00000000000000BEEF00007F");
     QTest::newRow("nothing given") << "little" << "Engine" << "" << QByteArray("0000000000000000");
 }
 
@@ -195,7 +203,7 @@ private:
     {
         std::uint64_t bits = 0;
         for (int i = 0; i < signal.length; ++i) {
-            const int bit = signal.shift + i;
+            const int bit = signal.place.shift + i;
             const int position = signal.order == dbc::ByteOrder::LittleEndian
                                      ? bit
                                      : 8 * (7 - bit / 8) + bit % 8; // big word bit -> byte, bit
