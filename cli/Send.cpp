@@ -45,6 +45,7 @@ protocol::TCanFrame EncodeArguments(const dbc::Message &message, const QStringLi
     }
     dbc::EncodedFrame encoded;
     try {
+        dbc::RequireClassicFrame(message);
         encoded = dbc::Encode(message, values);
     } catch (const dbc::EncodeError &refusal) {
         throw UsageError(QString::fromStdString(refusal.what()));

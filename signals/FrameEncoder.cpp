@@ -170,4 +170,13 @@ EncodedFrame Encode(const Message &message, const std::map<std::string, std::str
     return frame;
 }
 
+void RequireClassicFrame(const Message &message)
+{
+    if (!message.fd && message.size <= 8)
+        return;
+    // A frame of more than 8 bytes is CAN FD, whether or not the file says so.
+    throw EncodeError("message " + message.name + " is a CAN FD frame (" + std::to_string(message.size) +
+                      " bytes); the gateway carries classic CAN frames only");
+}
+
 } // namespace dbc

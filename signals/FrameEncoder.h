@@ -34,4 +34,9 @@ struct EncodedFrame {
 // not select it is an error. Throws EncodeError.
 EncodedFrame Encode(const Message &message, const std::map<std::string, std::string> &values);
 
+// Throws EncodeError where message is no classic CAN frame (a CAN FD one,
+// or one of more than 8 bytes), which a gateway of classic CAN buses cannot
+// carry.
+void RequireClassicFrame(const Message &message);
+
 } // namespace dbc

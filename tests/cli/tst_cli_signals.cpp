@@ -50,6 +50,14 @@ const char Body[] = "VERSION \"\"\nBU_: BCM\n"
                     "BO_ 2147484416 Doors: 1 BCM\n" // 0x300, extended
                     " SG_ Open : 0|1@1+ (1,0) [0|1] \"\" BCM\n";
 
+// Messages that cannot go out as given: a CAN FD one of 64 bytes.
+const char Traps[] = "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"reserved\",\"J1939PG\","
+                     "\"reserved\",\"reserved\",\"reserved\",\"reserved\",\"reserved\",\"reserved\",\"reserved\","
+                     "\"reserved\",\"reserved\",\"reserved\",\"StandardCAN_FD\",\"ExtendedCAN_FD\";\n"
+                     "BO_ 1024 Long: 64 ECU\n"
+                     " SG_ Far : 80|16@1+ (1,0) [0|0] \"\" Dash\n"
+                     "BA_ \"VFrameFormat\" BO_ 1024 14;\n";
+
 // A frame of Engine, one of no message, a remote frame, a frame of Engine
 // too short for Gear on can1 and an extended one for the body's file.
 const char Log[] = "(1702720000.100000) can0 123#1027500100000000\n"
@@ -362,6 +370,8 @@ void TestCliSignals::sendRefusesBeforeSending_data()
         << "can0 Engine Gear=Third" << "signal Gear: 'Third' is neither a number nor one of Neutral, First, Second";
     QTest::newRow("no such signal") << "can0 Engine Rpm=1" << "message Engine has no signal Rpm";
     QTest::newRow("no assignment") << "can0 Engine Gear" << "'Gear' is no SIGNAL=VALUE";
+    QTest::newRow("a CAN FD message")
+        << "can0 Long Far=1" << "message Long is a CAN FD frame (64 bytes); the gateway carries classic CAN frames only";
 }
 
 void TestCliSignals::sendRefusesBeforeSending()
@@ -369,11 +379,16 @@ void TestCliSignals::sendRefusesBeforeSending()
     QFETCH(QString, arguments);
     QFETCH(QString, error);
     testsupport::UdpPeer gateway(2);
-    const QString dbc = Write("engine.dbc", Engine);
+    const QString dbc = Write("engine.dbc", QByteArray(Engine) + Traps);
     const clitest::CliResult result =
         RunCli(Args("send -a 127.0.0.1 -p") << QString::number(gateway.Port()) << QStringLiteral("--dbc") << dbc
                                             << arguments.split(' '));
-    QCOMPARE(result.errors, "corvane-cli send: " + error + "\nTry 'corvane-cli send --help'.\n");
+    // The refusal, after what the file's reading warned of.
+    const QStringList lines = result.errors.split('\n');
+    const qsizetype warnings = std::max<qsizetype>(0, lines.size() - 3);
+    for (const QString &line : lines.mid(0, warnings))
+        QVERIFY2(line.startsWith("corvane-cli send: " + dbc + ":") && line.contains(": warning: "), qPrintable(line));
+    QCOMPARE(lines.mid(warnings).join('\n'), "corvane-cli send: " + error + "\nTry 'corvane-cli send --help'.\n");
     QCOMPARE(result.exitCode, 2);
     QVERIFY(gateway.Settle());
     QCOMPARE(gateway.Arrivals().size(), 0);

@@ -164,6 +164,7 @@ private slots:
     void tickedSignalsPlotTheFramesSent();
     void generatedTrafficCounts();
     void transmitRowArrivesOnTheOtherChannel();
+    void transmitRowRefusesCanFd();
     void logOpensWhole();
     void logSignalTickedIsReadAgain();
     void draggedSignalGoesWhereDropped();
@@ -404,6 +405,34 @@ void TestScopeWindow::transmitRowArrivesOnTheOtherChannel()
     QVERIFY(!view.window.Connected());
     QVERIFY(!transmit.Row(0).running);
     QCOMPARE(BoxTexts(boxes), QString());
+}
+
+// A row of a CAN FD message does not start: a box says that the gateway
+// carries classic CAN, and nothing goes out.
+void TestScopeWindow::transmitRowRefusesCanFd()
+{
+    testsupport::BoxRecorder boxes;
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
+    QVERIFY(gateway.Start());
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("fd.dbc"),
+                                               "VERSION \"\"\nBU_: ECU\nBO_ 1024 Long: 64 ECU\n"
+                                               " SG_ Far : 80|16@1+ (1,0) [0|0] \"\" ECU\n"));
+    view.ConnectTo(gateway.DevicePort(), hostPort);
+    QVERIFY(view.window.Connected());
+    view.window.findChild<QDockWidget *>("TransmitDock")->show();
+    QTest::mouseClick(view.Button("AddRowCan0"), Qt::LeftButton);
+    scope::TransmitModel &transmit = view.window.Transmit();
+    QCOMPARE(transmit.Row(0).message, std::string("Long"));
+    QTreeView *tree = view.window.TransmitTree();
+    tree->setFocus();
+    tree->setCurrentIndex(transmit.index(0, scope::TransmitModel::SendColumn));
+    QTest::keyClick(tree, Qt::Key_Space);
+    QCOMPARE(BoxTexts(boxes),
+             QStringLiteral("message Long is a CAN FD frame (64 bytes); the gateway carries classic CAN frames only."));
+    QVERIFY(!transmit.Row(0).running);
+    QCOMPARE(transmit.index(0, scope::TransmitModel::SendColumn).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
 }
 
 void TestScopeWindow::logOpensWhole()
