@@ -7,12 +7,12 @@
 namespace cli {
 namespace {
 
-void AppendHex(std::string &out, const protocol::BusFrame &frame)
+void AppendHex(std::string &out, const std::uint8_t *data, int length)
 {
     static const char digits[] = "0123456789ABCDEF";
-    for (int i = 0; i < frame.DataBytes(); ++i) {
-        out += digits[frame.data[std::size_t(i)] >> 4];
-        out += digits[frame.data[std::size_t(i)] & 15];
+    for (int i = 0; i < length; ++i) {
+        out += digits[data[i] >> 4];
+        out += digits[data[i] & 15];
     }
 }
 
@@ -107,8 +107,19 @@ void AppendJson(std::string &out, const DecodedFrame &decoded)
     out += decoded.frame.extended ? ",\"extended\":true" : ",\"extended\":false";
     if (decoded.frame.remote)
         out += ",\"remote\":true";
+    using protocol::candump::FdData;
+    if (decoded.fd) {
+        out += ",\"fd\":true";
+        if (decoded.fd->flags & FdData::BitRateSwitch)
+            out += ",\"brs\":true";
+        if (decoded.fd->flags & FdData::ErrorState)
+            out += ",\"esi\":true";
+    }
     out += ",\"data\":\"";
-    AppendHex(out, decoded.frame);
+    if (decoded.fd)
+        AppendHex(out, decoded.fd->data.data(), decoded.fd->length);
+    else
+        AppendHex(out, decoded.frame.data.data(), decoded.frame.DataBytes());
     out += '"';
     if (decoded.message) {
         out += ",\"message\":";

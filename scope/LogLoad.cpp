@@ -41,6 +41,10 @@ void LogLoad::Run(const QString &path, const dbc::FrameDecoder *can0, const dbc:
         protocol::candump::LogLine line;
         std::uint64_t lines = 0;
         while (log.Next(line)) {
+            // The table holds classic frames.
+            if (line.fd)
+                throw protocol::candump::LogError(protocol::candump::FdLineRefusal(
+                    log.Name(), log.LineNumber(), log.Text(), "the scope shows classic CAN frames only"));
             const int channel = ChannelOfInterface(line.interface);
             if (channel < 0) {
                 ++loaded.otherFrames;

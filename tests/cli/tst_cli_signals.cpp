@@ -18,6 +18,8 @@ private slots:
     void decodeWritesEachForm_data();
     void decodeWritesEachForm();
     void decodeFollowsStandardInput();
+    void decodeTakesCanFdLines_data();
+    void decodeTakesCanFdLines();
     void decodeRefuses_data();
     void decodeRefuses();
     void dbcShowsWhatWasRead();
@@ -162,6 +164,55 @@ void TestCliSignals::decodeFollowsStandardInput()
     QVERIFY(pipe.waitForFinished(10000));
     QCOMPARE(pipe.exitCode(), 0);
     QCOMPARE(pipe.readAll(), QByteArray("(1702720000.200000) can0 123#0000280200000000  Engine: Speed=0 km/h Temp=0 degC Gear=Second\n"));
+}
+
+void TestCliSignals::decodeTakesCanFdLines_data()
+{
+    // Long's Far is bytes 10..11 of 64: 0x1234. Eight bytes are too few for
+    // it; Engine decodes from a CAN FD frame as from a classic one.
+    const QByteArray longData = "00000000000000000000" "3412" + QByteArray(104, '0');
+    const QByteArray log = "(1702720000.100000) can0 400##1" + longData + "\n"
+                           "(1702720000.200000) can0 400##00000000000000000\n"
+                           "(1702720000.300000) can0 123##31027500100000000 R\n";
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QByteArray>("output");
+    QTest::newRow("text") << "" << log
+                          << "(1702720000.100000) can0 400##1" + longData + "  Long: Far=4660\n"
+                             "(1702720000.200000) can0 400##00000000000000000  Long: Far=?\n"
+                             "(1702720000.300000) can0 123##31027500100000000 R  Engine: Speed=100 km/h Temp=40 degC Gear=First\n";
+    QTest::newRow("json") << "--json" << log
+                          << "{\"time\":1702720000.100000,\"channel\":\"can0\",\"id\":1024,\"extended\":false,\"fd\":true,"
+                             "\"brs\":true,\"data\":\"" + longData + "\",\"message\":\"Long\",\"signals\":{\"Far\":{\"value\":4660}}}\n"
+                             "{\"time\":1702720000.200000,\"channel\":\"can0\",\"id\":1024,\"extended\":false,\"fd\":true,"
+                             "\"data\":\"0000000000000000\",\"message\":\"Long\",\"signals\":{},\"missing\":[\"Far\"]}\n"
+                             "{\"time\":1702720000.300000,\"channel\":\"can0\",\"id\":291,\"extended\":false,\"fd\":true,"
+                             "\"brs\":true,\"esi\":true,\"data\":\"1027500100000000\",\"message\":\"Engine\",\"signals\":{"
+                             "\"Speed\":{\"value\":100,\"unit\":\"km/h\"},\"Temp\":{\"value\":40,\"unit\":\"degC\"},"
+                             "\"Gear\":{\"value\":1,\"label\":\"First\"}}}\n";
+    QTest::newRow("csv") << "--csv" << log
+                         << QByteArray("time,channel,identifier,message,signal,value,unit,label\r\n"
+                                       "1702720000.100000,can0,400,Long,Far,4660,,\r\n"
+                                       "1702720000.200000,can0,400,Long,Far,,,\r\n"
+                                       "1702720000.300000,can0,123,Engine,Speed,100,km/h,\r\n"
+                                       "1702720000.300000,can0,123,Engine,Temp,40,degC,\r\n"
+                                       "1702720000.300000,can0,123,Engine,Gear,1,,First\r\n");
+}
+
+// decode reads candump's CAN FD lines and decodes the messages of up to 64
+// bytes that they carry.
+void TestCliSignals::decodeTakesCanFdLines()
+{
+    QFETCH(QString, form);
+    QFETCH(QByteArray, log);
+    QFETCH(QByteArray, output);
+    const QString dbc = Write("fd.dbc", QByteArray(Engine) + Traps);
+    QStringList arguments{QStringLiteral("decode")};
+    if (!form.isEmpty())
+        arguments << form;
+    const clitest::CliResult result = RunCli(arguments << QStringLiteral("--dbc") << dbc << Write("fd.log", log));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.output, output);
 }
 
 void TestCliSignals::decodeRefuses_data()

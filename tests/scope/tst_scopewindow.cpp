@@ -179,6 +179,7 @@ private slots:
     void wholeLogAndKeep();
     void dbcFileOnTheCommandLine_data();
     void dbcFileOnTheCommandLine();
+    void badLogKeepsWhatWasShown_data();
     void badLogKeepsWhatWasShown();
     void badDbcKeepsTheOldOne();
     void takenHostPortIsNamed();
@@ -875,17 +876,29 @@ void TestScopeWindow::dbcFileOnTheCommandLine()
     QCOMPARE(view.Row(view.FindRow("can1", "0x123"))[2], QStringLiteral("Engine"));
 }
 
+void TestScopeWindow::badLogKeepsWhatWasShown_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("says"); // after the file's name
+    QTest::newRow("a line that is no log line") << BadLog << ":3: ";
+    QTest::newRow("a CAN FD frame")
+        << QByteArray("(1700000001.000000) can0 321#01\n(1700000001.010000) can0 321##101\n")
+        << ":2: the scope shows classic CAN frames only (character 30)";
+}
+
 void TestScopeWindow::badLogKeepsWhatWasShown()
 {
+    QFETCH(QByteArray, log);
+    QFETCH(QString, says);
     testsupport::BoxRecorder boxes;
     ScopeView view;
     view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("first.log"), GoodLog));
     QTRY_VERIFY(!view.window.Loading());
-    const QString bad = testsupport::WriteFile(dir.path(), QStringLiteral("bad.log"), BadLog);
+    const QString bad = testsupport::WriteFile(dir.path(), QStringLiteral("bad.log"), log);
     view.window.OpenLog(bad);
     QTRY_VERIFY(!view.window.Loading());
     QCOMPARE(boxes.boxes.size(), 1);
-    QVERIFY2(boxes.boxes[0].text.startsWith(bad + QStringLiteral(":3: ")), qPrintable(boxes.boxes[0].text));
+    QVERIFY2(boxes.boxes[0].text.startsWith(bad + says), qPrintable(boxes.boxes[0].text));
     QCOMPARE(view.RowCount(), 3);
     QCOMPARE(view.FindRow("can0", "0x321"), -1);
     QCOMPARE(view.Row(view.FindRow("can0", "0x123"))[3], QStringLiteral("3"));
