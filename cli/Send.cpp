@@ -41,7 +41,8 @@ protocol::TCanFrame EncodeArguments(const dbc::Message &message, const QStringLi
         const qsizetype equals = assignment.indexOf('=');
         if (equals <= 0)
             throw UsageError(QStringLiteral("'%1' is no SIGNAL=VALUE").arg(assignment));
-        values[assignment.left(equals).toStdString()] = assignment.mid(equals + 1).toStdString();
+        if (!values.emplace(assignment.left(equals).toStdString(), assignment.mid(equals + 1).toStdString()).second)
+            throw UsageError(QStringLiteral("signal %1 is given twice").arg(assignment.left(equals)));
     }
     dbc::EncodedFrame encoded;
     try {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SignalFormat.h"
 
+#include "NumberText.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -34,6 +36,19 @@ void AppendJsonString(std::string &out, std::string_view text)
     out += '"';
 }
 
+// Whether a value-table name can stand for its value in a text line: none
+// that reads as a number, is empty, or holds a quote or a control character
+// (a line end would split the line).
+bool StandsAlone(std::string_view label)
+{
+    if (label.empty() || dbc::ReadNumber(label))
+        return false;
+    for (const char c : label)
+        if (c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
 // JSON has no NaN or infinity: a float signal that holds one is null.
 void AppendJsonNumber(std::string &out, const dbc::PhysicalValue &value)
 {
@@ -60,7 +75,7 @@ void AppendText(std::string &out, std::string_view frameLine, const DecodedFrame
                 out += '?';
                 continue;
             }
-            if (signal.label) {
+            if (signal.label && StandsAlone(*signal.label)) {
                 out += *signal.label;
                 continue;
             }
@@ -68,6 +83,11 @@ void AppendText(std::string &out, std::string_view frameLine, const DecodedFrame
             if (!signal.signal->unit.empty()) {
                 out += ' ';
                 out += signal.signal->unit;
+            }
+            // Any other name follows its value, quoted and escaped as in JSON.
+            if (signal.label) {
+                out += ' ';
+                AppendJsonString(out, *signal.label);
             }
         }
     }

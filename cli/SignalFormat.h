@@ -24,8 +24,9 @@ struct DecodedFrame {
 
 // The frame's candump line (given, without its line end), then the message
 // and its signals: "  Engine: Speed=1000 km/h Gear=Neutral Temp=?", a
-// value-table name in place of its value, "?" for a signal the frame is too
-// short for. A frame of no message is its line alone.
+// value-table name in place of its value, or after it in quotes where the
+// name alone could be misread (G=0 "2", Mode=1 "two\u000Alines"), "?" for a
+// signal the frame is too short for. A frame of no message is its line alone.
 void AppendText(std::string &out, std::string_view frameLine, const DecodedFrame &decoded);
 
 // RFC 4180 rows, one for each signal, under CsvHeader: the physical value

@@ -28,10 +28,12 @@ struct EncodedFrame {
 
 // The data of a frame of message with the given signals' values, each the
 // text a person writes: a physical number ("12.5", "-3", "0x1F") or a name
-// of the signal's value table. A signal not given takes its start value
-// (GenSigStartValue, raw) or 0; a multiplexed signal is written only where
-// its multiplexor's value selects it, and giving one whose multiplexor does
-// not select it is an error. Throws EncodeError.
+// of the signal's value table that is no number. A signal not given takes
+// its start value (GenSigStartValue, raw) or 0, under the given ones where
+// they share bits; two given signals that share bits are an error. A
+// multiplexed signal is written only where its multiplexor's value selects
+// it, and giving one whose multiplexor does not select it is an error.
+// Throws EncodeError.
 EncodedFrame Encode(const Message &message, const std::map<std::string, std::string> &values);
 
 // Throws EncodeError where message is no classic CAN frame (a CAN FD one,

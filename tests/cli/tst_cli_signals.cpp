@@ -421,6 +421,7 @@ void TestCliSignals::sendRefusesBeforeSending_data()
         << "can0 Engine Gear=Third" << "signal Gear: 'Third' is neither a number nor one of Neutral, First, Second";
     QTest::newRow("no such signal") << "can0 Engine Rpm=1" << "message Engine has no signal Rpm";
     QTest::newRow("no assignment") << "can0 Engine Gear" << "'Gear' is no SIGNAL=VALUE";
+    QTest::newRow("a signal given twice") << "can0 Engine Speed=1 Speed=2" << "signal Speed is given twice";
     QTest::newRow("a CAN FD message")
         << "can0 Long Far=1" << "message Long is a CAN FD frame (64 bytes); the gateway carries classic CAN frames only";
 }

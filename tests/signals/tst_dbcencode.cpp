@@ -21,6 +21,8 @@ private slots:
     void valuesBuildTheHandWorkedFrames();
     void refusesWhatASignalCannotHold_data();
     void refusesWhatASignalCannotHold();
+    void valuesThatPassWrongElsewhere_data();
+    void valuesThatPassWrongElsewhere();
     void decodingGivesBackWhatWasEncoded();
 };
 
@@ -134,6 +136,59 @@ void DbcEncodeTest::refusesWhatASignalCannotHold()
         QFAIL("encoded");
     } catch (const dbc::EncodeError &refusal) {
         QVERIFY2(QString(refusal.what()).startsWith(error), refusal.what());
+    }
+}
+
+namespace {
+
+// Overlap: A (bytes 0..1) shares byte 1 with Bv, whose start value is
+// 0x55. Numbers: G's value table names raw 0 "2" and raw 2 "0" (values 0
+// and 4, by its factor of 2); Z has a factor of 0.
+const char Traps[] = R"(VERSION ""
+BU_: ECU
+BO_ 16 Overlap: 8 ECU
+ SG_ A : 0|16@1+ (1,0) [0|0] "" ECU
+ SG_ Bv : 8|8@1+ (1,0) [0|0] "" ECU
+BO_ 291 Numbers: 8 ECU
+ SG_ G : 0|8@1+ (2,0) [0|0] "" ECU
+ SG_ Z : 8|8@1+ (0,5) [0|0] "" ECU
+BA_DEF_ SG_ "GenSigStartValue" INT 0 255;
+BA_ "GenSigStartValue" SG_ 16 Bv 85;
+VAL_ 291 G 0 "2" 2 "0" 3 "Max" ;
+)";
+
+} // namespace
+
+void DbcEncodeTest::valuesThatPassWrongElsewhere_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("values");
+    QTest::addColumn<QString>("result"); // the frame's hex, or the refusal
+    QTest::newRow("a given value over a default") << "Overlap" << "A=4660" << "3412000000000000";
+    QTest::newRow("a default under a given value") << "Overlap" << "Bv=119" << "0077000000000000";
+    QTest::newRow("no value given: the last default on top") << "Overlap" << "" << "0055000000000000";
+    QTest::newRow("two given values that share bits")
+        << "Overlap" << "A=1 Bv=2" << "signals A and Bv of message Overlap share bits: give one of them";
+    QTest::newRow("a number that a label reads as") << "Numbers" << "G=2" << "0100000000000000";
+    QTest::newRow("a number that another label reads as") << "Numbers" << "G=0" << "0000000000000000";
+    QTest::newRow("a label that is no number") << "Numbers" << "G=Max" << "0300000000000000";
+    QTest::newRow("factor 0, the offset") << "Numbers" << "Z=5" << "0000000000000000";
+    QTest::newRow("factor 0, another value")
+        << "Numbers" << "Z=6" << "signal Z has a factor of 0 and takes no value but its offset, 5";
+}
+
+void DbcEncodeTest::valuesThatPassWrongElsewhere()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, values);
+    QFETCH(QString, result);
+    const dbc::Database database = dbc::ReadDbc(Traps).database;
+    try {
+        const dbc::EncodedFrame frame = dbc::Encode(*database.Find(message.toStdString()), Values(values));
+        QCOMPARE(QString(QByteArray(reinterpret_cast<const char *>(frame.data.data()), frame.length).toHex().toUpper()),
+                 result);
+    } catch (const dbc::EncodeError &refusal) {
+        QCOMPARE(QString(refusal.what()), result);
     }
 }
 
