@@ -194,6 +194,20 @@ void DbcEncodeTest::valuesThatPassWrongElsewhere()
 
 namespace {
 
+// The bits a signal covers, as a mask over the little-endian word.
+std::uint64_t Footprint(const dbc::Signal &signal)
+{
+    std::uint64_t bits = 0;
+    for (int i = 0; i < signal.length; ++i) {
+        const int bit = signal.place.shift + i;
+        const int position = signal.order == dbc::ByteOrder::LittleEndian
+                                 ? bit
+                                 : 8 * (7 - bit / 8) + bit % 8; // big word bit -> byte, bit
+        bits |= std::uint64_t(1) << position;
+    }
+    return bits;
+}
+
 // Random messages of signals that do not overlap, some of them
 // multiplexed, with random byte orders, lengths, signs, scales and types.
 class RandomMessages {
@@ -253,20 +267,6 @@ private:
         return signal;
     }
 
-    // The bits a signal covers, as a mask over the little-endian word.
-    static std::uint64_t Footprint(const dbc::Signal &signal)
-    {
-        std::uint64_t bits = 0;
-        for (int i = 0; i < signal.length; ++i) {
-            const int bit = signal.place.shift + i;
-            const int position = signal.order == dbc::ByteOrder::LittleEndian
-                                     ? bit
-                                     : 8 * (7 - bit / 8) + bit % 8; // big word bit -> byte, bit
-            bits |= std::uint64_t(1) << position;
-        }
-        return bits;
-    }
-
     void Place(dbc::Message &message, std::uint64_t &taken, dbc::Signal signal, bool isSwitch)
     {
         for (int attempt = 0; attempt < 200; ++attempt) {
@@ -307,7 +307,6 @@ void DbcEncodeTest::decodingGivesBackWhatWasEncoded()
                                    ? qEnvironmentVariable("CORVANE_SEED").toULongLong()
                                    : QRandomGenerator::global()->generate64();
     RandomMessages messages(seed);
-    int frames = 0;
     for (int round = 0; round < 3000; ++round) {
         dbc::Database database;
         database.messages.push_back(messages.Next());
@@ -381,9 +380,15 @@ void DbcEncodeTest::decodingGivesBackWhatWasEncoded()
                                                                     QString::fromStdString(values.count(signal.signal->name) ? values.at(signal.signal->name) : "(not given)"),
                                                                     QString::fromStdString(dbc::FormatNumber(got)))));
         }
-        ++frames;
+        // No bit set outside the signals that the frame carries.
+        std::uint64_t covered = 0;
+        for (const dbc::DecodedSignal &signal : decoded)
+            covered |= Footprint(*signal.signal);
+        std::uint64_t word = 0;
+        for (int i = 0; i < frame.length; ++i)
+            word |= std::uint64_t(frame.data[std::size_t(i)]) << (8 * i);
+        QVERIFY2((word & ~covered) == 0, qPrintable(context + ": bits set outside the signals"));
     }
-    QCOMPARE(frames, 3000);
 }
 
 QTEST_GUILESS_MAIN(DbcEncodeTest)
