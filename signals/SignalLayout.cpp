@@ -59,13 +59,14 @@ void LayOut(Signal &signal)
         place.bytes = BitPlace::NoFrame;
         return;
     }
-    // The least significant bit: counted on from the start bit for Intel;
-    // for Motorola, in a numbering that runs from bit 7 of byte 0 down and
-    // on through the bytes, as the signal's bits do.
+    // The signal's bit in its last byte (the most significant of an Intel
+    // signal, the least of a Motorola one): counted on from the start bit,
+    // for Motorola in a numbering that runs from bit 7 of byte 0 down and on
+    // through the bytes, as its bits do.
     const int firstByte = signal.startBit / 8;
-    const int lowBit = place.bigEndian ? 8 * firstByte + 7 - signal.startBit % 8 + signal.length - 1
-                                       : signal.startBit + signal.length - 1;
-    const int lastByte = lowBit / 8;
+    const int lastBit = place.bigEndian ? 8 * firstByte + 7 - signal.startBit % 8 + signal.length - 1
+                                        : signal.startBit + signal.length - 1;
+    const int lastByte = lastBit / 8;
     if (lastByte >= MaxBytes) {
         place.bytes = BitPlace::NoFrame;
         return;
@@ -75,7 +76,7 @@ void LayOut(Signal &signal)
     // The word ends at the signal's last byte, or at byte 7 for a signal
     // within a classic frame; a nine-byte one's starts at its first byte.
     place.first = std::uint8_t(place.wide ? firstByte : std::max(0, lastByte - 7));
-    place.shift = std::uint8_t(place.bigEndian ? 8 * (Width(place) - 1 - (lastByte - place.first)) + 7 - lowBit % 8
+    place.shift = std::uint8_t(place.bigEndian ? 8 * (Width(place) - 1 - (lastByte - place.first)) + 7 - lastBit % 8
                                                : signal.startBit - 8 * place.first);
 }
 
