@@ -65,9 +65,10 @@ DecodedLog DecodeLog(const QString &path, const DbcFiles &files, SignalOutput ou
                                           : nullptr;
         signalValues.clear();
         if (message)
-            decoder->Decode(*message, logLine.frame.data.data(), logLine.frame.DataBytes(), signalValues);
+            decoder->Decode(*message, logLine.Data(), logLine.DataBytes(), signalValues);
         const std::string_view time = line.substr(1, line.find(')') - 1);
-        const DecodedFrame decoded{time, logLine.interface, logLine.frame, message, signalValues};
+        const DecodedFrame decoded{time, logLine.interface, logLine.frame, logLine.fd ? &logLine.fdData : nullptr,
+                                   message, signalValues};
         switch (output) {
         case SignalOutput::Text: AppendText(out.text, line, decoded); break;
         case SignalOutput::Csv: AppendCsv(out.text, decoded); break;

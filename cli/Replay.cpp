@@ -61,6 +61,8 @@ Replay ReadReplay(const QString &path, const ChannelMap &map)
         } catch (const protocol::candump::ParseError &error) {
             throw RunError(protocol::candump::LineRefusal(name, number, error));
         }
+        if (read.fd)
+            throw RunError(protocol::candump::FdLineRefusal(name, number, line, protocol::candump::FdToGateway));
         const int destination = DestinationOf(map, read.interface);
         if (destination < 0) {
             ++replay.skipped;

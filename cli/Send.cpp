@@ -41,10 +41,12 @@ protocol::TCanFrame EncodeArguments(const dbc::Message &message, const QStringLi
         const qsizetype equals = assignment.indexOf('=');
         if (equals <= 0)
             throw UsageError(QStringLiteral("'%1' is no SIGNAL=VALUE").arg(assignment));
-        values[assignment.left(equals).toStdString()] = assignment.mid(equals + 1).toStdString();
+        if (!values.emplace(assignment.left(equals).toStdString(), assignment.mid(equals + 1).toStdString()).second)
+            throw UsageError(QStringLiteral("signal %1 is given twice").arg(assignment.left(equals)));
     }
     dbc::EncodedFrame encoded;
     try {
+        dbc::RequireClassicFrame(message);
         encoded = dbc::Encode(message, values);
     } catch (const dbc::EncodeError &refusal) {
         throw UsageError(QString::fromStdString(refusal.what()));
@@ -53,7 +55,7 @@ protocol::TCanFrame EncodeArguments(const dbc::Message &message, const QStringLi
     frame.extended = message.Extended();
     frame.id = message.id;
     frame.dlc = std::uint8_t(encoded.length);
-    std::copy(encoded.data.begin(), encoded.data.end(), frame.data.begin());
+    std::copy_n(encoded.data.begin(), encoded.length, frame.data.begin());
     return protocol::ToRecord(frame);
 }
 

@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SignalFormat.h"
 
+#include "NumberText.h"
+
 #include <cmath>
 #include <cstdio>
 
 namespace cli {
 namespace {
 
-void AppendHex(std::string &out, const protocol::BusFrame &frame)
+void AppendHex(std::string &out, const std::uint8_t *data, int length)
 {
     static const char digits[] = "0123456789ABCDEF";
-    for (int i = 0; i < frame.DataBytes(); ++i) {
-        out += digits[frame.data[std::size_t(i)] >> 4];
-        out += digits[frame.data[std::size_t(i)] & 15];
+    for (int i = 0; i < length; ++i) {
+        out += digits[data[i] >> 4];
+        out += digits[data[i] & 15];
     }
 }
 
@@ -32,6 +34,19 @@ void AppendJsonString(std::string &out, std::string_view text)
         }
     }
     out += '"';
+}
+
+// Whether a value-table name can stand for its value in a text line: none
+// that reads as a number, is empty, or holds a quote or a control character
+// (a line end would split the line).
+bool StandsAlone(std::string_view label)
+{
+    if (label.empty() || dbc::ReadNumber(label))
+        return false;
+    for (const char c : label)
+        if (c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return false;
+    return true;
 }
 
 // JSON has no NaN or infinity: a float signal that holds one is null.
@@ -60,7 +75,7 @@ void AppendText(std::string &out, std::string_view frameLine, const DecodedFrame
                 out += '?';
                 continue;
             }
-            if (signal.label) {
+            if (signal.label && StandsAlone(*signal.label)) {
                 out += *signal.label;
                 continue;
             }
@@ -68,6 +83,11 @@ void AppendText(std::string &out, std::string_view frameLine, const DecodedFrame
             if (!signal.signal->unit.empty()) {
                 out += ' ';
                 out += signal.signal->unit;
+            }
+            // Any other name follows its value, quoted and escaped as in JSON.
+            if (signal.label) {
+                out += ' ';
+                AppendJsonString(out, *signal.label);
             }
         }
     }
@@ -107,8 +127,19 @@ void AppendJson(std::string &out, const DecodedFrame &decoded)
     out += decoded.frame.extended ? ",\"extended\":true" : ",\"extended\":false";
     if (decoded.frame.remote)
         out += ",\"remote\":true";
+    using protocol::candump::FdData;
+    if (decoded.fd) {
+        out += ",\"fd\":true";
+        if (decoded.fd->flags & FdData::BitRateSwitch)
+            out += ",\"brs\":true";
+        if (decoded.fd->flags & FdData::ErrorState)
+            out += ",\"esi\":true";
+    }
     out += ",\"data\":\"";
-    AppendHex(out, decoded.frame);
+    if (decoded.fd)
+        AppendHex(out, decoded.fd->data.data(), decoded.fd->length);
+    else
+        AppendHex(out, decoded.frame.data.data(), decoded.frame.DataBytes());
     out += '"';
     if (decoded.message) {
         out += ",\"message\":";

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Arbitrary frames against a database of every kind of signal: the message
-// a frame finds is the one of its identifier (or J1939 group), and the
-// values decoded from it, written back as a person would type them, encode
-// to a frame that decodes to the same values: the same bits where the
-// scaling is whole, the same value to a step (or to the precision of a
-// float) otherwise.
+// Arbitrary frames, classic and CAN FD, against a database of every kind of
+// signal: the message a frame finds is the one of its identifier (or J1939
+// group), and the values decoded from it, written back as a person would
+// type them, encode to a frame that decodes to the same values: the same
+// bits where the scaling is whole, the same value to a step (or to the
+// precision of a float) otherwise.
 
 #include "Check.h"
 #include "DbcReader.h"
@@ -50,6 +50,12 @@ BO_ 500 Mux: 8 ECU
  SG_ V1 m2 : 8|8@1+ (1,0) [0|0] "" ECU
  SG_ V2 m0 : 16|16@1- (1,0) [0|0] "" ECU
  SG_ V3 m3 : 16|8@1+ (1,0) [0|0] "" ECU
+BO_ 600 Fd: 64 ECU
+ SG_ Near : 4|16@1+ (0.5,0) [0|0] "" ECU
+ SG_ Across : 63|16@0- (1,0) [0|0] "" ECU
+ SG_ Nine : 100|64@1+ (1,0) [0|0] "" ECU
+ SG_ NineBig : 203|64@0- (1,0) [0|0] "" ECU
+ SG_ End : 500|12@1+ (3,1) [0|0] "" ECU
 BO_ 2364540158 EEC1: 8 ECU
  SG_ Speed : 24|16@1+ (0.125,0) [0|0] "rpm" ECU
 BO_ 2565537790 Request: 3 ECU
@@ -83,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::memcpy(&id, data, 4);
     bool extended = id & 0x80000000u;
     id &= extended ? 0x1FFFFFFFu : 0x7FFu;
-    const int length = std::min<int>(int(size) - 5, 8);
+    const int length = std::min<int>(int(size) - 5, 64);
     const std::uint8_t *bytes = data + 5;
     // Most frames should find a message: with the fifth byte's top bit set,
     // it picks one, and the identifier is its own or, for J1939, its group

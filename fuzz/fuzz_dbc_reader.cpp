@@ -7,6 +7,7 @@
 #include "Check.h"
 #include "DbcReader.h"
 #include "FrameDecoder.h"
+#include "SignalLayout.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -33,18 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const int count = int(message.signalList.size());
         for (const dbc::Signal &signal : message.signalList) {
             FUZZ_CHECK(signal.length >= 1 && signal.length <= 64);
-            FUZZ_CHECK(!signal.fitsClassicFrame || (signal.lastByte >= 0 && signal.lastByte <= 7));
+            FUZZ_CHECK(signal.place.bytes == dbc::BitPlace::NoFrame || (signal.place.bytes >= 1 && signal.place.bytes <= 64));
             FUZZ_CHECK(signal.multiplexor >= -1 && signal.multiplexor < count);
             int hops = 0;
             for (int at = signal.multiplexor; at >= 0; at = message.signalList[std::size_t(at)].multiplexor)
                 FUZZ_CHECK(++hops <= count);
         }
-        for (int length = 0; length <= 8; ++length) {
+        // Every classic length and every longer CAN FD one.
+        for (const int length : {0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 16, 20, 24, 32, 48, 64}) {
             std::vector<std::uint8_t> frame(data, data + std::min<std::size_t>(size, std::size_t(length)));
             frame.resize(std::size_t(length), 0xA5);
             decoder.Decode(message, frame.data(), length, out);
             for (const dbc::DecodedSignal &decoded : out) {
-                const bool fits = decoded.signal->fitsClassicFrame && decoded.signal->lastByte < length;
+                const bool fits = dbc::Fits(*decoded.signal, length);
                 FUZZ_CHECK(!decoded.present || fits);
                 FUZZ_CHECK(decoded.present || !fits || decoded.signal->multiplexor >= 0);
             }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Candump.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace protocol::candump {
 namespace {
@@ -92,11 +94,13 @@ void ParseRemote(std::string_view text, std::size_t at, BusFrame &frame)
     ParseLengthCode(text, at + 1, frame);
 }
 
-void ParseData(std::string_view text, std::size_t at, BusFrame &frame)
+// Up to most data bytes from at into data, as pairs of hex digits with a
+// '.' allowed between two; returns their count, at past them.
+int ParseBytes(std::string_view text, std::size_t &at, std::uint8_t *data, int most)
 {
     int count = 0;
     bool afterDot = false;
-    while (at < text.size() && count < 8) {
+    while (at < text.size() && count < most) {
         if (text[at] == '.' && count > 0 && !afterDot) {
             afterDot = true;
             ++at;
@@ -108,16 +112,68 @@ void ParseData(std::string_view text, std::size_t at, BusFrame &frame)
         const int low = at + 1 < text.size() ? Nibble(text[at + 1]) : -1;
         if (low < 0)
             Fail(at + 1, at + 1 < text.size() ? BadData(text[at + 1]) : BadData(0));
-        frame.data[std::size_t(count++)] = std::uint8_t(high << 4 | low);
+        data[count++] = std::uint8_t(high << 4 | low);
         afterDot = false;
         at += 2;
     }
     if (afterDot)
         Fail(at - 1, BadData('.'));
+    return count;
+}
+
+void ParseData(std::string_view text, std::size_t at, BusFrame &frame)
+{
+    const int count = ParseBytes(text, at, frame.data.data(), 8);
     frame.dlc = std::uint8_t(count);
     if (count < 8)
         return;
     ParseLengthCode(text, at, frame);
+}
+
+// The flags digit and the data after "##", from at to the end.
+void ParseFd(std::string_view text, std::size_t at, FdData &fd)
+{
+    const int flags = at < text.size() ? Nibble(text[at]) : -1;
+    if (flags < 0)
+        Fail(at, "after '##' comes one hex digit of CAN FD flags (1: bit rate switch, 2: error state)");
+    fd.flags = std::uint8_t(flags);
+    const std::size_t dataStart = ++at;
+    const int count = ParseBytes(text, at, fd.data.data(), 64);
+    if (at != text.size())
+        Fail(at, "a CAN FD frame carries at most 64 data bytes");
+    static constexpr int Longer[] = {12, 16, 20, 24, 32, 48, 64};
+    if (count > 8 && std::find(std::begin(Longer), std::end(Longer), count) == std::end(Longer))
+        Fail(dataStart, "a CAN FD frame carries 0 to 8, 12, 16, 20, 24, 32, 48 or 64 data bytes");
+    fd.length = std::uint8_t(count);
+}
+
+// The identifier and '#' at the start of text into frame; returns the
+// position after the '#'.
+std::size_t ParseIdentifier(std::string_view text, BusFrame &frame)
+{
+    std::size_t digits = 0;
+    std::uint64_t id = 0;
+    while (digits < text.size() && Nibble(text[digits]) >= 0) {
+        if (digits < 9)
+            id = id << 4 | std::uint64_t(Nibble(text[digits]));
+        ++digits;
+    }
+    if ((digits != 3 && digits != 8) || digits == text.size() || text[digits] != '#')
+        Fail(digits > 8 ? 8 : digits, "an identifier is 3 hex digits (standard) or 8 (extended), then '#'");
+    frame.extended = digits == 8;
+    if (frame.extended ? id > 0x1FFFFFFF : id > 0x7FF)
+        Fail(0, frame.extended ? "an extended identifier goes up to 1FFFFFFF" : "a standard identifier goes up to 7FF");
+    frame.id = std::uint32_t(id);
+    return digits + 1;
+}
+
+// A classic frame's data or remote mark, from at to the end.
+void ParseClassic(std::string_view text, std::size_t at, BusFrame &frame)
+{
+    if (at < text.size() && (text[at] == 'R' || text[at] == 'r'))
+        ParseRemote(text, at + 1, frame);
+    else
+        ParseData(text, at, frame);
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -208,30 +264,25 @@ std::size_t WriteTime(char *out, std::uint64_t seconds, std::uint32_t micros, in
     return std::size_t(end - out);
 }
 
+std::size_t WriteFdFrame(char *out, const BusFrame &frame, const FdData &fd)
+{
+    char *end = PutHex(out, frame.id, frame.extended ? 8 : 3);
+    *end++ = '#';
+    *end++ = '#';
+    *end++ = Hex[fd.flags & 0xF];
+    for (int i = 0; i < fd.length; ++i)
+        end = PutByte(end, fd.data[std::size_t(i)]);
+    return std::size_t(end - out);
+}
+
 BusFrame ParseFrame(std::string_view text)
 {
     BusFrame frame;
-    std::size_t digits = 0;
-    std::uint64_t id = 0;
-    while (digits < text.size() && Nibble(text[digits]) >= 0) {
-        if (digits < 9)
-            id = id << 4 | std::uint64_t(Nibble(text[digits]));
-        ++digits;
-    }
-    if ((digits != 3 && digits != 8) || digits == text.size() || text[digits] != '#')
-        Fail(digits > 8 ? 8 : digits, "an identifier is 3 hex digits (standard) or 8 (extended), then '#'");
-    frame.extended = digits == 8;
-    if (frame.extended ? id > 0x1FFFFFFF : id > 0x7FF)
-        Fail(0, frame.extended ? "an extended identifier goes up to 1FFFFFFF" : "a standard identifier goes up to 7FF");
-    frame.id = std::uint32_t(id);
-    const std::size_t at = digits + 1;
+    const std::size_t at = ParseIdentifier(text, frame);
     // The gateway's records carry classic frames only.
     if (at < text.size() && text[at] == '#')
-        Fail(at, "CAN FD frames cannot be sent through the gateway");
-    if (at < text.size() && (text[at] == 'R' || text[at] == 'r'))
-        ParseRemote(text, at + 1, frame);
-    else
-        ParseData(text, at, frame);
+        Fail(at, FdToGateway);
+    ParseClassic(text, at, frame);
     return frame;
 }
 
@@ -277,7 +328,12 @@ LogLine ParseLine(std::string_view line)
     if (frameText.empty())
         Fail(at, "a frame follows the interface name");
     try {
-        out.frame = ParseFrame(frameText);
+        const std::size_t data = ParseIdentifier(frameText, out.frame);
+        out.fd = data < frameText.size() && frameText[data] == '#';
+        if (out.fd)
+            ParseFd(frameText, data + 1, out.fdData);
+        else
+            ParseClassic(frameText, data, out.frame);
     } catch (const ParseError &error) {
         throw ParseError(at + error.Position, error.Reason);
     }

@@ -4,6 +4,7 @@
 #include "BusFrame.h"
 #include "ProtocolError.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -62,17 +63,46 @@ public:
 // is refused as such. Throws ParseError.
 BusFrame ParseFrame(std::string_view text);
 
+// What a CAN FD frame ("123##1DEADBEEF") carries beyond its identifier:
+// the flags of the hex digit after "##" and up to 64 data bytes.
+struct FdData {
+    static constexpr std::uint8_t BitRateSwitch = 1; // can-utils' CANFD_BRS
+    static constexpr std::uint8_t ErrorState = 2;    // CANFD_ESI
+    std::uint8_t flags = 0; // the digit as written, 0 to F
+    std::uint8_t length = 0; // 0 to 8, 12, 16, 20, 24, 32, 48 or 64
+    std::array<std::uint8_t, 64> data{};
+};
+
+// The most chars a CAN FD frame takes in the log notation.
+constexpr std::size_t MaxFdFrameChars = 8 + 3 + 2 * 64;
+
+// "123##1DEADBEEF", "12345678##0": the identifier and format of frame, then
+// the flags digit and the data of fd. Returns the chars written.
+std::size_t WriteFdFrame(char *out, const BusFrame &frame, const FdData &fd);
+
 // One line of a candump log.
 struct LogLine {
     std::uint64_t seconds = 0;
     std::uint32_t nanos = 0;
     std::string_view interface;
+    // A classic frame; of a CAN FD one ("##"), the identifier and format,
+    // with no data: that is in fdData.
     BusFrame frame;
+    bool fd = false;
+    FdData fdData;
+
+    const std::uint8_t *Data() const { return fd ? fdData.data.data() : frame.data.data(); }
+    int DataBytes() const { return fd ? fdData.length : frame.DataBytes(); }
 };
 
 // Reads "(1702720000.123456) can0 123#0A0B0C" without its line end: the
 // fraction of the time stamp has 1 to 9 digits, and a word after the frame
-// (candump -x writes R or T) is allowed. Throws ParseError.
+// (candump -x writes R or T) is allowed. The frame is cansend's notation
+// (see ParseFrame) or a CAN FD frame, "123##1" and 0 to 8, 12, 16, 20, 24,
+// 32, 48 or 64 data bytes ('.' allowed between two). Throws ParseError.
 LogLine ParseLine(std::string_view line);
+
+// Why a CAN FD frame is refused where it would go to the gateway.
+constexpr char FdToGateway[] = "CAN FD frames cannot be sent through the gateway";
 
 } // namespace protocol::candump

@@ -18,6 +18,11 @@ QString LineRefusal(const QString &file, long long line, const ParseError &error
     return QStringLiteral("%1:%2: %3 (character %4)").arg(file).arg(line).arg(error.Message).arg(error.Position + 1);
 }
 
+QString FdLineRefusal(const QString &file, long long line, std::string_view text, const char *reason)
+{
+    return LineRefusal(file, line, ParseError(text.find("##") + 1, reason));
+}
+
 LogReader::LogReader(const QString &path)
 {
     if (path == QLatin1String("-")) {

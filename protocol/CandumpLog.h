@@ -21,6 +21,10 @@ public:
 // line.
 QString LineRefusal(const QString &file, long long line, const ParseError &error);
 
+// "FILE:LINE: reason (character N)" for a log line of a CAN FD frame where
+// only classic frames can go, N that of the frame's second '#'.
+QString FdLineRefusal(const QString &file, long long line, std::string_view text, const char *reason);
+
 // Reads a candump log line by line, from a file or from standard input for
 // "-", so that a log of any size costs one line of memory and a pipe is
 // followed as it comes. Lines that do not start with '(' are comments, as
@@ -41,6 +45,7 @@ public:
     // call.
     std::string_view Text() const { return text; }
     std::uint64_t BytesRead() const { return bytesRead; }
+    long long LineNumber() const { return number; }
     // The file, or "standard input".
     const QString &Name() const { return name; }
 

@@ -34,6 +34,10 @@ void LogLoad::Run(const QString &path, const dbc::FrameDecoder *can0, const dbc:
         protocol::candump::LogLine line;
         std::uint64_t lines = 0;
         while (log.Next(line)) {
+            if (line.fd) {
+                ++loaded.fdFrames;
+                continue;
+            }
             const std::optional<int> channel = protocol::ChannelOfName(line.interface);
             if (!channel || *channel == protocol::AnyChannel) {
                 ++loaded.otherFrames;

@@ -31,6 +31,7 @@ struct LoadedLog {
     std::unique_ptr<MessageTable> table;
     PointLists plotted;
     std::uint64_t otherFrames = 0;
+    std::uint64_t fdFrames = 0; // passed over: the table holds classic frames
 };
 
 // Reads a candump log on a thread of its own into a new MessageTable,

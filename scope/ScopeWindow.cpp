@@ -556,6 +556,7 @@ void ScopeWindow::FinishLoad()
         logPath = loadingPath;
         sourceText = QFileInfo(loadingPath).fileName();
         otherFrames = result->otherFrames;
+        fdFrames = result->fdFrames;
         model->Replace(std::move(result->table));
     }
     // A log is looked at over its whole time span.
@@ -619,6 +620,7 @@ void ScopeWindow::Connect()
     ApplyDecoders();
     logPath.clear();
     otherFrames = 0;
+    fdFrames = 0;
     sourceText = platform::AddressText(gateway.Channel(0));
     connectButton->setText(tr("Disconnect"));
     connectButton->setAccessibleName(tr("Disconnect"));
@@ -680,6 +682,8 @@ void ScopeWindow::ShowStatus()
     QString source = sourceText;
     if (otherFrames)
         source += tr(" (%1 frames of other interfaces)").arg(otherFrames);
+    if (fdFrames)
+        source += tr(" (%1 CAN FD frames, not shown)").arg(fdFrames);
     status->SetPanelText(SourcePanel, source);
     status->SetPanelText(DropsPanel, live ? tr("Dropped by the system: %1").arg(live->Drops()) : QString());
     status->SetPanelText(PlotsPanel, tr("Plots: %1").arg(QLocale::c().formattedDataSize(qint64(store.Bytes()))));

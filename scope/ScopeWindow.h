@@ -140,6 +140,7 @@ private:
     bool tickedByDrag = false; // the series goes where it is dropped
     QAction *pauseAction = nullptr;
     std::uint64_t otherFrames = 0;
+    std::uint64_t fdFrames = 0;
 
     QTimer drainTimer;
     QTimer refreshTimer;

@@ -35,6 +35,7 @@ dbc::EncodedFrame TransmitModel::Frame(int row) const
     if (!message)
         throw dbc::EncodeError("no DBC of can" + std::to_string(rows[std::size_t(row)].channel) + " has a message "
                                + rows[std::size_t(row)].message);
+    dbc::RequireClassicFrame(*message);
     return dbc::Encode(*message, rows[std::size_t(row)].values);
 }
 

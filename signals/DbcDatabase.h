@@ -22,6 +22,29 @@ struct MuxRange {
     std::uint64_t high = 0;
 };
 
+// Where a signal's bits lie in a frame's data, of up to 64 bytes, and how
+// they read as a raw number: the one description that decoding and
+// encoding work from (LayOut in SignalLayout.h makes it). The bits are mask
+// at shift in a word of the eight bytes from byte first (sixteen where the
+// signal spans nine bytes), little-endian for an Intel signal, big-endian
+// for a Motorola one. A signal within a classic frame's eight bytes has
+// first 0, so that one pair of words of a frame serves all of them.
+struct BitPlace {
+    static constexpr std::uint8_t NoFrame = 0xFF;
+    std::uint64_t mask = 1; // length bits
+    std::uint8_t first = 0;
+    std::uint8_t shift = 0;
+    // The frame length that holds the signal, its last byte + 1; NoFrame
+    // where none does (it starts before bit 0 or runs past byte 63).
+    std::uint8_t bytes = 1;
+    std::uint8_t bigEndian = 0; // also the index of the word in FrameWords
+    bool wide = false;          // spans nine bytes: a word of sixteen
+    // 64 - length for a signed signal, else 0: the shift pair that
+    // sign-extends the bits.
+    std::uint8_t signShift = 0;
+    bool isSigned = false;
+};
+
 struct Signal {
     std::string name;
     // The name as the file writes it where a long name replaces it (names
@@ -52,10 +75,7 @@ struct Signal {
     std::vector<MuxRange> multiplexValues;
 
     // Worked out once the file is read (see SignalLayout.h).
-    int lastByte = 0;       // the highest data byte the signal touches
-    int shift = 0;          // of the little-endian (Intel) or big-endian word
-    std::uint64_t mask = 0; // length bits
-    bool fitsClassicFrame = true; // within 8 bytes; else never decoded
+    BitPlace place;
     // Factor and offset as 64-bit integers, where both are whole: such a
     // signal's values are exact integers.
     bool integerScaling = false;

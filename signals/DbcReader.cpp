@@ -625,7 +625,7 @@ private:
     {
         if (!signal.isSigned || key < 0)
             return key;
-        return RawValue(signal, std::uint64_t(key) & signal.mask);
+        return RawValue(signal, std::uint64_t(key) & signal.place.mask);
     }
 
     void SignalValueType()

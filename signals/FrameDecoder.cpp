@@ -15,22 +15,16 @@ FrameDecoder::FrameDecoder(const Database &database) : database(database), stand
     for (const Message &message : database.messages) {
         Plan plan;
         for (const Signal &signal : message.signalList) {
-            plan.multiplexed = plan.multiplexed || signal.multiplexor >= 0;
+            plan.general = plan.general || signal.multiplexor >= 0 || !InFirstWords(signal.place);
             Extraction::Kind kind = Extraction::General;
             if (signal.valueType == ValueType::Integer && signal.labels.empty())
                 kind = signal.integerScaling ? Extraction::WholeScaling : Extraction::RealScaling;
-            plan.signalList.push_back({signal.mask, signal.integerFactor, signal.integerOffset, signal.factor,
-                                       signal.offset, &signal,
-                                       std::uint8_t(signal.order == ByteOrder::BigEndian ? 1 : 0),
-                                       std::uint8_t(signal.shift),
-                                       std::uint8_t(signal.isSigned ? 64 - signal.length : 0),
-                                       std::uint8_t(signal.fitsClassicFrame ? signal.lastByte + 1 : 9), signal.isSigned,
-                                       kind,
+            plan.signalList.push_back({signal.place, signal.integerFactor, signal.integerOffset, signal.factor,
+                                       signal.offset, kind,
                                        signal.valueType == ValueType::Integer && (signal.isSigned || signal.length < 64)});
-            const Extraction &added = plan.signalList.back();
-            plan.scalings.push_back({added.mask, added.factor, added.offset, added.word, added.shift, added.signShift});
-            plan.allLinear = plan.allLinear && added.linear;
-            plan.longest = std::max(plan.longest, added.bytesNeeded);
+            plan.scalings.push_back({signal.place, signal.factor, signal.offset});
+            plan.allLinear = plan.allLinear && plan.signalList.back().linear;
+            plan.longest = std::max(plan.longest, signal.place.bytes);
         }
         plans.push_back(std::move(plan));
         if (message.independent)
@@ -72,26 +66,29 @@ const Message *FrameDecoder::Find(std::uint32_t id, bool isExtended) const
 
 namespace {
 
-void Fill(DecodedSignal &decoded, const Signal &signal, const FrameWords &words, bool present)
+// The bits of a signal that the frame holds: from the frame's first words,
+// or, past them, from its data.
+std::uint64_t BitsOf(const BitPlace &place, const FrameWords &words, const std::uint8_t *data, int length)
 {
-    decoded.signal = &signal;
-    decoded.present = present;
-    decoded.label = nullptr;
-    if (!present)
-        return;
-    decoded.bits = RawBits(signal, words);
-    decoded.value = ToPhysical(signal, decoded.bits);
+    return InFirstWords(place) ? RawBits(place, words) : RawBits(place, data, length);
+}
+
+void Fill(DecodedSignal &decoded, const Signal &signal, std::uint64_t bits)
+{
+    decoded.bits = bits;
+    decoded.value = ToPhysical(signal, bits);
     if (!signal.labels.empty())
         decoded.label = signal.Label(RawValue(signal, decoded.bits));
 }
 
-// Any message, and the only way for one with multiplexed signals: a signal
+// Any message, and the only way for one with multiplexed signals or signals
+// past the first eight bytes: a signal
 // is in the frame when its multiplexor chain selects it (the reader has made sure chains end).
 // Signals whose multiplexor comes later in the message are settled on a
 // later pass.
-void DecodeMultiplexed(const Message &message, const FrameWords &words, int length,
-                       std::vector<DecodedSignal> &out)
+void DecodeGeneral(const Message &message, const std::uint8_t *data, int length, std::vector<DecodedSignal> &out)
 {
+    const FrameWords words = WordsOf(data, length);
     const std::size_t count = message.signalList.size();
     out.resize(count);
     enum State : std::uint8_t { Unknown, Selected, NotSelected, Missing };
@@ -124,7 +121,12 @@ void DecodeMultiplexed(const Message &message, const FrameWords &words, int leng
             if (verdict == Selected && !Fits(signal, length))
                 verdict = Missing;
             state[i] = verdict;
-            Fill(out[i], signal, words, verdict == Selected);
+            DecodedSignal &decoded = out[i];
+            decoded.signal = &signal;
+            decoded.present = verdict == Selected;
+            decoded.label = nullptr;
+            if (decoded.present)
+                Fill(decoded, signal, BitsOf(signal.place, words, data, length));
         }
     }
     std::size_t kept = 0;
@@ -145,34 +147,35 @@ inline const FrameDecoder::Plan *FrameDecoder::PlanOf(const Message &message) co
     if (before(&message, first) || !before(&message, first + database.messages.size()))
         return nullptr;
     const Plan &plan = plans[std::size_t(&message - first)];
-    return plan.multiplexed ? nullptr : &plan;
+    return plan.general ? nullptr : &plan;
 }
 
 void FrameDecoder::Decode(const Message &message, const std::uint8_t *data, int length,
                           std::vector<DecodedSignal> &out) const
 {
-    const FrameWords words = WordsOf(data, length);
     const Plan *found = PlanOf(message);
     if (!found) {
-        DecodeMultiplexed(message, words, length, out);
+        DecodeGeneral(message, data, length, out);
         return;
     }
+    const FrameWords words = WordsOf(data, length);
     const Plan &plan = *found;
     const std::size_t count = plan.signalList.size();
     out.resize(count);
     DecodedSignal *decoded = out.data();
+    const Signal *definition = message.signalList.data();
     for (const Extraction &signal : plan.signalList) {
-        decoded->signal = signal.signal;
+        decoded->signal = definition;
         decoded->label = nullptr;
-        decoded->present = signal.bytesNeeded <= length;
+        decoded->present = signal.place.bytes <= length;
         if (decoded->present) {
-            const std::uint64_t bits = (words[signal.word] >> signal.shift) & signal.mask;
+            const std::uint64_t bits = RawBits(signal.place, words);
             decoded->bits = bits;
             PhysicalValue &value = decoded->value;
             // Sign-extended by the shift pair; an unsigned signal keeps its
             // bits (a value above 2^63 - 1 takes the exact path below).
-            const std::int64_t raw = std::int64_t(bits << signal.signShift) >> signal.signShift;
-            const bool fitsSigned = signal.isSigned || std::int64_t(bits) >= 0;
+            const std::int64_t raw = RawValue(signal.place, bits);
+            const bool fitsSigned = signal.place.isSigned || raw >= 0;
             std::int64_t scaled;
             if (signal.kind == Extraction::WholeScaling && fitsSigned &&
                 !__builtin_mul_overflow(raw, signal.integerFactor, &scaled) &&
@@ -181,10 +184,11 @@ void FrameDecoder::Decode(const Message &message, const std::uint8_t *data, int 
             } else if (signal.kind == Extraction::RealScaling) {
                 value.SetReal((fitsSigned ? double(raw) : double(bits)) * signal.factor + signal.offset);
             } else {
-                Fill(*decoded, *signal.signal, words, true);
+                Fill(*decoded, *definition, bits);
             }
         }
         ++decoded;
+        ++definition;
     }
 }
 
@@ -192,10 +196,9 @@ namespace {
 
 // A linear signal's value: the shift pair sign-extends a signed one and
 // leaves an unsigned one as it is, without a branch.
-double Scaled(std::uint64_t bits, std::uint8_t signShift, double factor, double offset)
+double Scaled(std::uint64_t bits, const BitPlace &place, double factor, double offset)
 {
-    const std::int64_t raw = std::int64_t(bits << signShift) >> signShift;
-    return double(raw) * factor + offset;
+    return double(RawValue(place, bits)) * factor + offset;
 }
 
 constexpr double Absent = std::numeric_limits<double>::quiet_NaN();
@@ -209,7 +212,7 @@ void FrameDecoder::DecodeValues(const Message &message, const std::uint8_t *data
     values.resize(count);
     const Plan *plan = PlanOf(message);
     if (!plan) {
-        // Multiplexed: which signals the frame carries is the general
+        // Which signals the frame carries, and where, is the general
         // decoder's to work out.
         thread_local std::vector<DecodedSignal> decoded;
         Decode(message, data, length, decoded);
@@ -220,22 +223,22 @@ void FrameDecoder::DecodeValues(const Message &message, const std::uint8_t *data
         return;
     }
     const FrameWords words = WordsOf(data, length);
-    const std::uint64_t both[2] = {words.little, words.big};
     double *value = values.data();
     if (plan->allLinear && length >= plan->longest) {
         for (const Scaling &signal : plan->scalings)
-            *value++ = Scaled((both[signal.word] >> signal.shift) & signal.mask, signal.signShift, signal.factor,
-                              signal.offset);
+            *value++ = Scaled(RawBits(signal.place, words), signal.place, signal.factor, signal.offset);
         return;
     }
+    const Signal *definition = message.signalList.data();
     for (const Extraction &signal : plan->signalList) {
-        if (signal.bytesNeeded > length) {
+        if (signal.place.bytes > length) {
             *value++ = Absent;
-            continue;
+        } else {
+            const std::uint64_t bits = RawBits(signal.place, words);
+            *value++ = signal.linear ? Scaled(bits, signal.place, signal.factor, signal.offset)
+                                     : ToPhysical(*definition, bits).AsDouble();
         }
-        const std::uint64_t bits = (both[signal.word] >> signal.shift) & signal.mask;
-        *value++ = signal.linear ? Scaled(bits, signal.signShift, signal.factor, signal.offset)
-                                 : ToPhysical(*signal.signal, bits).AsDouble();
+        ++definition;
     }
 }
 

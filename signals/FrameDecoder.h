@@ -47,24 +47,19 @@ public:
 
 private:
     // What decoding needs of a signal, packed together so that a message's
-    // signals lie in a few cache lines.
+    // signals lie in a few cache lines; the signal itself is the one of the
+    // same index in the message.
     struct Extraction {
         enum Kind : std::uint8_t {
             WholeScaling, // factor and offset whole: an exact integer
             RealScaling,  // a double of an integer signal
             General,      // float, double or a value table: ToPhysical
         };
-        std::uint64_t mask;
+        BitPlace place;
         std::int64_t integerFactor;
         std::int64_t integerOffset;
         double factor;
         double offset;
-        const Signal *signal;
-        std::uint8_t word;        // 0: the little-endian word, 1: the big-endian one
-        std::uint8_t shift;
-        std::uint8_t signShift;   // 64 - length for a signed signal, else 0
-        std::uint8_t bytesNeeded; // 9 where it lies past a classic frame
-        bool isSigned;
         Kind kind;
         // Its raw bits read as a signed 64-bit integer, then scaled: every
         // integer signal but an unsigned one of 64 bits.
@@ -73,23 +68,22 @@ private:
     // The same, as numbers only: what DecodeValues reads for each signal,
     // two signals to a cache line.
     struct Scaling {
-        std::uint64_t mask;
+        BitPlace place;
         double factor;
         double offset;
-        std::uint8_t word;
-        std::uint8_t shift;
-        std::uint8_t signShift;
     };
     struct Plan {
         std::vector<Extraction> signalList;
         std::vector<Scaling> scalings;
-        bool multiplexed = false;
+        // Multiplexed, or a signal past the first eight bytes: the general
+        // decoder's to decode.
+        bool general = false;
         // Every signal linear: a frame of at least longest bytes is decoded
         // without a branch per signal.
         bool allLinear = true;
         std::uint8_t longest = 0;
     };
-    // The fast plan of a message of this database without multiplexing;
+    // The fast plan of a message of this database that is not general;
     // null for others.
     const Plan *PlanOf(const Message &message) const;
 

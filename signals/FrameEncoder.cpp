@@ -5,6 +5,7 @@
 #include "PhysicalValue.h"
 #include "SignalLayout.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -30,14 +31,16 @@ void RawLimits(const Signal &signal, __int128 &low, __int128 &high)
     }
 }
 
-// What a label or number in the signal's value table means as raw bits.
+// What a number, or a label of the signal's value table, means as raw
+// bits. A number is a value even where a label reads the same ("2" of raw
+// 0): a label is taken by its name only where it is no number.
 std::uint64_t RawBitsOf(const Signal &signal, const std::string &text)
 {
-    for (const auto &[raw, label] : signal.labels)
-        if (label == text)
-            return std::uint64_t(raw) & signal.mask;
     const std::optional<NumberText> number = ReadNumber(text);
     if (!number) {
+        for (const auto &[raw, label] : signal.labels)
+            if (label == text)
+                return std::uint64_t(raw) & signal.place.mask;
         std::string names;
         for (const auto &entry : signal.labels)
             names += (names.empty() ? "" : ", ") + entry.second;
@@ -46,6 +49,13 @@ std::uint64_t RawBitsOf(const Signal &signal, const std::string &text)
     }
     if (signal.minimum < signal.maximum && (number->real < signal.minimum || number->real > signal.maximum))
         throw EncodeError("signal " + signal.name + ": " + text + " lies outside its range " + Range(signal));
+    // Every raw value of such a signal means its offset: raw 0 does.
+    if (signal.factor == 0) {
+        if (number->real == signal.offset)
+            return 0;
+        throw EncodeError("signal " + signal.name + " has a factor of 0 and takes no value but its offset, " +
+                          FormatNumber(signal.offset));
+    }
     if (signal.valueType != ValueType::Integer) {
         const double scaled = (number->real - signal.offset) / signal.factor;
         if (signal.valueType == ValueType::Float) {
@@ -62,7 +72,7 @@ std::uint64_t RawBitsOf(const Signal &signal, const std::string &text)
     }
     __int128 low, high, raw;
     RawLimits(signal, low, high);
-    if (number->isInteger && signal.integerScaling && signal.integerFactor != 0) {
+    if (number->isInteger && signal.integerScaling) {
         const auto factor = __int128(signal.integerFactor);
         const __int128 given = number->negative ? -__int128(number->magnitude) : __int128(number->magnitude);
         const __int128 shifted = given - __int128(signal.integerOffset);
@@ -79,14 +89,14 @@ std::uint64_t RawBitsOf(const Signal &signal, const std::string &text)
             raw = __int128(scaled);
     }
     if (raw < low || raw > high) {
-        const auto lowBits = std::uint64_t(low) & signal.mask;
-        const auto highBits = std::uint64_t(high) & signal.mask;
+        const auto lowBits = std::uint64_t(low) & signal.place.mask;
+        const auto highBits = std::uint64_t(high) & signal.place.mask;
         throw EncodeError("signal " + signal.name + ": " + text + " does not fit its " +
                           std::to_string(signal.length) + (signal.isSigned ? " signed" : "") +
                           " bits, which hold " + FormatNumber(ToPhysical(signal, lowBits)) + " .. " +
                           FormatNumber(ToPhysical(signal, highBits)));
     }
-    return std::uint64_t(raw) & signal.mask;
+    return std::uint64_t(raw) & signal.place.mask;
 }
 
 // "0", "1 or 3..5": the multiplexor values that select the signal.
@@ -120,7 +130,7 @@ EncodedFrame Encode(const Message &message, const std::map<std::string, std::str
             bits[i] = RawBitsOf(signal, value->second);
             given[i] = true;
         } else if (signal.startValue) {
-            bits[i] = std::uint64_t(std::int64_t(*signal.startValue)) & signal.mask;
+            bits[i] = std::uint64_t(std::int64_t(*signal.startValue)) & signal.place.mask;
         }
     }
     // Whether each signal is selected, following multiplexor chains (which
@@ -141,7 +151,11 @@ EncodedFrame Encode(const Message &message, const std::map<std::string, std::str
         }
     };
     EncodedFrame frame;
-    frame.length = message.size < 8 ? message.size : 8;
+    frame.length = message.size;
+    // The signals the frame carries: those not given first, so that where
+    // signals overlap, a default never covers a given value.
+    std::vector<std::size_t> defaults;
+    std::vector<std::size_t> chosen;
     for (std::size_t i = 0; i < count; ++i) {
         const Signal &signal = message.signalList[i];
         if (given[i] && signal.multiplexor >= 0) {
@@ -165,9 +179,33 @@ EncodedFrame Encode(const Message &message, const std::map<std::string, std::str
                                   " carries");
             continue;
         }
-        PutRawBits(signal, bits[i], frame.data.data());
+        (given[i] ? chosen : defaults).push_back(i);
     }
+    // Two given signals that share a bit cannot both hold their values.
+    std::vector<std::array<std::uint8_t, 64>> footprints(chosen.size());
+    for (std::size_t a = 0; a < chosen.size(); ++a) {
+        const BitPlace &place = message.signalList[chosen[a]].place;
+        PutRawBits(place, place.mask, footprints[a].data(), frame.length);
+        for (std::size_t b = 0; b < a; ++b)
+            for (int byte = 0; byte < frame.length; ++byte)
+                if (footprints[a][std::size_t(byte)] & footprints[b][std::size_t(byte)])
+                    throw EncodeError("signals " + message.signalList[chosen[b]].name + " and " +
+                                      message.signalList[chosen[a]].name + " of message " + message.name +
+                                      " share bits: give one of them");
+    }
+    for (const std::vector<std::size_t> *list : {&defaults, &chosen})
+        for (const std::size_t i : *list)
+            PutRawBits(message.signalList[i].place, bits[i], frame.data.data(), frame.length);
     return frame;
+}
+
+void RequireClassicFrame(const Message &message)
+{
+    if (!message.fd && message.size <= 8)
+        return;
+    // A frame of more than 8 bytes is CAN FD, whether or not the file says so.
+    throw EncodeError("message " + message.name + " is a CAN FD frame (" + std::to_string(message.size) +
+                      " bytes); the gateway carries classic CAN frames only");
 }
 
 } // namespace dbc

@@ -6,17 +6,19 @@
 #include <cstdint>
 #include <cstring>
 
-// Where a signal's bits lie in a classic frame's eight data bytes, read as
-// one 64-bit word: little-endian for Intel signals (bit b of byte n is bit
-// 8n + b, the start bit the least significant), big-endian for Motorola ones
-// (the start bit the most significant, running down to bit 0 of a byte and on
-// from bit 7 of the next).
+// Where a signal's bits lie in a frame's data, read as a word (see
+// BitPlace): little-endian for Intel signals (bit b of byte n is bit 8n + b
+// of the frame, the start bit the least significant), big-endian for
+// Motorola ones (the start bit the most significant, running down to bit 0
+// of a byte and on from bit 7 of the next).
 namespace dbc {
 
-// Sets signal's lastByte, shift, mask and fitsClassicFrame from its start
-// bit, length and byte order.
+// Sets signal's place from its start bit, length, byte order and sign, and
+// its integer scaling from its factor, offset and type.
 void LayOut(Signal &signal);
 
+// The first eight bytes of a frame as both words: what every signal of a
+// classic frame is read from.
 struct FrameWords {
     std::uint64_t little = 0;
     std::uint64_t big = 0;
@@ -43,29 +45,43 @@ inline FrameWords WordsOf(const std::uint8_t *data, int length)
     return words;
 }
 
-inline std::uint64_t RawBits(const Signal &signal, const FrameWords &words)
+// Whether the signal lies within the first eight bytes, where the frame's
+// words hold it.
+inline bool InFirstWords(const BitPlace &place)
 {
-    const std::uint64_t word = signal.order == ByteOrder::LittleEndian ? words.little : words.big;
-    return (word >> signal.shift) & signal.mask;
+    return place.first == 0 && !place.wide;
 }
+
+// The bits of a signal InFirstWords.
+inline std::uint64_t RawBits(const BitPlace &place, const FrameWords &words)
+{
+    return (words[place.bigEndian] >> place.shift) & place.mask;
+}
+
+// The bits of any signal, read from data of length bytes (none past it).
+std::uint64_t RawBits(const BitPlace &place, const std::uint8_t *data, int length);
 
 // The raw bits as the number they stand for: sign-extended for a signed
 // signal.
+inline std::int64_t RawValue(const BitPlace &place, std::uint64_t bits)
+{
+    return std::int64_t(bits << place.signShift) >> place.signShift;
+}
+
 inline std::int64_t RawValue(const Signal &signal, std::uint64_t bits)
 {
-    if (signal.isSigned && signal.length < 64 && ((bits >> (signal.length - 1)) & 1))
-        bits |= ~signal.mask;
-    return std::int64_t(bits);
+    return RawValue(signal.place, bits);
 }
 
 // Whether the signal's bits lie within the first length bytes.
 inline bool Fits(const Signal &signal, int length)
 {
-    return signal.fitsClassicFrame && signal.lastByte < length;
+    return signal.place.bytes <= length;
 }
 
-// Writes the low length bits of bits into the signal's place in data
-// (eight bytes), leaving every other bit as it was.
-void PutRawBits(const Signal &signal, std::uint64_t bits, std::uint8_t *data);
+// Writes the low length bits of bits into the signal's place in data, of
+// size bytes (at least the signal's place.bytes), leaving every other bit
+// as it was.
+void PutRawBits(const BitPlace &place, std::uint64_t bits, std::uint8_t *data, int size);
 
 } // namespace dbc

@@ -56,6 +56,7 @@ private slots:
     void pythonCanReadsTheLog();
     void log2ascReadsTheLog();
     void pythonCanLogIsPlayed();
+    void pythonCanFdLogIsDecoded();
 
 private:
     // Sends frames on can0, then can1, and returns the log a dump wrote.
@@ -210,6 +211,37 @@ void TestCliInterop::pythonCanLogIsPlayed()
         expected[line[1] == "can0"] << line[2];
     QCOMPARE(dumped[0], expected[0]);
     QCOMPARE(dumped[1], expected[1]);
+}
+
+// The CAN FD messages of a log that python-can's writer made are decoded:
+// Far, bytes 10..11 of Long's 64, and Tail, its last byte.
+void TestCliInterop::pythonCanFdLogIsDecoded()
+{
+    const QString dbc = directory->filePath("fd.dbc");
+    QFile file(dbc);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("VERSION \"\"\nBU_: ECU\nBO_ 1024 Long: 64 ECU\n"
+               " SG_ Far : 80|16@1+ (1,0) [0|0] \"\" ECU\n SG_ Tail : 504|8@1- (1,0) [0|0] \"\" ECU\n");
+    file.close();
+    const QString path = directory->filePath("python.log");
+    const clitest::CliResult written = clitest::RunProgram(Python, {"-c",
+                                         "import can, sys\n"
+                                         "with can.CanutilsLogWriter(sys.argv[1]) as log:\n"
+                                         "    for i, (far, tail) in enumerate([(4660, 0xFE), (65535, 0x7F)]):\n"
+                                         "        data = bytearray(64)\n"
+                                         "        data[10:12] = far.to_bytes(2, 'little')\n"
+                                         "        data[63] = tail\n"
+                                         "        log.on_message_received(can.Message(timestamp=1702720000 + i,\n"
+                                         "            channel='can0', arbitration_id=0x400, is_extended_id=False,\n"
+                                         "            is_fd=True, bitrate_switch=i == 0, data=bytes(data)))\n",
+                                         path});
+    QVERIFY2(written.exitCode == 0, written.errors.toLocal8Bit().constData());
+    const clitest::CliResult decoded = clitest::RunCli({"decode", "--dbc", dbc, path});
+    QCOMPARE(decoded.exitCode, 0);
+    QStringList values;
+    for (const QString &line : QString::fromLatin1(decoded.output).split('\n', Qt::SkipEmptyParts))
+        values << line.section(QStringLiteral("  "), 1);
+    QCOMPARE(values, (QStringList{"Long: Far=4660 Tail=-2", "Long: Far=65535 Tail=127"}));
 }
 
 QTEST_GUILESS_MAIN(TestCliInterop)

@@ -224,7 +224,7 @@ void TestCliPlay::malformedLineSendsNothing_data()
     QTest::newRow("time stamp") << QByteArray("(1,3) can0 123#11") << ":4: a time stamp is seconds";
     QTest::newRow("no frame") << QByteArray("(1.3) can0") << ":4: a frame follows the interface name";
     QTest::newRow("CAN FD frame, even of an interface not played")
-        << QByteArray("(1.3) vcan0 123##0112") << ":4: CAN FD frames cannot be sent through the gateway (character 17)";
+        << QByteArray("(1.3) vcan0 123##01122") << ":4: CAN FD frames cannot be sent through the gateway (character 17)";
 }
 
 // The whole log is read first: a malformed last line stops the replay as

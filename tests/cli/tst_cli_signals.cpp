@@ -22,6 +22,8 @@ private slots:
     void decodeWritesEachForm_data();
     void decodeWritesEachForm();
     void decodeFollowsStandardInput();
+    void decodeTakesCanFdLines_data();
+    void decodeTakesCanFdLines();
     void decodeRefuses_data();
     void decodeRefuses();
     void dbcShowsWhatWasRead();
@@ -60,6 +62,14 @@ const char Engine[] = "VERSION \"\"\nBU_: ECU Dash\n"
 const char Body[] = "VERSION \"\"\nBU_: BCM\n"
                     "BO_ 2147484416 Doors: 1 BCM\n" // 0x300, extended
                     " SG_ Open : 0|1@1+ (1,0) [0|1] \"\" BCM\n";
+
+// Messages that cannot go out as given: a CAN FD one of 64 bytes.
+const char Traps[] = "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"reserved\",\"J1939PG\","
+                     "\"reserved\",\"reserved\",\"reserved\",\"reserved\",\"reserved\",\"reserved\",\"reserved\","
+                     "\"reserved\",\"reserved\",\"reserved\",\"StandardCAN_FD\",\"ExtendedCAN_FD\";\n"
+                     "BO_ 1024 Long: 64 ECU\n"
+                     " SG_ Far : 80|16@1+ (1,0) [0|0] \"\" Dash\n"
+                     "BA_ \"VFrameFormat\" BO_ 1024 14;\n";
 
 // A frame of Engine, one of no message, a remote frame, a frame of Engine
 // too short for Gear on can1 and an extended one for the body's file.
@@ -162,6 +172,55 @@ void TestCliSignals::decodeFollowsStandardInput()
     QVERIFY(pipe.waitForFinished(10000));
     QCOMPARE(pipe.exitCode(), 0);
     QCOMPARE(pipe.readAll(), QByteArray("(1702720000.200000) can0 123#0000280200000000  Engine: Speed=0 km/h Temp=0 degC Gear=Second\n"));
+}
+
+void TestCliSignals::decodeTakesCanFdLines_data()
+{
+    // Long's Far is bytes 10..11 of 64: 0x1234. Eight bytes are too few for
+    // it; Engine decodes from a CAN FD frame as from a classic one.
+    const QByteArray longData = "00000000000000000000" "3412" + QByteArray(104, '0');
+    const QByteArray log = "(1702720000.100000) can0 400##1" + longData + "\n"
+                           "(1702720000.200000) can0 400##00000000000000000\n"
+                           "(1702720000.300000) can0 123##31027500100000000 R\n";
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QByteArray>("output");
+    QTest::newRow("text") << "" << log
+                          << "(1702720000.100000) can0 400##1" + longData + "  Long: Far=4660\n"
+                             "(1702720000.200000) can0 400##00000000000000000  Long: Far=?\n"
+                             "(1702720000.300000) can0 123##31027500100000000 R  Engine: Speed=100 km/h Temp=40 degC Gear=First\n";
+    QTest::newRow("json") << "--json" << log
+                          << "{\"time\":1702720000.100000,\"channel\":\"can0\",\"id\":1024,\"extended\":false,\"fd\":true,"
+                             "\"brs\":true,\"data\":\"" + longData + "\",\"message\":\"Long\",\"signals\":{\"Far\":{\"value\":4660}}}\n"
+                             "{\"time\":1702720000.200000,\"channel\":\"can0\",\"id\":1024,\"extended\":false,\"fd\":true,"
+                             "\"data\":\"0000000000000000\",\"message\":\"Long\",\"signals\":{},\"missing\":[\"Far\"]}\n"
+                             "{\"time\":1702720000.300000,\"channel\":\"can0\",\"id\":291,\"extended\":false,\"fd\":true,"
+                             "\"brs\":true,\"esi\":true,\"data\":\"1027500100000000\",\"message\":\"Engine\",\"signals\":{"
+                             "\"Speed\":{\"value\":100,\"unit\":\"km/h\"},\"Temp\":{\"value\":40,\"unit\":\"degC\"},"
+                             "\"Gear\":{\"value\":1,\"label\":\"First\"}}}\n";
+    QTest::newRow("csv") << "--csv" << log
+                         << QByteArray("time,channel,identifier,message,signal,value,unit,label\r\n"
+                                       "1702720000.100000,can0,400,Long,Far,4660,,\r\n"
+                                       "1702720000.200000,can0,400,Long,Far,,,\r\n"
+                                       "1702720000.300000,can0,123,Engine,Speed,100,km/h,\r\n"
+                                       "1702720000.300000,can0,123,Engine,Temp,40,degC,\r\n"
+                                       "1702720000.300000,can0,123,Engine,Gear,1,,First\r\n");
+}
+
+// decode reads candump's CAN FD lines and decodes the messages of up to 64
+// bytes that they carry.
+void TestCliSignals::decodeTakesCanFdLines()
+{
+    QFETCH(QString, form);
+    QFETCH(QByteArray, log);
+    QFETCH(QByteArray, output);
+    const QString dbc = Write("fd.dbc", QByteArray(Engine) + Traps);
+    QStringList arguments{QStringLiteral("decode")};
+    if (!form.isEmpty())
+        arguments << form;
+    const clitest::CliResult result = RunCli(arguments << QStringLiteral("--dbc") << dbc << Write("fd.log", log));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.output, output);
 }
 
 void TestCliSignals::decodeRefuses_data()
@@ -759,6 +818,9 @@ void TestCliSignals::sendRefusesBeforeSending_data()
         << "can0 Engine Gear=Third" << "signal Gear: 'Third' is neither a number nor one of Neutral, First, Second";
     QTest::newRow("no such signal") << "can0 Engine Rpm=1" << "message Engine has no signal Rpm";
     QTest::newRow("no assignment") << "can0 Engine Gear" << "'Gear' is no SIGNAL=VALUE";
+    QTest::newRow("a signal given twice") << "can0 Engine Speed=1 Speed=2" << "signal Speed is given twice";
+    QTest::newRow("a CAN FD message")
+        << "can0 Long Far=1" << "message Long is a CAN FD frame (64 bytes); the gateway carries classic CAN frames only";
 }
 
 void TestCliSignals::sendRefusesBeforeSending()
@@ -766,11 +828,16 @@ void TestCliSignals::sendRefusesBeforeSending()
     QFETCH(QString, arguments);
     QFETCH(QString, error);
     testsupport::UdpPeer gateway(2);
-    const QString dbc = Write("engine.dbc", Engine);
+    const QString dbc = Write("engine.dbc", QByteArray(Engine) + Traps);
     const clitest::CliResult result =
         RunCli(Args("send -a 127.0.0.1 -p") << QString::number(gateway.Port()) << QStringLiteral("--dbc") << dbc
                                             << arguments.split(' '));
-    QCOMPARE(result.errors, "corvane-cli send: " + error + "\nTry 'corvane-cli send --help'.\n");
+    // The refusal, after what the file's reading warned of.
+    const QStringList lines = result.errors.split('\n');
+    const qsizetype warnings = std::max<qsizetype>(0, lines.size() - 3);
+    for (const QString &line : lines.mid(0, warnings))
+        QVERIFY2(line.startsWith("corvane-cli send: " + dbc + ":") && line.contains(": warning: "), qPrintable(line));
+    QCOMPARE(lines.mid(warnings).join('\n'), "corvane-cli send: " + error + "\nTry 'corvane-cli send --help'.\n");
     QCOMPARE(result.exitCode, 2);
     QVERIFY(gateway.Settle());
     QCOMPARE(gateway.Arrivals().size(), 0);

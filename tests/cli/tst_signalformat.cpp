@@ -11,6 +11,8 @@ class SignalFormatTest : public QObject {
 
 private slots:
     void textShowsLabelsUnitsAndMissingSignals();
+    void textQuotesLabelsThatCouldBeMisread_data();
+    void textQuotesLabelsThatCouldBeMisread();
     void csvQuotesWhatNeedsIt();
     void jsonParsesBackToTheValues();
     void framesOfNoMessagePassThrough();
@@ -19,14 +21,15 @@ private slots:
 namespace {
 
 // A unit with a comma and a quote, a label with a line break, a float that
-// holds NaN: what CSV and JSON must escape or leave out.
+// holds NaN: what CSV and JSON must escape or leave out; labels that read
+// as numbers or hold a quote.
 const char Database[] = "VERSION \"\"\nBU_: ECU\n"
                         "BO_ 291 Engine: 8 ECU\n"
                         " SG_ Speed : 0|16@1+ (0.1,0) [0|6553.5] \"km/h\" ECU\n"
                         " SG_ Mode : 16|8@1+ (1,0) [0|255] \"\" ECU\n"
                         " SG_ Odd : 24|8@1- (0.5,0) [0|0] \"a,\\\"b\\\"\" ECU\n"
                         " SG_ Ratio : 32|32@1- (1,0) [0|0] \"\" ECU\n"
-                        "VAL_ 291 Mode 1 \"Run\" 2 \"Line\nbreak\" ;\n"
+                        "VAL_ 291 Mode 1 \"Run\" 2 \"Line\nbreak\" 3 \"2\" 4 \"0x10\" 5 \"Say \\\"hi\\\"\" ;\n"
                         "SIG_VALTYPE_ 291 Ratio : 1;\n";
 
 struct Decoded {
@@ -47,7 +50,7 @@ struct Decoded {
         if (message)
             decoder.Decode(*message, frame.data.data(), frame.DataBytes(), signalValues);
     }
-    cli::DecodedFrame View() const { return {"1702720000.123456", "can0", frame, message, signalValues}; }
+    cli::DecodedFrame View() const { return {"1702720000.123456", "can0", frame, nullptr, message, signalValues}; }
 };
 
 } // namespace
@@ -65,6 +68,32 @@ void SignalFormatTest::textShowsLabelsUnitsAndMissingSignals()
     cli::AppendText(out, "(1702720000.123456) can0 123#7B00", cut.View());
     QCOMPARE(QString::fromStdString(out),
              QString("(1702720000.123456) can0 123#7B00  Engine: Speed=12.3 km/h Mode=? Odd=? Ratio=?\n"));
+}
+
+void SignalFormatTest::textQuotesLabelsThatCouldBeMisread_data()
+{
+    QTest::addColumn<QByteArray>("mode"); // the raw value's byte
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a plain name stands for its value") << QByteArray("01") << "Mode=Run";
+    QTest::newRow("a line break, escaped") << QByteArray("02") << "Mode=2 \"Line\\u000Abreak\"";
+    QTest::newRow("a number") << QByteArray("03") << "Mode=3 \"2\"";
+    QTest::newRow("a hexadecimal number") << QByteArray("04") << "Mode=4 \"0x10\"";
+    QTest::newRow("a quote") << QByteArray("05") << "Mode=5 \"Say \\\"hi\\\"\"";
+    QTest::newRow("no name") << QByteArray("06") << "Mode=6";
+}
+
+// Where a value-table name alone could be read as another value, or would
+// split the line, it follows the value, quoted and escaped as in JSON.
+void SignalFormatTest::textQuotesLabelsThatCouldBeMisread()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(QString, shown);
+    const QByteArray hex = "7B00" + mode;
+    const Decoded decoded(291, hex);
+    std::string out;
+    cli::AppendText(out, "(1702720000.123456) can0 123#" + hex.toStdString(), decoded.View());
+    QCOMPARE(QString::fromStdString(out), "(1702720000.123456) can0 123#" + QString(hex) +
+                                              "  Engine: Speed=12.3 km/h " + shown + " Odd=? Ratio=?\n");
 }
 
 void SignalFormatTest::csvQuotesWhatNeedsIt()

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Candump.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace candump = protocol::candump;
 
@@ -57,6 +63,11 @@ private slots:
     void parseLine();
     void refuseLine_data();
     void refuseLine();
+    void parseFdLine_data();
+    void parseFdLine();
+    void everyFdFrameReadsBackAsWritten();
+    void pythonCanAndCanUtilsReadFdFramesWritten();
+    void fdFramesOfPythonCanAreRead();
 };
 
 void TestCandump::writeFrame_data()
@@ -278,6 +289,7 @@ void TestCandump::parseLine()
     QCOMPARE(quint32(read.nanos), nanos);
     QCOMPARE(QString::fromLatin1(read.interface.data(), qsizetype(read.interface.size())), interface);
     QCOMPARE(RecordHex(read.frame), record);
+    QVERIFY(!read.fd);
 }
 
 void TestCandump::refuseLine_data()
@@ -298,6 +310,203 @@ void TestCandump::refuseLine_data()
     QTest::newRow("no frame") << "(1.5) can0" << 10 << "a frame follows";
     QTest::newRow("bad frame") << "(1.5) can0 123#1" << 16 << "two hex digits";
     QTest::newRow("two words after") << "(1.5) can0 123#11 R x" << 20 << "one word";
+    QTest::newRow("fd without flags") << "(1.5) can0 123##" << 16 << "one hex digit of CAN FD flags";
+    QTest::newRow("fd flags not hex") << "(1.5) can0 123##G11" << 16 << "one hex digit of CAN FD flags";
+    QTest::newRow("fd remote") << "(1.5) can0 123##1R" << 17 << "two hex digits";
+    QTest::newRow("fd odd digit count") << "(1.5) can0 123##1112" << 20 << "two hex digits";
+    QTest::newRow("fd of 9 bytes") << "(1.5) can0 123##1" + QString(18, '0') << 17 << "0 to 8, 12, 16, 20, 24, 32, 48 or 64";
+    QTest::newRow("fd of 63 bytes") << "(1.5) can0 123##1" + QString(126, '0') << 17 << "0 to 8, 12, 16, 20, 24, 32, 48 or 64";
+    QTest::newRow("fd of 65 bytes") << "(1.5) can0 123##1" + QString(130, '0') << 145 << "at most 64 data bytes";
+    QTest::newRow("fd, two words after") << "(1.5) can0 123##111 R x" << 22 << "one word";
+}
+
+void TestCandump::parseFdLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<uint>("id");
+    QTest::addColumn<bool>("extended");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("bit rate switch") << "(1.5) can0 123##1DEADBEEF" << 0x123u << false << 1 << QByteArray("DEADBEEF");
+    QTest::newRow("no data, no flags") << "(1.5) can0 7FF##0" << 0x7FFu << false << 0 << QByteArray();
+    QTest::newRow("extended, both flags, 12 bytes")
+        << "(1.5) can1 1FFFFFFF##3001122334455667788990011" << 0x1FFFFFFFu << true << 3
+        << QByteArray("001122334455667788990011");
+    QTest::newRow("lower case, a flag digit above 3, dots")
+        << "(1.5) can0 0ab##fde.ad.be.ef" << 0xABu << false << 15 << QByteArray("DEADBEEF");
+    QTest::newRow("python-can's direction word") << "(1.5) can0 00000001##2AA R" << 1u << true << 2 << QByteArray("AA");
+    QTest::newRow("64 bytes") << "(1.5) can0 123##1" + QString("0123456789ABCDEF").repeated(8) << 0x123u << false << 1
+                              << QString("0123456789ABCDEF").repeated(8).toLatin1();
+}
+
+void TestCandump::parseFdLine()
+{
+    QFETCH(QString, line);
+    QFETCH(uint, id);
+    QFETCH(bool, extended);
+    QFETCH(int, flags);
+    QFETCH(QByteArray, data);
+    const QByteArray latin = line.toLatin1();
+    const candump::LogLine read = candump::ParseLine({latin.constData(), std::size_t(latin.size())});
+    QVERIFY(read.fd);
+    QCOMPARE(uint(read.frame.id), id);
+    QCOMPARE(read.frame.extended, extended);
+    QCOMPARE(int(read.fdData.flags), flags);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(read.Data()), read.DataBytes()).toHex().toUpper(), data);
+}
+
+namespace {
+
+// CAN FD frames of every length, both identifier kinds and every flag.
+std::vector<std::pair<protocol::BusFrame, candump::FdData>> EveryFdFrame()
+{
+    std::vector<std::pair<protocol::BusFrame, candump::FdData>> frames;
+    for (const bool extended : {false, true})
+        for (const int length : {0, 1, 7, 8, 12, 16, 20, 24, 32, 48, 64})
+            for (std::uint8_t flags = 0; flags < 4; ++flags) {
+                protocol::BusFrame frame;
+                frame.extended = extended;
+                frame.id = extended ? 0x1FFFFFFFu - std::uint32_t(length) : 0x7FFu - std::uint32_t(length);
+                candump::FdData fd;
+                fd.flags = flags;
+                fd.length = std::uint8_t(length);
+                for (int i = 0; i < length; ++i)
+                    fd.data[std::size_t(i)] = std::uint8_t(i * 37 + flags);
+                frames.emplace_back(frame, fd);
+            }
+    return frames;
+}
+
+QByteArray FdLogLine(int index, const protocol::BusFrame &frame, const candump::FdData &fd)
+{
+    char text[candump::MaxFdFrameChars];
+    const std::size_t length = candump::WriteFdFrame(text, frame, fd);
+    return QStringLiteral("(1702720000.%1) can%2 ").arg(index, 6, 10, QLatin1Char('0')).arg(index % 2).toLatin1() +
+           QByteArray(text, qsizetype(length));
+}
+
+// "0 1 123 1 DEADBEEF": extended, identifier, flags and data as another
+// tool reads a frame, or as it is written.
+QString FdFields(const protocol::BusFrame &frame, const candump::FdData &fd)
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(int(frame.extended))
+        .arg(frame.id, 0, 16)
+        .arg(int(fd.flags))
+        .arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(fd.data.data()), fd.length).toHex()));
+}
+
+const QString Python = QStringLiteral("/usr/bin/python3");
+
+QString Run(const QString &program, const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return QStringLiteral("cannot start ") + program;
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    const QByteArray errors = process.readAllStandardError();
+    if (process.exitCode() != 0)
+        qWarning("%s", errors.constData());
+    return QString::fromLatin1(process.readAllStandardOutput());
+}
+
+} // namespace
+
+void TestCandump::everyFdFrameReadsBackAsWritten()
+{
+    int index = 0;
+    for (const auto &[frame, fd] : EveryFdFrame()) {
+        const QByteArray line = FdLogLine(index++, frame, fd);
+        const candump::LogLine read = candump::ParseLine({line.constData(), std::size_t(line.size())});
+        QVERIFY2(read.fd && read.frame == frame, line.constData());
+        QCOMPARE(FdFields(read.frame, read.fdData), FdFields(frame, fd));
+    }
+    char text[candump::MaxFdFrameChars];
+    candump::FdData fd;
+    fd.flags = candump::FdData::BitRateSwitch;
+    fd.length = 4;
+    fd.data = {0xDE, 0xAD, 0xBE, 0xEF};
+    protocol::BusFrame frame;
+    frame.id = 0x123;
+    QCOMPARE(Text(text, candump::WriteFdFrame(text, frame, fd)), QStringLiteral("123##1DEADBEEF"));
+}
+
+// The CAN FD lines written are read by python-can's reader of candump logs
+// and by can-utils' log2asc, frame for frame, flags and all.
+void TestCandump::pythonCanAndCanUtilsReadFdFramesWritten()
+{
+    QByteArray log;
+    QStringList expected;
+    int index = 0;
+    for (const auto &[frame, fd] : EveryFdFrame()) {
+        log += FdLogLine(index++, frame, fd) + '\n';
+        expected << FdFields(frame, fd);
+    }
+    QTemporaryDir folder;
+    QFile file(folder.filePath("fd.log"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(log) == log.size());
+    file.close();
+    const QString python = Run(Python, {"-c",
+                                        "import can, sys\n"
+                                        "for m in can.CanutilsLogReader(sys.argv[1]):\n"
+                                        "    assert m.is_fd and len(m.data) == m.dlc\n"
+                                        "    print(int(m.is_extended_id), '%x' % m.arbitration_id,\n"
+                                        "          int(m.bitrate_switch) | 2 * int(m.error_state_indicator), bytes(m.data).hex())\n",
+                                        file.fileName()});
+    QCOMPARE(python.split('\n', Qt::SkipEmptyParts), expected);
+    // "   0.000000 CANFD   1 Rx   123   1 0 4  4 DE AD BE EF   130000 ...":
+    // BRS, ESI, the length code and the length, the data.
+    static const QRegularExpression Fd("^\\s*\\d+\\.\\d{6} CANFD\\s+\\d Rx\\s+([0-9A-F]+)(x?)\\s+(\\d) (\\d) [0-9a-f]\\s+(\\d+)((?: [0-9A-F]{2})*)\\s");
+    QStringList asc;
+    for (const QString &line : Run("/usr/bin/log2asc", {"-I", file.fileName(), "can0", "can1"}).split('\n')) {
+        const QRegularExpressionMatch match = Fd.match(line);
+        if (!match.hasMatch())
+            continue;
+        QCOMPARE(match.captured(5).toInt() * 3, match.captured(6).size());
+        asc << QStringLiteral("%1 %2 %3 %4")
+                   .arg(int(match.captured(2) == "x"))
+                   .arg(match.captured(1).toLower().remove(QRegularExpression("^0+(?=.)")))
+                   .arg(match.captured(3).toInt() | 2 * match.captured(4).toInt())
+                   .arg(match.captured(6).remove(' ').toLower());
+    }
+    QCOMPARE(asc, expected);
+}
+
+// python-can's writer marks a CAN FD message "##" and its flags; each line
+// reads back as the message it wrote.
+void TestCandump::fdFramesOfPythonCanAreRead()
+{
+    QStringList expected;
+    for (const auto &[frame, fd] : EveryFdFrame())
+        expected << FdFields(frame, fd);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("python.log");
+    const QString output = Run(Python, {"-c",
+                                        "import can, sys\n"
+                                        "with can.CanutilsLogWriter(sys.argv[1]) as log:\n"
+                                        "    for i, line in enumerate(sys.stdin):\n"
+                                        "        extended, id, flags, data = (line.split() + [''])[:4]\n"
+                                        "        log.on_message_received(can.Message(timestamp=1702720000 + i / 1000,\n"
+                                        "            channel='can0', arbitration_id=int(id, 16), is_extended_id=extended == '1',\n"
+                                        "            is_fd=True, bitrate_switch=bool(int(flags) & 1),\n"
+                                        "            error_state_indicator=bool(int(flags) & 2), data=bytes.fromhex(data)))\n",
+                                        path},
+                               expected.join('\n').toLatin1() + '\n');
+    QCOMPARE(output, QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList read;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const candump::LogLine parsed = candump::ParseLine({line.constData(), std::size_t(line.size())});
+        QVERIFY2(parsed.fd, line.constData());
+        read << FdFields(parsed.frame, parsed.fdData);
+    }
+    QCOMPARE(read, expected);
 }
 
 void TestCandump::refuseLine()

@@ -72,7 +72,8 @@ const QByteArray GoodLog = "(1700000000.000000) can0 123#E8030200\n"
                            "(1700000000.020000) can1 123#0A00020105\n"
                            "(1700000000.040000) can1 123#0A00020107\n"
                            "(1700000000.050000) can0 456#01\n"
-                           "(1700000000.060000) vcan7 123#00\n";
+                           "(1700000000.060000) vcan7 123#00\n"
+                           "(1700000000.070000) can0 123##1E803020000000000\n";
 
 const QByteArray BadLog = "(1700000001.000000) can0 321#01\n"
                           "(1700000001.010000) can0 321#01\n"
@@ -164,6 +165,7 @@ private slots:
     void tickedSignalsPlotTheFramesSent();
     void generatedTrafficCounts();
     void transmitRowArrivesOnTheOtherChannel();
+    void transmitRowRefusesCanFd();
     void logOpensWhole();
     void logSignalTickedIsReadAgain();
     void draggedSignalGoesWhereDropped();
@@ -178,6 +180,7 @@ private slots:
     void wholeLogAndKeep();
     void dbcFileOnTheCommandLine_data();
     void dbcFileOnTheCommandLine();
+    void badLogKeepsWhatWasShown_data();
     void badLogKeepsWhatWasShown();
     void badDbcKeepsTheOldOne();
     void takenHostPortIsNamed();
@@ -406,6 +409,34 @@ void TestScopeWindow::transmitRowArrivesOnTheOtherChannel()
     QCOMPARE(BoxTexts(boxes), QString());
 }
 
+// A row of a CAN FD message does not start: a box says that the gateway
+// carries classic CAN, and nothing goes out.
+void TestScopeWindow::transmitRowRefusesCanFd()
+{
+    testsupport::BoxRecorder boxes;
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
+    QVERIFY(gateway.Start());
+    ScopeView view;
+    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("fd.dbc"),
+                                               "VERSION \"\"\nBU_: ECU\nBO_ 1024 Long: 64 ECU\n"
+                                               " SG_ Far : 80|16@1+ (1,0) [0|0] \"\" ECU\n"));
+    view.ConnectTo(gateway.DevicePort(), hostPort);
+    QVERIFY(view.window.Connected());
+    view.window.findChild<QDockWidget *>("TransmitDock")->show();
+    QTest::mouseClick(view.Button("AddRowCan0"), Qt::LeftButton);
+    scope::TransmitModel &transmit = view.window.Transmit();
+    QCOMPARE(transmit.Row(0).message, std::string("Long"));
+    QTreeView *tree = view.window.TransmitTree();
+    tree->setFocus();
+    tree->setCurrentIndex(transmit.index(0, scope::TransmitModel::SendColumn));
+    QTest::keyClick(tree, Qt::Key_Space);
+    QCOMPARE(BoxTexts(boxes),
+             QStringLiteral("message Long is a CAN FD frame (64 bytes); the gateway carries classic CAN frames only."));
+    QVERIFY(!transmit.Row(0).running);
+    QCOMPARE(transmit.index(0, scope::TransmitModel::SendColumn).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+}
+
 void TestScopeWindow::logOpensWhole()
 {
     testsupport::BoxRecorder boxes;
@@ -424,7 +455,8 @@ void TestScopeWindow::logOpensWhole()
         {"Speed", "1.0 km/h"}, {"Gear", "2 (Drive)"}, {"Mode", "1"}, {"Low", "–"}, {"High", "7"}};
     QCOMPARE(view.Signals(can1), expected);
     QCOMPARE(view.Row(view.FindRow("can0", "0x456"))[2], QString());
-    QVERIFY2(view.Panel(0).contains(QLatin1String("good.log (1 frames of other interfaces)")), qPrintable(view.Panel(0)));
+    QVERIFY2(view.Panel(0).contains(QLatin1String("good.log (1 frames of other interfaces) (1 CAN FD frames, not shown)")),
+             qPrintable(view.Panel(0)));
 }
 
 // A log keeps no frames in memory: a signal ticked afterwards is read from
@@ -846,17 +878,26 @@ void TestScopeWindow::dbcFileOnTheCommandLine()
     QCOMPARE(view.Row(view.FindRow("can1", "0x123"))[2], QStringLiteral("Engine"));
 }
 
+void TestScopeWindow::badLogKeepsWhatWasShown_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("says"); // after the file's name
+    QTest::newRow("a line that is no log line") << BadLog << ":3: ";
+}
+
 void TestScopeWindow::badLogKeepsWhatWasShown()
 {
+    QFETCH(QByteArray, log);
+    QFETCH(QString, says);
     testsupport::BoxRecorder boxes;
     ScopeView view;
     view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("first.log"), GoodLog));
     QTRY_VERIFY(!view.window.Loading());
-    const QString bad = testsupport::WriteFile(dir.path(), QStringLiteral("bad.log"), BadLog);
+    const QString bad = testsupport::WriteFile(dir.path(), QStringLiteral("bad.log"), log);
     view.window.OpenLog(bad);
     QTRY_VERIFY(!view.window.Loading());
     QCOMPARE(boxes.boxes.size(), 1);
-    QVERIFY2(boxes.boxes[0].text.startsWith(bad + QStringLiteral(":3: ")), qPrintable(boxes.boxes[0].text));
+    QVERIFY2(boxes.boxes[0].text.startsWith(bad + says), qPrintable(boxes.boxes[0].text));
     QCOMPARE(view.RowCount(), 3);
     QCOMPARE(view.FindRow("can0", "0x321"), -1);
     QCOMPARE(view.Row(view.FindRow("can0", "0x123"))[3], QStringLiteral("3"));

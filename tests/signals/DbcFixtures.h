@@ -20,6 +20,9 @@ struct HandCase {
     const char *expected;
 };
 
+// Every length of a classic frame and of a CAN FD one.
+inline const int FrameLengths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 16, 20, 24, 32, 48, 64};
+
 inline const DbcFixture Fixtures[] = {
     {"little", R"(VERSION "1.0"
 NS_ :
@@ -178,6 +181,26 @@ BA_DEF_DEF_ "SystemSignalLongSymbol" "";
 BA_ "SystemMessageLongSymbol" BO_ 700 "MM12345678901234567890123456789012";
 BA_ "SystemSignalLongSymbol" SG_ 700 SS1234567890123456789012345_0002 "SS12345678901234567890123456789012";
 )"},
+    // CAN FD: signals past a classic frame's eight bytes, one across its
+    // end, and one of each byte order spanning nine bytes.
+    {"fd", R"(VERSION ""
+BU_: ECU
+BA_DEF_ BO_ "VFrameFormat" ENUM "StandardCAN","ExtendedCAN","reserved","J1939PG","reserved","reserved","reserved","reserved","reserved","reserved","reserved","reserved","reserved","reserved","StandardCAN_FD","ExtendedCAN_FD";
+BA_DEF_DEF_ "VFrameFormat" "StandardCAN";
+BO_ 1024 Long: 64 ECU
+ SG_ Head : 0|8@1+ (1,0) [0|0] "" ECU
+ SG_ Cross : 60|8@1+ (1,0) [0|0] "" ECU
+ SG_ Far16 : 80|16@1+ (1,0) [0|0] "" ECU
+ SG_ FarBig : 103|16@0+ (0.5,0) [0|0] "" ECU
+ SG_ Span : 196|64@1+ (1,0) [0|0] "" ECU
+ SG_ SpanBig : 323|64@0+ (1,0) [0|0] "" ECU
+ SG_ Tail : 504|8@1- (1,0) [0|0] "" ECU
+BO_ 2147485697 Twelve: 12 ECU
+ SG_ Mid : 63|16@0+ (1,0) [0|0] "" ECU
+ SG_ Last : 88|8@1+ (0.5,0) [0|0] "" ECU
+BA_ "VFrameFormat" BO_ 1024 14;
+BA_ "VFrameFormat" BO_ 2147485697 15;
+)"},
     // The unit is Windows-1252's degree sign, 0xB0.
     {"cp1252", "VERSION \"\"\nBU_: ECU\nBO_ 20 Heat: 2 ECU\n SG_ Oil : 0|8@1- (0.5,0) [-64|63.5] \"\xB0" "C\" ECU\n"},
 };
@@ -225,6 +248,27 @@ inline const HandCase HandCases[] = {
     {"nobit31", 0x18FF0000, true, "2A", "Ext: Level=42 %"},
     {"nobit31", 16, false, "2B", "Std: Level=43 %"},
     {"nobit31", 16, true, "2B", "-"},
+    // Head byte 0; Cross bits 60..67: the high nibble of byte 7 (5) and
+    // the low one of byte 8 (A), 0xA5; Far16 bytes 10..11, 0x1234; FarBig
+    // bytes 12..13 big-endian, 0xABCD x 0.5; Span bits 196..259, bytes
+    // 24..32 read little-endian as 0x08_8776655443322110, shifted down by
+    // 4: 0x8877665544332211; SpanBig from bit 3 of byte 40 down to bit 4 of
+    // byte 48, bytes 40..48 read big-endian as 0x01_23456789ABCDEF_7x: the
+    // 64 bits 0x123456789ABCDEF7; Tail byte 63, 0xFE signed.
+    {"fd", 1024, false,
+     "1100000000000050" "0A003412ABCD0000" "0000000000000000" "1021324354657687"
+     "0800000000000000" "0123456789ABCDEF" "7000000000000000" "00000000000000FE",
+     "Long: Head=17; Cross=165; Far16=4660; FarBig=21990.5; Span=9833440827789222417; "
+     "SpanBig=1311768467463790327; Tail=-2"},
+    // Twelve bytes hold the signals up to Far16; eight only those of a
+    // classic frame.
+    {"fd", 1024, false, "1100000000000050" "0A003412",
+     "Long: Head=17; Cross=165; Far16=4660; FarBig=?; Span=?; SpanBig=?; Tail=?"},
+    {"fd", 1024, false, "1100000000000050",
+     "Long: Head=17; Cross=?; Far16=?; FarBig=?; Span=?; SpanBig=?; Tail=?"},
+    // Mid from bit 7 of byte 7 into byte 8, big-endian: 0xBEEF; Last byte
+    // 11, 0x7F x 0.5.
+    {"fd", 0x801, true, "00000000000000BE" "EF00007F", "Twelve: Mid=48879; Last=63.5"},
     {"cp1252", 20, false, "F5", "Heat: Oil=-5.5 \xC2\xB0" "C"},
     // Level: bits 0..11, 0x321 = 801 x 0.25; Lamp: bit 12, set.
     {"editor", 600, false, "2113", "Lamps: Level=200.25 %; Lamp=1 \"On\""},

@@ -2,6 +2,7 @@
 #include "DbcFixtures.h"
 #include "DbcReader.h"
 #include "DecodedText.h"
+#include "SignalLayout.h"
 
 #include <QtTest>
 
@@ -63,9 +64,9 @@ void DbcDecodeTest::framesDecodeAsWorkedOutByHand()
     QCOMPARE(DecodedText(database, id, extended, data), expected);
 }
 
-// Every message of every fixture, given every frame length in a buffer of
-// just that length, so that AddressSanitizer names any read past the data;
-// the signals that lie past it are reported missing.
+// Every message of every fixture, given every frame length (classic and CAN
+// FD) in a buffer of just that length, so that AddressSanitizer names any
+// read past the data; the signals that lie past it are reported missing.
 void DbcDecodeTest::decodingReadsNoBytePastTheFrame()
 {
     for (const DbcFixture &file : Fixtures) {
@@ -73,11 +74,11 @@ void DbcDecodeTest::decodingReadsNoBytePastTheFrame()
         const dbc::FrameDecoder decoder(database);
         std::vector<dbc::DecodedSignal> out;
         for (const dbc::Message &message : database.messages) {
-            for (int length = 0; length <= 8; ++length) {
+            for (const int length : FrameLengths) {
                 std::vector<std::uint8_t> data(std::size_t(length), 0xFF);
                 decoder.Decode(message, data.data(), length, out);
                 for (const dbc::DecodedSignal &decoded : out)
-                    QCOMPARE(decoded.present, decoded.signal->lastByte < length);
+                    QCOMPARE(decoded.present, dbc::Fits(*decoded.signal, length));
             }
         }
     }
@@ -103,7 +104,7 @@ void DbcDecodeTest::numbersAreTheExactValuesAsDoubles()
     std::vector<double> numbers;
     for (const dbc::Message &message : database.messages) {
         for (int round = 0; round < 200; ++round) {
-            const int length = round % 9;
+            const int length = FrameLengths[std::size_t(round) % std::size(FrameLengths)];
             std::vector<std::uint8_t> data(static_cast<std::size_t>(length));
             for (auto &byte : data)
                 byte = std::uint8_t(random());

@@ -21,6 +21,8 @@ private slots:
     void valuesBuildTheHandWorkedFrames();
     void refusesWhatASignalCannotHold_data();
     void refusesWhatASignalCannotHold();
+    void valuesThatPassWrongElsewhere_data();
+    void valuesThatPassWrongElsewhere();
     void decodingGivesBackWhatWasEncoded();
 };
 
@@ -74,6 +76,14 @@ void DbcEncodeTest::valuesBuildTheHandWorkedFrames_data()
         << "mux" << "Extended" << "S1=1 S2=2 V1=170" << QByteArray("21AA000000000000");
     QTest::newRow("a short message")
         << "j1939" << "Request" << "RequestedPgn=61444" << QByteArray("04F000");
+    // The hand-decoded CAN FD frames: every byte that no signal covers 0.
+    QTest::newRow("CAN FD, past byte 8 and across nine bytes")
+        << "fd" << "Long"
+        << "Head=17 Cross=165 Far16=4660 FarBig=21990.5 Span=9833440827789222417 SpanBig=1311768467463790327 Tail=-2"
+        << QByteArray("1100000000000050" "0A003412ABCD0000" "0000000000000000" "1021324354657687"
+                      "0800000000000000" "0123456789ABCDEF" "7000000000000000" "00000000000000FE");
+    QTest::newRow("CAN FD, big-endian across byte 8")
+        << "fd" << "Twelve" << "Mid=48879 Last=63.5" << QByteArray("00000000000000BEEF00007F");
     QTest::newRow("nothing given") << "little" << "Engine" << "" << QByteArray("0000000000000000");
 }
 
@@ -130,6 +140,73 @@ void DbcEncodeTest::refusesWhatASignalCannotHold()
 }
 
 namespace {
+
+// Overlap: A (bytes 0..1) shares byte 1 with Bv, whose start value is
+// 0x55. Numbers: G's value table names raw 0 "2" and raw 2 "0" (values 0
+// and 4, by its factor of 2); Z has a factor of 0.
+const char Traps[] = R"(VERSION ""
+BU_: ECU
+BO_ 16 Overlap: 8 ECU
+ SG_ A : 0|16@1+ (1,0) [0|0] "" ECU
+ SG_ Bv : 8|8@1+ (1,0) [0|0] "" ECU
+BO_ 291 Numbers: 8 ECU
+ SG_ G : 0|8@1+ (2,0) [0|0] "" ECU
+ SG_ Z : 8|8@1+ (0,5) [0|0] "" ECU
+BA_DEF_ SG_ "GenSigStartValue" INT 0 255;
+BA_ "GenSigStartValue" SG_ 16 Bv 85;
+VAL_ 291 G 0 "2" 2 "0" 3 "Max" ;
+)";
+
+} // namespace
+
+void DbcEncodeTest::valuesThatPassWrongElsewhere_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("values");
+    QTest::addColumn<QString>("result"); // the frame's hex, or the refusal
+    QTest::newRow("a given value over a default") << "Overlap" << "A=4660" << "3412000000000000";
+    QTest::newRow("a default under a given value") << "Overlap" << "Bv=119" << "0077000000000000";
+    QTest::newRow("no value given: the last default on top") << "Overlap" << "" << "0055000000000000";
+    QTest::newRow("two given values that share bits")
+        << "Overlap" << "A=1 Bv=2" << "signals A and Bv of message Overlap share bits: give one of them";
+    QTest::newRow("a number that a label reads as") << "Numbers" << "G=2" << "0100000000000000";
+    QTest::newRow("a number that another label reads as") << "Numbers" << "G=0" << "0000000000000000";
+    QTest::newRow("a label that is no number") << "Numbers" << "G=Max" << "0300000000000000";
+    QTest::newRow("factor 0, the offset") << "Numbers" << "Z=5" << "0000000000000000";
+    QTest::newRow("factor 0, another value")
+        << "Numbers" << "Z=6" << "signal Z has a factor of 0 and takes no value but its offset, 5";
+}
+
+void DbcEncodeTest::valuesThatPassWrongElsewhere()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, values);
+    QFETCH(QString, result);
+    const dbc::Database database = dbc::ReadDbc(Traps).database;
+    try {
+        const dbc::EncodedFrame frame = dbc::Encode(*database.Find(message.toStdString()), Values(values));
+        QCOMPARE(QString(QByteArray(reinterpret_cast<const char *>(frame.data.data()), frame.length).toHex().toUpper()),
+                 result);
+    } catch (const dbc::EncodeError &refusal) {
+        QCOMPARE(QString(refusal.what()), result);
+    }
+}
+
+namespace {
+
+// The bits a signal covers, as a mask over the little-endian word.
+std::uint64_t Footprint(const dbc::Signal &signal)
+{
+    std::uint64_t bits = 0;
+    for (int i = 0; i < signal.length; ++i) {
+        const int bit = signal.place.shift + i;
+        const int position = signal.order == dbc::ByteOrder::LittleEndian
+                                 ? bit
+                                 : 8 * (7 - bit / 8) + bit % 8; // big word bit -> byte, bit
+        bits |= std::uint64_t(1) << position;
+    }
+    return bits;
+}
 
 // Random messages of signals that do not overlap, some of them
 // multiplexed, with random byte orders, lengths, signs, scales and types.
@@ -190,20 +267,6 @@ private:
         return signal;
     }
 
-    // The bits a signal covers, as a mask over the little-endian word.
-    static std::uint64_t Footprint(const dbc::Signal &signal)
-    {
-        std::uint64_t bits = 0;
-        for (int i = 0; i < signal.length; ++i) {
-            const int bit = signal.shift + i;
-            const int position = signal.order == dbc::ByteOrder::LittleEndian
-                                     ? bit
-                                     : 8 * (7 - bit / 8) + bit % 8; // big word bit -> byte, bit
-            bits |= std::uint64_t(1) << position;
-        }
-        return bits;
-    }
-
     void Place(dbc::Message &message, std::uint64_t &taken, dbc::Signal signal, bool isSwitch)
     {
         for (int attempt = 0; attempt < 200; ++attempt) {
@@ -244,7 +307,6 @@ void DbcEncodeTest::decodingGivesBackWhatWasEncoded()
                                    ? qEnvironmentVariable("CORVANE_SEED").toULongLong()
                                    : QRandomGenerator::global()->generate64();
     RandomMessages messages(seed);
-    int frames = 0;
     for (int round = 0; round < 3000; ++round) {
         dbc::Database database;
         database.messages.push_back(messages.Next());
@@ -318,9 +380,15 @@ void DbcEncodeTest::decodingGivesBackWhatWasEncoded()
                                                                     QString::fromStdString(values.count(signal.signal->name) ? values.at(signal.signal->name) : "(not given)"),
                                                                     QString::fromStdString(dbc::FormatNumber(got)))));
         }
-        ++frames;
+        // No bit set outside the signals that the frame carries.
+        std::uint64_t covered = 0;
+        for (const dbc::DecodedSignal &signal : decoded)
+            covered |= Footprint(*signal.signal);
+        std::uint64_t word = 0;
+        for (int i = 0; i < frame.length; ++i)
+            word |= std::uint64_t(frame.data[std::size_t(i)]) << (8 * i);
+        QVERIFY2((word & ~covered) == 0, qPrintable(context + ": bits set outside the signals"));
     }
-    QCOMPARE(frames, 3000);
 }
 
 QTEST_GUILESS_MAIN(DbcEncodeTest)

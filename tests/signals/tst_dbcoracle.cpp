@@ -46,13 +46,13 @@ void DbcOracleTest::canmatrixDecodesTheSame()
             continue;
         const dbc::Message *message = decoder.Find(hand.id, hand.extended);
         const QByteArray data = QByteArray::fromHex(hand.data);
-        if (message && data.size() >= std::min(message->size, 8))
+        if (message && data.size() >= message->size)
             frames.push_back({message, data});
     }
     std::mt19937 random(fixture + 1);
     for (const dbc::Message &message : read.database.messages)
         for (int i = 0; i < 200; ++i) {
-            QByteArray data(std::min(message.size, 8), '\0');
+            QByteArray data(message.size, '\0');
             for (char &byte : data)
                 byte = char(random());
             // Small multiplexor values, so that each group is seen.
