@@ -59,8 +59,9 @@ BA_ "GenMsgCycleTime" BO_ 291 10;
 VAL_ 291 Gear 0 "Neutral" 2 "Drive" ;
 )";
 
-// Line 4 holds no statement a DBC file can have.
-const QByteArray BadDbc = "VERSION \"\"\nBU_: ECU\nBO_ 291 Engine: 8 ECU\n SG_ Speed : 0|16@1+ (0.1,0 [0|1] \"\" X\n";
+// Line 4 holds a word that is no statement of a DBC file: the file is
+// refused whole.
+const QByteArray BadDbc = "VERSION \"\"\nBU_: ECU\nBO_ 291 Engine: 8 ECU\nabc\n";
 
 // Engine every 10 ms on can0, then every 20 ms on can1; a frame of no
 // message; a frame of another interface.
