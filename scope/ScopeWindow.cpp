@@ -2,6 +2,7 @@
 #include "ScopeWindow.h"
 
 #include "AddressText.h"
+#include "DbcRead.h"
 #include "HandlerGuard.h"
 #include "LiveSource.h"
 #include "LogLoad.h"
@@ -71,6 +72,24 @@ QLabel *FieldLabel(const QString &text, QWidget *buddy)
     auto *label = new QLabel(text);
     label->setBuddy(buddy);
     return label;
+}
+
+// The window-modal dialog of a file being read, shown once the reading has
+// taken a moment; of 0 steps, it is a busy indicator.
+QProgressDialog *ReadingDialog(QWidget *window, const QString &text, const QString &name, const QString &accessibleName,
+                               int steps)
+{
+    auto *dialog = new QProgressDialog(text, QObject::tr("Cancel"), 0, steps, window);
+    dialog->setObjectName(name);
+    dialog->setAccessibleName(accessibleName);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinimumDuration(300);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    // Starts the wait for minimumDuration; without a value the dialog
+    // waits its default of four seconds.
+    dialog->setValue(0);
+    return dialog;
 }
 
 } // namespace
@@ -199,6 +218,7 @@ ScopeWindow::ScopeWindow(QWidget *parent)
 
 ScopeWindow::~ScopeWindow()
 {
+    dbcRead.reset();
     load.reset();
     sender.reset();
     live.reset();
@@ -456,18 +476,51 @@ void ScopeWindow::ChooseDbc(const QString &channel)
 
 void ScopeWindow::LoadDbc(const QString &argument)
 {
+    if (dbcRead) {
+        afterDbc.push_back([this, argument] { LoadDbc(argument); });
+        return;
+    }
     if (load) {
         platform::ShowErrorBox(tr("A log is being read; open the DBC once it is read"));
         return;
     }
-    try {
-        dbcs.Load(argument);
-    } catch (const DbcError &error) {
-        platform::ShowErrorBox(error.Message);
-        return;
+    const QString path = QString::fromStdString(dbc::SplitChannelFile(argument.toStdString()).path);
+    dbcProgress = ReadingDialog(this, tr("Reading %1…").arg(QFileInfo(path).fileName()), QStringLiteral("DbcProgress"),
+                                tr("Reading the DBC file"), 0);
+    // The reader cannot stop midway: Cancel leaves it to finish on its own
+    // and keeps the DBC files the window had.
+    connect(dbcProgress, &QProgressDialog::canceled, this, [this] {
+        dbcRead.reset();
+        EndDbcRead(QString());
+    });
+    dbcRead = std::make_unique<DbcRead>(argument, dbcs.Policy(), [this] { platform::RunGuarded([this] { FinishDbc(); }); });
+}
+
+void ScopeWindow::FinishDbc()
+{
+    const std::unique_ptr<DbcRead> finished = std::move(dbcRead);
+    platform::Expected<DbcFile> file = finished->Take();
+    if (file) {
+        dbcs.Put(std::move(*file));
+        ApplyDecoders();
+        RememberDbc(finished->Argument());
     }
-    ApplyDecoders();
-    RememberDbc(argument);
+    EndDbcRead(file.Error());
+}
+
+void ScopeWindow::EndDbcRead(const QString &failure)
+{
+    disconnect(dbcProgress, nullptr, this, nullptr);
+    dbcProgress->deleteLater();
+    dbcProgress = nullptr;
+    if (!failure.isEmpty())
+        platform::ShowErrorBox(failure);
+    while (!dbcRead && !afterDbc.empty()) {
+        const std::function<void()> next = std::move(afterDbc.front());
+        afterDbc.erase(afterDbc.begin());
+        next();
+    }
+    ReadPendingPlots();
 }
 
 void ScopeWindow::ApplyDecoders()
@@ -498,19 +551,20 @@ void ScopeWindow::FillRecentMenu()
     recentMenu->setEnabled(!recent.isEmpty());
 }
 
-void ScopeWindow::OpenLog(const QString &path) { StartLoad(path, PlotFeed(), false); }
+void ScopeWindow::OpenLog(const QString &path)
+{
+    if (dbcRead)
+        afterDbc.push_back([this, path] { OpenLog(path); });
+    else
+        StartLoad(path, PlotFeed(), false);
+}
 
 void ScopeWindow::StartLoad(const QString &path, PlotFeed plotFeed, bool forPlots)
 {
     if (load)
         return;
-    progress = new QProgressDialog(tr("Reading %1…").arg(QFileInfo(path).fileName()), tr("Cancel"), 0, 1000, this);
-    progress->setObjectName(QStringLiteral("LogProgress"));
-    progress->setAccessibleName(tr("Reading the log"));
-    progress->setWindowModality(Qt::WindowModal);
-    progress->setMinimumDuration(300);
-    progress->setAutoClose(false);
-    progress->setAutoReset(false);
+    progress = ReadingDialog(this, tr("Reading %1…").arg(QFileInfo(path).fileName()), QStringLiteral("LogProgress"),
+                             tr("Reading the log"), 1000);
     connect(progress, &QProgressDialog::canceled, this, [this] {
         if (load)
             load->Cancel();
@@ -547,9 +601,9 @@ void ScopeWindow::FinishLoad()
                 else
                     store.Append(series, point.timeNs, point.value);
             }
-    if (loadingForPlots && !pendingPlots.Empty()) {
-        StartLoad(logPath, std::exchange(pendingPlots, PlotFeed()), true);
-    } else if (!loadingForPlots) {
+    if (loadingForPlots) {
+        ReadPendingPlots();
+    } else {
         Disconnect();
         ClearPlots();
         logPath = loadingPath;
@@ -574,12 +628,19 @@ void ScopeWindow::TogglePlot(int row, int signal, bool on)
     const int series = store.Add(SeriesOf(model->Table().At(std::size_t(row)), signal));
     feed.Add(std::size_t(row), signal, series);
     PlaceOnPlot(series);
-    // A log keeps no frames: the signal's points are read from it again.
     if (!live && !logPath.isEmpty()) {
         pendingPlots.Add(std::size_t(row), signal, series);
-        if (!load)
-            StartLoad(logPath, std::exchange(pendingPlots, PlotFeed()), true);
+        ReadPendingPlots();
     }
+}
+
+void ScopeWindow::ReadPendingPlots()
+{
+    // A log keeps no frames: ticked signals' points are read from it again,
+    // once nothing else is read (a DBC file read meanwhile replaces the
+    // decoders the reading would use).
+    if (!load && !dbcRead && !pendingPlots.Empty())
+        StartLoad(logPath, std::exchange(pendingPlots, PlotFeed()), true);
 }
 
 int ScopeWindow::SeriesOfRow(int row, int signal) const { return feed.Series(std::size_t(row), signal); }
@@ -686,6 +747,7 @@ void ScopeWindow::ShowStatus()
 
 void ScopeWindow::closeEvent(QCloseEvent *event)
 {
+    dbcRead.reset();
     load.reset();
     Disconnect();
     event->accept();

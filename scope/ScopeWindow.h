@@ -11,8 +11,10 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QDockWidget;
 class QLineEdit;
@@ -28,6 +30,7 @@ class StatusBar;
 
 namespace scope {
 
+class DbcRead;
 class LiveSource;
 class LogLoad;
 class PlotStack;
@@ -54,15 +57,18 @@ public:
     // one is shown in a box and the rest goes on.
     void Start(const StartRequest &request);
 
-    // "[CHANNEL=]FILE": the DBC replaces that channel's (or both's) and is
-    // remembered among the recent ones; one that does not load is shown in
-    // a box, and the previous one stays.
+    // "[CHANNEL=]FILE": reads the DBC on a worker thread, with a progress
+    // dialog; once read, it replaces that channel's (or both's) and is
+    // remembered among the recent ones. One that does not load is shown in
+    // a box, and the previous one stays. DBC files and logs opened while
+    // one is read wait for it, and open in the order asked.
     void LoadDbc(const QString &argument);
     // Reads a candump log with a progress bar; the tree shows it once it is
     // read whole. One that does not parse is shown in a box ("FILE:LINE:
     // reason"), and what was shown stays.
     void OpenLog(const QString &path);
-    bool Loading() const { return bool(load); }
+    // A log or a DBC file is being read.
+    bool Loading() const { return load || dbcRead; }
     bool Connected() const { return bool(live); }
 
     MessageModel &Model() { return *model; }
@@ -90,6 +96,9 @@ private:
     void Disconnect();
     void Drain();
     void FinishLoad();
+    void FinishDbc();
+    void EndDbcRead(const QString &failure);
+    void ReadPendingPlots();
     void ShowStatus();
     void ChooseLog();
     void ChooseDbc(const QString &channel);
@@ -130,6 +139,10 @@ private:
     std::unique_ptr<TransmitSender> sender; // while live
     std::unique_ptr<LogLoad> load;
     QProgressDialog *progress = nullptr;
+    std::unique_ptr<DbcRead> dbcRead;
+    QProgressDialog *dbcProgress = nullptr;
+    // Opened while a DBC file was read: each in turn once it is.
+    std::vector<std::function<void()>> afterDbc;
     QString sourceText;
     QString loadingPath;
     bool loadingForPlots = false;

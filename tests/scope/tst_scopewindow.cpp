@@ -26,16 +26,24 @@
 #include <QMimeData>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 #include <QUdpSocket>
 #include <qcustomplot.h>
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::ScopeView;
 
@@ -78,6 +86,86 @@ const QByteArray GoodLog = "(1700000000.000000) can0 123#E8030200\n"
 const QByteArray BadLog = "(1700000001.000000) can0 321#01\n"
                           "(1700000001.010000) can0 321#01\n"
                           "(1700000001.020000) can0 321#0Z\n";
+
+// A DBC file of a whole vehicle and more: 100,000 extended messages M0,
+// M1, ... at 0x10000 + n, each with a 16-bit signal Sn.
+constexpr int ManyMessages = 100000;
+
+QByteArray ManyMessagesDbc()
+{
+    QByteArray text = "VERSION \"\"\nBU_: ECU\n";
+    for (int n = 0; n < ManyMessages; ++n)
+        text += QStringLiteral("BO_ %1 M%2: 8 ECU\n SG_ S%2 : 0|16@1+ (1,0) [0|65535] \"\" Vector__XXX\n")
+                    .arg(0x80000000U | std::uint32_t(0x10000 + n))
+                    .arg(n)
+                    .toLatin1();
+    return text;
+}
+
+// A named pipe that a DBC file is read through, written by a thread of its
+// own once Release is called, so that the test sees the window while the
+// file is being read, however fast the machine reads. Unreleased, it is
+// written after 20 s anyway: a window that read on its own thread would
+// wait for the pipe, and the test is then to fail, not to hang.
+class DbcPipe {
+public:
+    DbcPipe(const QString &path, QByteArray text)
+        : path(path), made(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0), text(std::move(text)),
+          writer([this] { Write(); })
+    {
+    }
+    ~DbcPipe()
+    {
+        Release();
+        writer.join();
+        QFile::remove(path);
+    }
+    DbcPipe(const DbcPipe &) = delete;
+    DbcPipe &operator=(const DbcPipe &) = delete;
+
+    void Release()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+
+    const QString path;
+    const bool made;
+
+private:
+    void Write()
+    {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(20), [this] { return released; });
+        }
+        // The pipe opens for writing once a reader has it open; a reader
+        // that never comes is given up after 10 s.
+        int descriptor = -1;
+        for (int attempt = 0; attempt < 1000 && descriptor < 0; ++attempt) {
+            descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (descriptor < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (descriptor < 0)
+            return;
+        ::fcntl(descriptor, F_SETFL, 0);
+        for (qsizetype done = 0; done < text.size();) {
+            const ssize_t written = ::write(descriptor, text.constData() + done, std::size_t(text.size() - done));
+            if (written <= 0)
+                break;
+            done += written;
+        }
+        ::close(descriptor);
+    }
+
+    const QByteArray text;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    std::thread writer;
+};
 
 QString BoxTexts(const testsupport::BoxRecorder &boxes)
 {
@@ -181,6 +269,8 @@ private slots:
     void dbcFileOnTheCommandLine();
     void badLogKeepsWhatWasShown();
     void badDbcKeepsTheOldOne();
+    void largeDbcIsReadWhileTheWindowGoesOn();
+    void cancelledDbcReadKeepsTheOldOne();
     void takenHostPortIsNamed();
     void filterKeepsMatchingRows_data();
     void filterKeepsMatchingRows();
@@ -199,7 +289,7 @@ void TestScopeWindow::liveFramesAreDecoded()
     gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
     QVERIFY(gateway.Start());
     ScopeView view;
-    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("live.dbc"), Dbc));
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("live.dbc"), Dbc)));
     view.ConnectTo(gateway.DevicePort(), hostPort);
     QVERIFY(view.window.Connected());
 
@@ -245,7 +335,7 @@ void TestScopeWindow::tickedSignalsPlotTheFramesSent()
     gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
     QVERIFY(gateway.Start());
     ScopeView view;
-    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("plot.dbc"), Dbc));
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("plot.dbc"), Dbc)));
     view.ConnectTo(gateway.DevicePort(), hostPort);
     QUdpSocket node;
     const auto send = [&](const char *hex) {
@@ -346,7 +436,7 @@ void TestScopeWindow::transmitRowArrivesOnTheOtherChannel()
     gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
     QVERIFY(gateway.Start());
     ScopeView view;
-    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("send.dbc"), Dbc));
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("send.dbc"), Dbc)));
     view.ConnectTo(gateway.DevicePort(), hostPort);
     QVERIFY(view.window.Connected());
     view.window.findChild<QDockWidget *>("TransmitDock")->show();
@@ -696,7 +786,7 @@ void TestScopeWindow::viewActionsOfLivePlots()
     gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
     QVERIFY(gateway.Start());
     ScopeView view;
-    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("view.dbc"), Dbc));
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("view.dbc"), Dbc)));
     view.ConnectTo(gateway.DevicePort(), hostPort);
     QVERIFY(view.window.Connected());
     QUdpSocket node;
@@ -872,7 +962,7 @@ void TestScopeWindow::badDbcKeepsTheOldOne()
     view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("dbc.log"), GoodLog));
     QTRY_VERIFY(!view.window.Loading());
     const QString bad = testsupport::WriteFile(dir.path(), QStringLiteral("bad.dbc"), BadDbc);
-    view.window.LoadDbc(QStringLiteral("can0=") + bad);
+    QVERIFY(view.LoadDbc(QStringLiteral("can0=") + bad));
     QCOMPARE(boxes.boxes.size(), 1);
     QVERIFY2(boxes.boxes[0].text.startsWith(bad + QStringLiteral(":4:")), qPrintable(boxes.boxes[0].text));
     QCOMPARE(view.Row(view.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
@@ -882,6 +972,68 @@ void TestScopeWindow::badDbcKeepsTheOldOne()
     QTRY_VERIFY(!view.window.Loading());
     QCOMPARE(view.Signals(view.FindRow("can0", "0x123")).size(), 5);
     QCOMPARE(view.Signals(view.FindRow("can0", "0x123"))[0], qMakePair(QStringLiteral("Speed"), QStringLiteral("50.0 km/h")));
+}
+
+// A DBC file of 100,000 messages is read on a worker thread: while the
+// window waits for it, its progress dialog shows, a timer of the window's
+// thread fires and a log opened meanwhile waits; once the file is read, the
+// log opens, decoded by it.
+void TestScopeWindow::largeDbcIsReadWhileTheWindowGoesOn()
+{
+    testsupport::BoxRecorder boxes;
+    ScopeView view;
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("before.dbc"), Dbc)));
+    DbcPipe pipe(QDir(dir.path()).filePath(QStringLiteral("many.dbc")), ManyMessagesDbc());
+    QVERIFY(pipe.made);
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] { ticks += view.window.Loading(); });
+    timer.start(0);
+    view.window.LoadDbc(pipe.path);
+    const QPointer<QProgressDialog> progress = view.window.findChild<QProgressDialog *>("DbcProgress");
+    QTRY_VERIFY(progress && progress->isVisible());
+    QCOMPARE(progress->windowModality(), Qt::WindowModal);
+    QVERIFY(ticks > 0);
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("many.log"),
+                                               "(1700000000.000000) can0 00010005#2A00\n"
+                                               "(1700000000.010000) can1 123#E8030200\n"));
+    QVERIFY(view.window.Loading());
+
+    pipe.Release();
+    QTRY_VERIFY(!view.window.Loading());
+    QTRY_VERIFY(!progress);
+    QCOMPARE(BoxTexts(boxes), QString());
+    QCOMPARE(view.RowCount(), 2);
+    const int row = view.FindRow("can0", "0x00010005");
+    QCOMPARE(view.Row(row)[2], QStringLiteral("M5"));
+    QCOMPARE(view.Signals(row), (QList<QPair<QString, QString>>{{"S5", "42"}}));
+    QCOMPARE(view.Row(view.FindRow("can1", "0x123"))[2], QString());
+}
+
+// Cancel in the dialog of a DBC file being read: the window goes on at
+// once with the file it had, and what the read gives later is thrown away.
+void TestScopeWindow::cancelledDbcReadKeepsTheOldOne()
+{
+    testsupport::BoxRecorder boxes;
+    ScopeView view;
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("kept.dbc"), Dbc)));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("kept.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    DbcPipe pipe(QDir(dir.path()).filePath(QStringLiteral("cancelled.dbc")),
+                 "VERSION \"\"\nBU_: ECU\nBO_ 291 Other: 8 ECU\n SG_ A : 0|8@1+ (1,0) [0|255] \"\" ECU\n");
+    QVERIFY(pipe.made);
+    view.window.LoadDbc(QStringLiteral("can0=") + pipe.path);
+    const QPointer<QProgressDialog> progress = view.window.findChild<QProgressDialog *>("DbcProgress");
+    QTRY_VERIFY(progress && progress->isVisible());
+    QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+    QVERIFY(!view.window.Loading());
+
+    pipe.Release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(view.Row(view.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
+    QCOMPARE(view.Signals(view.FindRow("can0", "0x123")).size(), 5);
+    QCOMPARE(BoxTexts(boxes), QString());
 }
 
 void TestScopeWindow::takenHostPortIsNamed()

@@ -53,6 +53,12 @@ void ScopeView::ConnectTo(quint16 devicePort, quint16 hostPort)
     QTest::mouseClick(Button("Connect"), Qt::LeftButton);
 }
 
+bool ScopeView::LoadDbc(const QString &argument)
+{
+    window.LoadDbc(argument);
+    return QTest::qWaitFor([this] { return !window.Loading(); });
+}
+
 int ScopeView::RowCount() { return window.Tree()->model()->rowCount(); }
 
 QStringList ScopeView::Row(int row)
