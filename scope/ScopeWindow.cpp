@@ -3,6 +3,7 @@
 
 #include "AddressText.h"
 #include "DbcRead.h"
+#include "DbcWarningsDialog.h"
 #include "HandlerGuard.h"
 #include "LiveSource.h"
 #include "LogLoad.h"
@@ -55,7 +56,7 @@ constexpr int PlotsOpenedByTicks = 3;
 const QString RecentDbcKey = QStringLiteral("recentDbc");
 const QString KeepMinutesKey = QStringLiteral("keepMinutes");
 
-enum Panel { SourcePanel, Can0Panel, Can1Panel, DropsPanel, PlotsPanel, PanelCount };
+enum Panel { SourcePanel, Can0Panel, Can1Panel, DropsPanel, DbcPanel, PlotsPanel, PanelCount };
 
 QSpinBox *PortBox(int highest, int value, const QString &name)
 {
@@ -175,10 +176,11 @@ ScopeWindow::ScopeWindow(QWidget *parent)
     });
 
     status->setObjectName(QStringLiteral("Status"));
-    status->SetPanelWidths({240, 150, 150, 190, 150});
+    status->SetPanelWidths({240, 150, 150, 190, 150, 150});
     for (int panel = 0; panel < PanelCount; ++panel)
-        status->Panel(panel)->setAccessibleName(
-            QStringList{tr("Source"), tr("CAN0 rate"), tr("CAN1 rate"), tr("Dropped"), tr("Plot memory")}[panel]);
+        status->Panel(panel)->setAccessibleName(QStringList{tr("Source"), tr("CAN0 rate"), tr("CAN1 rate"), tr("Dropped"),
+                                                            tr("DBC warnings"), tr("Plot memory")}[panel]);
+    status->Panel(DbcPanel)->setToolTip(tr("File > DBC Warnings lists them"));
     statusBar()->addWidget(status, 1);
     sourceText = tr("No source");
 
@@ -266,6 +268,8 @@ void ScopeWindow::MakeMenus()
     file->addAction(tr("Open DBC for CAN&1…"), this, [this] { ChooseDbc(QStringLiteral("can1")); });
     recentMenu = file->addMenu(tr("&Recent DBC"));
     FillRecentMenu();
+    warningsAction = file->addAction(tr("DBC &Warnings…"), this, &ScopeWindow::OpenDbcWarnings);
+    warningsAction->setEnabled(false);
     file->addSeparator();
     QMenu *exportMenu = file->addMenu(tr("&Export"));
     exportMenu->addAction(tr("Plotted Signals as &CSV, All Kept…"), this, [this] { ChooseExport(false, false); });
@@ -504,6 +508,7 @@ void ScopeWindow::FinishDbc()
         dbcs.Put(std::move(*file));
         ApplyDecoders();
         RememberDbc(finished->Argument());
+        ShowWarningCount();
     }
     EndDbcRead(file.Error());
 }
@@ -521,6 +526,26 @@ void ScopeWindow::EndDbcRead(const QString &failure)
         next();
     }
     ReadPendingPlots();
+}
+
+void ScopeWindow::ShowWarningCount()
+{
+    const int count = dbcs.WarningCount();
+    status->SetPanelText(DbcPanel, count == 0 ? tr("DBC: no warnings")
+                                   : count == 1 ? tr("DBC: 1 warning") : tr("DBC: %1 warnings").arg(count));
+    warningsAction->setEnabled(count > 0);
+    if (warningsDialog)
+        warningsDialog->SetWarnings(dbcs.Warnings(), count);
+}
+
+void ScopeWindow::OpenDbcWarnings()
+{
+    if (!warningsDialog)
+        warningsDialog = new DbcWarningsDialog(this);
+    warningsDialog->SetWarnings(dbcs.Warnings(), dbcs.WarningCount());
+    warningsDialog->show();
+    warningsDialog->raise();
+    warningsDialog->activateWindow();
 }
 
 void ScopeWindow::ApplyDecoders()

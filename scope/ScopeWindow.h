@@ -31,6 +31,7 @@ class StatusBar;
 namespace scope {
 
 class DbcRead;
+class DbcWarningsDialog;
 class LiveSource;
 class LogLoad;
 class PlotStack;
@@ -99,6 +100,8 @@ private:
     void FinishDbc();
     void EndDbcRead(const QString &failure);
     void ReadPendingPlots();
+    void ShowWarningCount();
+    void OpenDbcWarnings();
     void ShowStatus();
     void ChooseLog();
     void ChooseDbc(const QString &channel);
@@ -129,6 +132,8 @@ private:
     QPushButton *connectButton;
     platform::StatusBar *status;
     QMenu *recentMenu = nullptr;
+    QAction *warningsAction = nullptr;
+    DbcWarningsDialog *warningsDialog = nullptr;
     TransmitModel *transmit;
     QDockWidget *transmitDock = nullptr;
     QTreeView *transmitTree;

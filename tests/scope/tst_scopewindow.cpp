@@ -10,6 +10,8 @@
 #include "ScopeOptions.h"
 #include "SignalMime.h"
 #include "ScopeView.h"
+#include "StatusBar.h"
+#include "TextFit.h"
 #include "TransmitModel.h"
 
 #include <QAbstractSpinBox>
@@ -25,6 +27,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -66,6 +69,19 @@ BA_DEF_ BO_ "GenMsgCycleTime" INT 0 10000;
 BA_ "GenMsgCycleTime" BO_ 291 10;
 VAL_ 291 Gear 0 "Neutral" 2 "Drive" ;
 )";
+
+// Dbc, and a message Broken (line 14) of as many signals as warnings asked
+// for, each missing a ')' and so skipped with a warning.
+QByteArray DbcWithWarnings(int warnings)
+{
+    QByteArray text = Dbc + "BO_ 1792 Broken: 8 ECU\n";
+    for (int n = 0; n < warnings; ++n)
+        text += " SG_ B" + QByteArray::number(n) + " : 0|8@1+ (1,0 [0|1] \"\" X\n";
+    return text;
+}
+
+// The status bar's panel of the DBC files' warnings.
+constexpr int DbcWarningsPanel = 4;
 
 // Line 4 holds a word that is no statement of a DBC file: the file is
 // refused whole.
@@ -269,6 +285,8 @@ private slots:
     void dbcFileOnTheCommandLine();
     void badLogKeepsWhatWasShown();
     void badDbcKeepsTheOldOne();
+    void dbcWarningsAreShown_data();
+    void dbcWarningsAreShown();
     void largeDbcIsReadWhileTheWindowGoesOn();
     void cancelledDbcReadKeepsTheOldOne();
     void takenHostPortIsNamed();
@@ -972,6 +990,67 @@ void TestScopeWindow::badDbcKeepsTheOldOne()
     QTRY_VERIFY(!view.window.Loading());
     QCOMPARE(view.Signals(view.FindRow("can0", "0x123")).size(), 5);
     QCOMPARE(view.Signals(view.FindRow("can0", "0x123"))[0], qMakePair(QStringLiteral("Speed"), QStringLiteral("50.0 km/h")));
+}
+
+void TestScopeWindow::dbcWarningsAreShown_data()
+{
+    QTest::addColumn<int>("warnings");
+    QTest::addColumn<int>("listed"); // lines of the list: the first ten, then a count
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("twelve") << 12 << 11;
+}
+
+// A DBC file with warnings loads and decodes; the status bar counts its
+// warnings and File > DBC Warnings lists them. A file of none in its place
+// brings the count to none, in the list too, and the action goes.
+void TestScopeWindow::dbcWarningsAreShown()
+{
+    QFETCH(int, warnings);
+    QFETCH(int, listed);
+    testsupport::BoxRecorder boxes;
+    ScopeView view;
+    QAction *list = MenuAction(view.window, QStringLiteral("DBC &Warnings…"));
+    QVERIFY(list);
+    QVERIFY(!list->isEnabled());
+    QCOMPARE(view.Panel(DbcWarningsPanel), QString());
+    const QString path = testsupport::WriteFile(dir.path(), QStringLiteral("warnings.dbc"), DbcWithWarnings(warnings));
+    QVERIFY(view.LoadDbc(path));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("warnings.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    QCOMPARE(BoxTexts(boxes), QString());
+    const int engine = view.FindRow("can0", "0x123");
+    QCOMPARE(view.Signals(engine).size(), 5);
+    QCOMPARE(view.Signals(engine)[0], qMakePair(QStringLiteral("Speed"), QStringLiteral("50.0 km/h")));
+
+    const QString count = warnings == 1 ? QStringLiteral("DBC: 1 warning") : QStringLiteral("DBC: %1 warnings").arg(warnings);
+    QCOMPARE(view.Panel(DbcWarningsPanel), count);
+    const testsupport::TextFit fit =
+        testsupport::FitOf(view.window.findChild<platform::StatusBar *>("Status")->Panel(DbcWarningsPanel), count);
+    // The width: the bar's height is the same for every panel.
+    QVERIFY2(fit.needed.width() <= fit.space.width(), qPrintable(fit.Figures()));
+    QVERIFY(list->isEnabled());
+    list->trigger();
+    auto *dialog = view.window.findChild<QDialog *>("DbcWarnings");
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    auto *text = dialog->findChild<QPlainTextEdit *>("DbcWarningList");
+    QVERIFY(text);
+    // A summary, a blank line, then the warnings.
+    const QStringList lines = text->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2 + listed);
+    QVERIFY2(lines[0].startsWith(warnings == 1 ? QStringLiteral("1 warning:") : QStringLiteral("%1 warnings:").arg(warnings)),
+             qPrintable(lines[0]));
+    for (int line = 0; line < std::min(warnings, 10); ++line)
+        QVERIFY2(lines[2 + line].startsWith(QStringLiteral("%1:%2:23: warning: ").arg(path).arg(15 + line)),
+                 qPrintable(lines[2 + line]));
+    if (warnings > 10)
+        QCOMPARE(lines.last(), QStringLiteral("%1: and %2 more warnings").arg(path).arg(warnings - 10));
+
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("clean.dbc"), Dbc)));
+    QCOMPARE(BoxTexts(boxes), QString());
+    QCOMPARE(view.Panel(DbcWarningsPanel), QStringLiteral("DBC: no warnings"));
+    QVERIFY(!list->isEnabled());
+    QCOMPARE(text->toPlainText().trimmed(), QStringLiteral("The DBC files in use hold no warnings."));
 }
 
 // A DBC file of 100,000 messages is read on a worker thread: while the
