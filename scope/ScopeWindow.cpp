@@ -95,11 +95,11 @@ QProgressDialog *ReadingDialog(QWidget *window, const QString &text, const QStri
 
 } // namespace
 
-ScopeWindow::ScopeWindow(QWidget *parent)
+ScopeWindow::ScopeWindow(bool strictDbc, QWidget *parent)
     : QMainWindow(parent), model(new MessageModel(this)), filter(new MessageFilter(this)), tree(new QTreeView),
       plots(new PlotStack(store)), filterEdit(new QLineEdit), status(new platform::StatusBar),
       transmit(new TransmitModel([this](int channel) { return dbcs.DatabaseFor(channel); }, this)),
-      transmitTree(new QTreeView)
+      transmitTree(new QTreeView), dbcs(strictDbc)
 {
     store.SetKeep(std::chrono::minutes(std::clamp(QSettings().value(KeepMinutesKey, 10).toInt(), 1, 24 * 60)));
     setWindowTitle(QStringLiteral("corvane-scope"));

@@ -43,6 +43,8 @@ struct StartRequest {
     QStringList dbc; // [CHANNEL=]FILE, in order
     std::optional<platform::GatewayAddress> connect;
     QString log;
+    // Every warning of a DBC file refuses it: for the window's constructor.
+    bool strictDbc = false;
 };
 
 // corvane-scope's window: a gateway's two channels live, or a candump log,
@@ -51,7 +53,8 @@ struct StartRequest {
 class ScopeWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit ScopeWindow(QWidget *parent = nullptr);
+    // strictDbc: every warning of a DBC file refuses it, as --strict-dbc asks.
+    explicit ScopeWindow(bool strictDbc = false, QWidget *parent = nullptr);
     ~ScopeWindow() override;
 
     // Loads each DBC, opens the log, then connects, as asked; a failure of

@@ -287,6 +287,7 @@ private slots:
     void badDbcKeepsTheOldOne();
     void dbcWarningsAreShown_data();
     void dbcWarningsAreShown();
+    void strictDbcRefusesWarnings();
     void largeDbcIsReadWhileTheWindowGoesOn();
     void cancelledDbcReadKeepsTheOldOne();
     void takenHostPortIsNamed();
@@ -1051,6 +1052,31 @@ void TestScopeWindow::dbcWarningsAreShown()
     QCOMPARE(view.Panel(DbcWarningsPanel), QStringLiteral("DBC: no warnings"));
     QVERIFY(!list->isEnabled());
     QCOMPARE(text->toPlainText().trimmed(), QStringLiteral("The DBC files in use hold no warnings."));
+}
+
+// corvane-scope --strict-dbc: a file of one warning is refused as one of
+// an error, and the file before it stays.
+void TestScopeWindow::strictDbcRefusesWarnings()
+{
+    QByteArray program = "corvane-scope";
+    QByteArray strict = "--strict-dbc";
+    char *argv[] = {program.data(), strict.data(), nullptr};
+    scope::StartRequest request;
+    QVERIFY(!scope::ReadScopeCommandLine(2, argv, request));
+    QVERIFY(request.strictDbc);
+    testsupport::BoxRecorder boxes;
+    ScopeView view(request.strictDbc);
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("strict-good.dbc"), Dbc)));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("strict.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    const QString path = testsupport::WriteFile(dir.path(), QStringLiteral("strict.dbc"), DbcWithWarnings(1));
+    QVERIFY(view.LoadDbc(QStringLiteral("can0=") + path));
+    QCOMPARE(boxes.boxes.size(), 1);
+    const QString text = boxes.boxes[0].text;
+    QVERIFY2(text.startsWith(path + QStringLiteral(":15:23: error: ")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("refused")), qPrintable(text));
+    QCOMPARE(view.Panel(DbcWarningsPanel), QStringLiteral("DBC: no warnings"));
+    QCOMPARE(view.Signals(view.FindRow("can0", "0x123")).size(), 5);
 }
 
 // A DBC file of 100,000 messages is read on a worker thread: while the

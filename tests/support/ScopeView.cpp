@@ -23,7 +23,7 @@ bool TestSettings()
 
 } // namespace
 
-ScopeView::ScopeView()
+ScopeView::ScopeView(bool strictDbc) : window(strictDbc)
 {
     static const bool settings = TestSettings();
     Q_UNUSED(settings);

@@ -15,7 +15,8 @@ namespace testsupport {
 // does, its tree read as the view shows it. Settings go to Qt's test
 // folder, never the user's.
 struct ScopeView {
-    ScopeView();
+    // strictDbc as --strict-dbc gives it.
+    explicit ScopeView(bool strictDbc = false);
 
     // Types 127.0.0.1, the gateway's CAN0 port and the host port into the
     // fields, then clicks Connect.
