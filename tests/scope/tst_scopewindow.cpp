@@ -21,6 +21,7 @@
 #include <QDockWidget>
 #include <QDir>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QImage>
 #include <QInputDialog>
 #include <QMenu>
@@ -33,8 +34,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QThreadPool>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <QUdpSocket>
 #include <qcustomplot.h>
@@ -294,6 +297,7 @@ private slots:
     void filterKeepsMatchingRows_data();
     void filterKeepsMatchingRows();
     void treeReadsThroughAccessibility();
+    void commentsAreToolTips();
 
 private:
     QTemporaryDir dir;
@@ -1204,6 +1208,44 @@ void TestScopeWindow::treeReadsThroughAccessibility()
     for (int column = 0; column < table->columnCount(); ++column)
         cells << table->cellAt(0, column)->text(QAccessible::Name);
     QCOMPARE(cells, view.Row(0));
+}
+
+// The DBC's comments are the tool tips of the tree's rows, a message's on
+// its row and a signal's on its own, with the line breaks and the markup
+// characters as written; a row of no comment has none.
+void TestScopeWindow::commentsAreToolTips()
+{
+    ScopeView view;
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("comments.dbc"),
+                                                Dbc + "CM_ BO_ 291 \"The engine's state, every 10 ms\";\n"
+                                                      "CM_ SG_ 291 Speed \"Over ground,\nfrom the wheels <front & rear>\";\n")));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("comments.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    QTreeView *tree = view.window.Tree();
+    const QAbstractItemModel *shown = tree->model();
+    const QModelIndex engine = shown->index(view.FindRow("can0", "0x123"), scope::MessageModel::MessageColumn);
+    tree->expand(shown->index(engine.row(), 0));
+    // What a pointer resting on the cell shows.
+    const auto tipOf = [&](const QModelIndex &index) {
+        const QPoint at = tree->visualRect(index).center();
+        QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &help);
+        // A tip shown before fades out a moment later.
+        if (!help.isAccepted() || !QToolTip::isVisible())
+            return QString();
+        QTextDocument text;
+        text.setHtml(QToolTip::text());
+        return text.toPlainText();
+    };
+    const QModelIndex speed = shown->index(0, scope::MessageModel::MessageColumn, shown->index(engine.row(), 0));
+    const QModelIndex speedValue = shown->index(0, scope::MessageModel::DataColumn, shown->index(engine.row(), 0));
+    const QModelIndex gear = shown->index(1, scope::MessageModel::MessageColumn, shown->index(engine.row(), 0));
+    QCOMPARE(speed.data().toString(), QStringLiteral("Speed"));
+    QCOMPARE(tipOf(engine), QStringLiteral("The engine's state, every 10 ms"));
+    QCOMPARE(tipOf(speed), QStringLiteral("Over ground,\nfrom the wheels <front & rear>"));
+    QCOMPARE(tipOf(speedValue), QStringLiteral("Over ground,\nfrom the wheels <front & rear>"));
+    QCOMPARE(tipOf(gear), QString());
+    QCOMPARE(tipOf(shown->index(view.FindRow("can0", "0x456"), scope::MessageModel::MessageColumn)), QString());
 }
 
 QTEST_MAIN(TestScopeWindow)
