@@ -34,6 +34,8 @@ dbc::EncodedFrame TransmitModel::Frame(int row) const
     if (!message)
         throw dbc::EncodeError("no DBC of can" + std::to_string(rows[std::size_t(row)].channel) + " has a message "
                                + rows[std::size_t(row)].message);
+    if (message->fd)
+        throw dbc::EncodeError(message->name + " is a CAN FD message, and the gateway carries classic CAN frames only");
     return dbc::Encode(*message, rows[std::size_t(row)].values);
 }
 

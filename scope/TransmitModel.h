@@ -52,7 +52,8 @@ public:
     const dbc::Message *MessageOf(int row) const;
     // The messages of the row's channel's DBC, in the file's order.
     QStringList MessageNames(int row) const;
-    // The frame the row sends; throws dbc::EncodeError.
+    // The frame the row sends; throws dbc::EncodeError, also for a CAN FD
+    // message, which the gateway cannot carry.
     dbc::EncodedFrame Frame(int row) const;
     // Every row stopped (the connection went).
     void StopAll();

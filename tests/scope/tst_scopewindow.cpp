@@ -17,6 +17,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDockWidget>
 #include <QDir>
@@ -272,6 +273,7 @@ private slots:
     void tickedSignalsPlotTheFramesSent();
     void generatedTrafficCounts();
     void transmitRowArrivesOnTheOtherChannel();
+    void transmitRowOfAnFdMessageIsRefused();
     void logOpensWhole();
     void logSignalTickedIsReadAgain();
     void draggedSignalGoesWhereDropped();
@@ -518,6 +520,59 @@ void TestScopeWindow::transmitRowArrivesOnTheOtherChannel()
     QVERIFY(!view.window.Connected());
     QVERIFY(!transmit.Row(0).running);
     QCOMPARE(BoxTexts(boxes), QString());
+}
+
+// A transmit row of a CAN FD message, ticked to send: refused in a box that
+// says the gateway carries classic CAN, unticked, and nothing sent; a row
+// of a classic message after it sends.
+void TestScopeWindow::transmitRowOfAnFdMessageIsRefused()
+{
+    testsupport::BoxRecorder boxes;
+    const quint16 hostPort = testsupport::FreeUdpPort();
+    gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
+    QVERIFY(gateway.Start());
+    ScopeView view;
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(
+        dir.path(), QStringLiteral("fd.dbc"),
+        "VERSION \"\"\nBU_: ECU\n"
+        "BO_ 1024 Wide: 64 ECU\n SG_ W : 0|8@1+ (1,0) [0|255] \"\" Vector__XXX\n"
+        "BO_ 1025 Narrow: 1 ECU\n SG_ N : 0|8@1+ (1,0) [0|255] \"\" Vector__XXX\n"
+        "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"reserved\",\"J1939PG\",\"reserved\","
+        "\"reserved\",\"reserved\",\"reserved\",\"reserved\",\"reserved\",\"reserved\",\"reserved\",\"reserved\","
+        "\"reserved\",\"StandardCAN_FD\",\"ExtendedCAN_FD\";\n"
+        "BA_ \"VFrameFormat\" BO_ 1024 14;\n")));
+    QCOMPARE(BoxTexts(boxes), QString());
+    view.ConnectTo(gateway.DevicePort(), hostPort);
+    QVERIFY(view.window.Connected());
+    view.window.findChild<QDockWidget *>("TransmitDock")->show();
+    QTest::mouseClick(view.Button("AddRowCan0"), Qt::LeftButton);
+    QTest::mouseClick(view.Button("AddRowCan0"), Qt::LeftButton);
+    scope::TransmitModel &transmit = view.window.Transmit();
+    QCOMPARE(transmit.RowCount(), 2);
+    QCOMPARE(transmit.Row(0).message, std::string("Wide"));
+    QVERIFY(transmit.MessageOf(0)->fd);
+    QTreeView *tree = view.window.TransmitTree();
+    tree->setFocus();
+    tree->setCurrentIndex(transmit.index(1, scope::TransmitModel::MessageColumn));
+    QTest::keyClick(tree, Qt::Key_F2);
+    auto *messages = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    QVERIFY(messages);
+    QTest::keyClicks(messages, QStringLiteral("Narrow"));
+    QTest::keyClick(messages, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(transmit.Row(1).message, std::string("Narrow"));
+
+    tree->setCurrentIndex(transmit.index(0, scope::TransmitModel::SendColumn));
+    QTest::keyClick(tree, Qt::Key_Space);
+    QCOMPARE(BoxTexts(boxes), QStringLiteral("Wide is a CAN FD message, and the gateway carries classic CAN frames only."));
+    QVERIFY(!transmit.Row(0).running);
+    tree->setCurrentIndex(transmit.index(1, scope::TransmitModel::SendColumn));
+    QTest::keyClick(tree, Qt::Key_Space);
+    QVERIFY(transmit.Row(1).running);
+    QTRY_VERIFY(view.FindRow("can1", "0x401") >= 0);
+    QTest::keyClick(tree, Qt::Key_Space);
+    QCOMPARE(view.FindRow("can1", "0x400"), -1);
+    QCOMPARE(boxes.boxes.size(), 1);
 }
 
 void TestScopeWindow::logOpensWhole()
