@@ -7,7 +7,9 @@ namespace scope {
 
 DbcRead::DbcRead(QString path, const dbc::LoadPolicy &policy, std::function<void()> done) : argument(std::move(path))
 {
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &watcher, std::move(done));
+    // Queued, so that done may destroy this read: the watcher is then no
+    // longer in its signal.
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &watcher, std::move(done), Qt::QueuedConnection);
     watcher.setFuture(QtConcurrent::run([argument = argument, policy]() -> Result {
         try {
             return std::make_shared<platform::Expected<DbcFile>>(DbcSet::Read(argument, policy));

@@ -57,8 +57,9 @@ public:
     explicit ScopeWindow(bool strictDbc = false, QWidget *parent = nullptr);
     ~ScopeWindow() override;
 
-    // Loads each DBC, opens the log, then connects, as asked; a failure of
-    // one is shown in a box and the rest goes on.
+    // Loads each DBC and then opens the log, each in turn, and connects, as
+    // asked (the tree decodes live frames once the DBC files are read); a
+    // failure of one is shown in a box and the rest goes on.
     void Start(const StartRequest &request);
 
     // "[CHANNEL=]FILE": reads the DBC on a worker thread, with a progress
