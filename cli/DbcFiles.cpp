@@ -31,7 +31,7 @@ void PrintLines(const QString &who, const std::vector<std::string> &lines)
 void AddStrictDbcFlag(platform::CommandLine &line)
 {
     line.AddFlag({QStringLiteral("strict-dbc")},
-                 QStringLiteral("refuse a DBC file that holds any warning (overlapping signals, signals\n"
+                 QStringLiteral("refuse a DBC file that holds any warning (overlapping signals, signals "
                                 "past their frame, identifiers out of range), as strict readers do"));
 }
 

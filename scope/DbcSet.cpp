@@ -9,45 +9,63 @@ DbcSet::DbcSet(bool strict)
     policy.replaceSameChannel = true;
 }
 
-void DbcSet::Load(const QString &argument)
+DbcFile DbcSet::Read(const QString &argument, const dbc::LoadPolicy &policy)
 {
     const dbc::ChannelFile file = dbc::SplitChannelFile(argument.toStdString());
     if (!file.channel.empty() && file.channel != "can0" && file.channel != "can1")
         throw DbcError(QStringLiteral("'%1' names no channel: write can0=FILE, can1=FILE or FILE (both)")
                            .arg(argument));
+    DbcFile read;
     try {
-        databases.Load(argument.toStdString(), policy);
+        read.databases.Load(argument.toStdString(), policy);
     } catch (const dbc::LoadError &error) {
         throw DbcError(QString::fromStdString(error.what()));
     }
+    return read;
+}
+
+void DbcSet::Put(DbcFile file)
+{
+    const std::string &channel = file.Entry().channel;
+    const Slot slot = channel.empty() ? BothSlot : channel == "can0" ? Can0Slot : Can1Slot;
+    files[slot] = std::move(file);
+}
+
+const DbcFile *DbcSet::FileFor(int channel) const
+{
+    const std::optional<DbcFile> &own = files[channel == 0 ? Can0Slot : Can1Slot];
+    const std::optional<DbcFile> &shared = own ? own : files[BothSlot];
+    return shared ? &*shared : nullptr;
 }
 
 const dbc::FrameDecoder *DbcSet::For(int channel) const
 {
-    const dbc::ChannelDatabases::Entry *entry = databases.For(channel == 0 ? "can0" : "can1");
-    return entry ? entry->decoder.get() : nullptr;
+    const DbcFile *file = FileFor(channel);
+    return file ? file->Entry().decoder.get() : nullptr;
 }
 
 const dbc::Database *DbcSet::DatabaseFor(int channel) const
 {
-    const dbc::ChannelDatabases::Entry *entry = databases.For(channel == 0 ? "can0" : "can1");
-    return entry ? entry->database.get() : nullptr;
+    const DbcFile *file = FileFor(channel);
+    return file ? file->Entry().database.get() : nullptr;
 }
 
 QStringList DbcSet::Warnings() const
 {
     QStringList lines;
-    for (const auto &entry : databases.Entries())
-        for (const std::string &line : entry->warnings)
-            lines << QString::fromStdString(line);
+    for (const std::optional<DbcFile> &file : files)
+        if (file)
+            for (const std::string &line : file->Entry().warnings)
+                lines << QString::fromStdString(line);
     return lines;
 }
 
 int DbcSet::WarningCount() const
 {
     int count = 0;
-    for (const auto &entry : databases.Entries())
-        count += entry->warningCount;
+    for (const std::optional<DbcFile> &file : files)
+        if (file)
+            count += file->Entry().warningCount;
     return count;
 }
 

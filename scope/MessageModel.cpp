@@ -28,6 +28,15 @@ QString CycleText(const MessageState &state)
     return text;
 }
 
+// A DBC comment as a tool tip: rich text, so that a long one wraps, with
+// its own line breaks kept; none for no comment.
+QVariant CommentTip(const std::string &comment)
+{
+    if (comment.empty())
+        return {};
+    return QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(QString::fromStdString(comment).toHtmlEscaped());
+}
+
 } // namespace
 
 QString IdText(std::uint32_t id, bool extended)
@@ -170,6 +179,8 @@ QVariant MessageModel::MessageData(const MessageState &state, int column, int ro
         return tr("Mean interval over the last second / the DBC's GenMsgCycleTime (%1 ms); ! where they differ by "
                   "more than 10 %")
             .arg(*state.message->cycleTime);
+    if (role == Qt::ToolTipRole && state.message)
+        return CommentTip(state.message->comment);
     if (role == SortRole) {
         switch (column) {
         case ChannelColumn: return state.channel;
@@ -201,6 +212,8 @@ QVariant MessageModel::SignalData(int row, int signal, int column, int role) con
         return IsTicked({row, signal}) ? Qt::Checked : Qt::Unchecked;
     if (role == Qt::ForegroundRole && column == DataColumn && !value.inLatest)
         return QBrush(QColor(0x80, 0x80, 0x80));
+    if (role == Qt::ToolTipRole)
+        return CommentTip(definition.comment);
     if (role == SortRole)
         return signal; // signals stay in the message's order
     if (role != Qt::DisplayRole)

@@ -12,11 +12,15 @@ std::optional<int> ReadScopeCommandLine(int argc, char *argv[], StartRequest &re
         line.AddValue({QStringLiteral("dbc")}, QStringLiteral("[CHANNEL=]FILE"),
                       QStringLiteral("decode by this DBC file: CHANNEL's (can0, can1), or without CHANNEL= "
                                      "both channels' where none of their own is given; once per channel"));
+        line.AddFlag({QStringLiteral("strict-dbc")},
+                     QStringLiteral("refuse a DBC file that holds any warning (overlapping signals, signals past "
+                                    "their frame, identifiers out of range), as strict readers do"));
         line.AddValue({QStringLiteral("connect")}, QStringLiteral("ADDRESS[:PORT]"),
                       QStringLiteral("listen to the gateway at ADDRESS with device port PORT (default 4000)"));
     };
     const auto read = [&request](const platform::CommandLine &line) {
         request.dbc = line.Values(QStringLiteral("dbc"));
+        request.strictDbc = line.IsSet(QStringLiteral("strict-dbc"));
         // A desktop passes whatever file was opened with the program: a DBC
         // file serves both channels, as one dropped onto the window does.
         QStringList logs;
@@ -40,7 +44,7 @@ std::optional<int> ReadScopeCommandLine(int argc, char *argv[], StartRequest &re
         request.connect = platform::GatewayAddress{*ip, *port};
     };
     return platform::AnswerWindowCommandLine(
-        argc, argv, QStringLiteral("corvane-scope"), QStringLiteral("[--dbc [CHANNEL=]FILE]... [--connect ADDRESS[:PORT]] [LOG] [FILE.dbc]..."),
+        argc, argv, QStringLiteral("corvane-scope"), QStringLiteral("[--dbc [CHANNEL=]FILE]... [--strict-dbc] [--connect ADDRESS[:PORT]] [LOG] [FILE.dbc]..."),
         QStringLiteral("The FERRIX-I/II signal scope: the messages of both channels of a gateway, live,\n"
                        "or of a candump log, decoded by DBC files. A FILE ending in .dbc is a DBC file\n"
                        "for both channels, as with --dbc FILE."),

@@ -3,6 +3,8 @@
 
 #include "AddressText.h"
 #include "ChannelIdentity.h"
+#include "DbcRead.h"
+#include "DbcWarningsDialog.h"
 #include "HandlerGuard.h"
 #include "LiveSource.h"
 #include "LogLoad.h"
@@ -55,7 +57,7 @@ constexpr int PlotsOpenedByTicks = 3;
 const QString RecentDbcKey = QStringLiteral("recentDbc");
 const QString KeepMinutesKey = QStringLiteral("keepMinutes");
 
-enum Panel { SourcePanel, Can0Panel, Can1Panel, DropsPanel, PlotsPanel, PanelCount };
+enum Panel { SourcePanel, Can0Panel, Can1Panel, DropsPanel, DbcPanel, PlotsPanel, PanelCount };
 
 QSpinBox *PortBox(int highest, int value, const QString &name)
 {
@@ -74,13 +76,31 @@ QLabel *FieldLabel(const QString &text, QWidget *buddy)
     return label;
 }
 
+// The window-modal dialog of a file being read, shown once the reading has
+// taken a moment; of 0 steps, it is a busy indicator.
+QProgressDialog *ReadingDialog(QWidget *window, const QString &text, const QString &name, const QString &accessibleName,
+                               int steps)
+{
+    auto *dialog = new QProgressDialog(text, QObject::tr("Cancel"), 0, steps, window);
+    dialog->setObjectName(name);
+    dialog->setAccessibleName(accessibleName);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinimumDuration(300);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    // Starts the wait for minimumDuration; without a value the dialog
+    // waits its default of four seconds.
+    dialog->setValue(0);
+    return dialog;
+}
+
 } // namespace
 
-ScopeWindow::ScopeWindow(QWidget *parent)
+ScopeWindow::ScopeWindow(bool strictDbc, QWidget *parent)
     : QMainWindow(parent), model(new MessageModel(this)), filter(new MessageFilter(this)), tree(new QTreeView),
       plots(new PlotStack(store)), filterEdit(new QLineEdit), status(new platform::StatusBar),
       transmit(new TransmitModel([this](int channel) { return dbcs.DatabaseFor(channel); }, this)),
-      transmitTree(new QTreeView)
+      transmitTree(new QTreeView), dbcs(strictDbc)
 {
     store.SetKeep(std::chrono::minutes(std::clamp(QSettings().value(KeepMinutesKey, 10).toInt(), 1, 24 * 60)));
     setWindowTitle(QStringLiteral("corvane-scope"));
@@ -157,10 +177,11 @@ ScopeWindow::ScopeWindow(QWidget *parent)
     });
 
     status->setObjectName(QStringLiteral("Status"));
-    status->SetPanelWidths({240, 150, 150, 190, 150});
+    status->SetPanelWidths({240, 150, 150, 190, 150, 150});
     for (int panel = 0; panel < PanelCount; ++panel)
-        status->Panel(panel)->setAccessibleName(
-            QStringList{tr("Source"), tr("CAN0 rate"), tr("CAN1 rate"), tr("Dropped"), tr("Plot memory")}[panel]);
+        status->Panel(panel)->setAccessibleName(QStringList{tr("Source"), tr("CAN0 rate"), tr("CAN1 rate"), tr("Dropped"),
+                                                            tr("DBC warnings"), tr("Plot memory")}[panel]);
+    status->Panel(DbcPanel)->setToolTip(tr("File > DBC Warnings lists them"));
     statusBar()->addWidget(status, 1);
     sourceText = tr("No source");
 
@@ -200,6 +221,7 @@ ScopeWindow::ScopeWindow(QWidget *parent)
 
 ScopeWindow::~ScopeWindow()
 {
+    dbcRead.reset();
     load.reset();
     sender.reset();
     live.reset();
@@ -247,6 +269,8 @@ void ScopeWindow::MakeMenus()
     file->addAction(tr("Open DBC for CAN&1…"), this, [this] { ChooseDbc(QLatin1String(protocol::ChannelName(1))); });
     recentMenu = file->addMenu(tr("&Recent DBC"));
     FillRecentMenu();
+    warningsAction = file->addAction(tr("DBC &Warnings…"), this, &ScopeWindow::OpenDbcWarnings);
+    warningsAction->setEnabled(false);
     file->addSeparator();
     QMenu *exportMenu = file->addMenu(tr("&Export"));
     exportMenu->addAction(tr("Plotted Signals as &CSV, All Kept…"), this, [this] { ChooseExport(false, false); });
@@ -457,18 +481,72 @@ void ScopeWindow::ChooseDbc(const QString &channel)
 
 void ScopeWindow::LoadDbc(const QString &argument)
 {
+    if (dbcRead) {
+        afterDbc.push_back([this, argument] { LoadDbc(argument); });
+        return;
+    }
     if (load) {
         platform::ShowErrorBox(tr("A log is being read; open the DBC once it is read"));
         return;
     }
-    try {
-        dbcs.Load(argument);
-    } catch (const DbcError &error) {
-        platform::ShowErrorBox(error.Message);
-        return;
+    const QString path = QString::fromStdString(dbc::SplitChannelFile(argument.toStdString()).path);
+    dbcProgress = ReadingDialog(this, tr("Reading %1…").arg(QFileInfo(path).fileName()), QStringLiteral("DbcProgress"),
+                                tr("Reading the DBC file"), 0);
+    // The reader cannot stop midway: Cancel leaves it to finish on its own
+    // and keeps the DBC files the window had.
+    connect(dbcProgress, &QProgressDialog::canceled, this, [this] {
+        dbcRead.reset();
+        EndDbcRead(QString());
+    });
+    dbcRead = std::make_unique<DbcRead>(argument, dbcs.Policy(), [this] { platform::RunGuarded([this] { FinishDbc(); }); });
+}
+
+void ScopeWindow::FinishDbc()
+{
+    const std::unique_ptr<DbcRead> finished = std::move(dbcRead);
+    platform::Expected<DbcFile> file = finished->Take();
+    if (file) {
+        dbcs.Put(std::move(*file));
+        ApplyDecoders();
+        RememberDbc(finished->Argument());
+        ShowWarningCount();
     }
-    ApplyDecoders();
-    RememberDbc(argument);
+    EndDbcRead(file.Error());
+}
+
+void ScopeWindow::EndDbcRead(const QString &failure)
+{
+    disconnect(dbcProgress, nullptr, this, nullptr);
+    dbcProgress->deleteLater();
+    dbcProgress = nullptr;
+    if (!failure.isEmpty())
+        platform::ShowErrorBox(failure);
+    while (!dbcRead && !afterDbc.empty()) {
+        const std::function<void()> next = std::move(afterDbc.front());
+        afterDbc.erase(afterDbc.begin());
+        next();
+    }
+    ReadPendingPlots();
+}
+
+void ScopeWindow::ShowWarningCount()
+{
+    const int count = dbcs.WarningCount();
+    status->SetPanelText(DbcPanel, count == 0 ? tr("DBC: no warnings")
+                                   : count == 1 ? tr("DBC: 1 warning") : tr("DBC: %1 warnings").arg(count));
+    warningsAction->setEnabled(count > 0);
+    if (warningsDialog)
+        warningsDialog->SetWarnings(dbcs.Warnings(), count);
+}
+
+void ScopeWindow::OpenDbcWarnings()
+{
+    if (!warningsDialog)
+        warningsDialog = new DbcWarningsDialog(this);
+    warningsDialog->SetWarnings(dbcs.Warnings(), dbcs.WarningCount());
+    warningsDialog->show();
+    warningsDialog->raise();
+    warningsDialog->activateWindow();
 }
 
 void ScopeWindow::ApplyDecoders()
@@ -499,19 +577,20 @@ void ScopeWindow::FillRecentMenu()
     recentMenu->setEnabled(!recent.isEmpty());
 }
 
-void ScopeWindow::OpenLog(const QString &path) { StartLoad(path, PlotFeed(), false); }
+void ScopeWindow::OpenLog(const QString &path)
+{
+    if (dbcRead)
+        afterDbc.push_back([this, path] { OpenLog(path); });
+    else
+        StartLoad(path, PlotFeed(), false);
+}
 
 void ScopeWindow::StartLoad(const QString &path, PlotFeed plotFeed, bool forPlots)
 {
     if (load)
         return;
-    progress = new QProgressDialog(tr("Reading %1…").arg(QFileInfo(path).fileName()), tr("Cancel"), 0, 1000, this);
-    progress->setObjectName(QStringLiteral("LogProgress"));
-    progress->setAccessibleName(tr("Reading the log"));
-    progress->setWindowModality(Qt::WindowModal);
-    progress->setMinimumDuration(300);
-    progress->setAutoClose(false);
-    progress->setAutoReset(false);
+    progress = ReadingDialog(this, tr("Reading %1…").arg(QFileInfo(path).fileName()), QStringLiteral("LogProgress"),
+                             tr("Reading the log"), 1000);
     connect(progress, &QProgressDialog::canceled, this, [this] {
         if (load)
             load->Cancel();
@@ -548,9 +627,9 @@ void ScopeWindow::FinishLoad()
                 else
                     store.Append(series, point.timeNs, point.value);
             }
-    if (loadingForPlots && !pendingPlots.Empty()) {
-        StartLoad(logPath, std::exchange(pendingPlots, PlotFeed()), true);
-    } else if (!loadingForPlots) {
+    if (loadingForPlots) {
+        ReadPendingPlots();
+    } else {
         Disconnect();
         ClearPlots();
         logPath = loadingPath;
@@ -576,12 +655,19 @@ void ScopeWindow::TogglePlot(int row, int signal, bool on)
     const int series = store.Add(SeriesOf(model->Table().At(std::size_t(row)), signal));
     feed.Add(std::size_t(row), signal, series);
     PlaceOnPlot(series);
-    // A log keeps no frames: the signal's points are read from it again.
     if (!live && !logPath.isEmpty()) {
         pendingPlots.Add(std::size_t(row), signal, series);
-        if (!load)
-            StartLoad(logPath, std::exchange(pendingPlots, PlotFeed()), true);
+        ReadPendingPlots();
     }
+}
+
+void ScopeWindow::ReadPendingPlots()
+{
+    // A log keeps no frames: ticked signals' points are read from it again,
+    // once nothing else is read (a DBC file read meanwhile replaces the
+    // decoders the reading would use).
+    if (!load && !dbcRead && !pendingPlots.Empty())
+        StartLoad(logPath, std::exchange(pendingPlots, PlotFeed()), true);
 }
 
 int ScopeWindow::SeriesOfRow(int row, int signal) const { return feed.Series(std::size_t(row), signal); }
@@ -691,6 +777,7 @@ void ScopeWindow::ShowStatus()
 
 void ScopeWindow::closeEvent(QCloseEvent *event)
 {
+    dbcRead.reset();
     load.reset();
     Disconnect();
     event->accept();

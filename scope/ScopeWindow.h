@@ -11,8 +11,10 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QDockWidget;
 class QLineEdit;
@@ -28,6 +30,8 @@ class StatusBar;
 
 namespace scope {
 
+class DbcRead;
+class DbcWarningsDialog;
 class LiveSource;
 class LogLoad;
 class PlotStack;
@@ -39,6 +43,8 @@ struct StartRequest {
     QStringList dbc; // [CHANNEL=]FILE, in order
     std::optional<platform::GatewayAddress> connect;
     QString log;
+    // Every warning of a DBC file refuses it: for the window's constructor.
+    bool strictDbc = false;
 };
 
 // corvane-scope's window: a gateway's two channels live, or a candump log,
@@ -47,22 +53,27 @@ struct StartRequest {
 class ScopeWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit ScopeWindow(QWidget *parent = nullptr);
+    // strictDbc: every warning of a DBC file refuses it, as --strict-dbc asks.
+    explicit ScopeWindow(bool strictDbc = false, QWidget *parent = nullptr);
     ~ScopeWindow() override;
 
-    // Loads each DBC, opens the log, then connects, as asked; a failure of
-    // one is shown in a box and the rest goes on.
+    // Loads each DBC and then opens the log, each in turn, and connects, as
+    // asked (the tree decodes live frames once the DBC files are read); a
+    // failure of one is shown in a box and the rest goes on.
     void Start(const StartRequest &request);
 
-    // "[CHANNEL=]FILE": the DBC replaces that channel's (or both's) and is
-    // remembered among the recent ones; one that does not load is shown in
-    // a box, and the previous one stays.
+    // "[CHANNEL=]FILE": reads the DBC on a worker thread, with a progress
+    // dialog; once read, it replaces that channel's (or both's) and is
+    // remembered among the recent ones. One that does not load is shown in
+    // a box, and the previous one stays. DBC files and logs opened while
+    // one is read wait for it, and open in the order asked.
     void LoadDbc(const QString &argument);
     // Reads a candump log with a progress bar; the tree shows it once it is
     // read whole. One that does not parse is shown in a box ("FILE:LINE:
     // reason"), and what was shown stays.
     void OpenLog(const QString &path);
-    bool Loading() const { return bool(load); }
+    // A log or a DBC file is being read.
+    bool Loading() const { return load || dbcRead; }
     bool Connected() const { return bool(live); }
 
     MessageModel &Model() { return *model; }
@@ -90,6 +101,11 @@ private:
     void Disconnect();
     void Drain();
     void FinishLoad();
+    void FinishDbc();
+    void EndDbcRead(const QString &failure);
+    void ReadPendingPlots();
+    void ShowWarningCount();
+    void OpenDbcWarnings();
     void ShowStatus();
     void ChooseLog();
     void ChooseDbc(const QString &channel);
@@ -120,6 +136,8 @@ private:
     QPushButton *connectButton;
     platform::StatusBar *status;
     QMenu *recentMenu = nullptr;
+    QAction *warningsAction = nullptr;
+    DbcWarningsDialog *warningsDialog = nullptr;
     TransmitModel *transmit;
     QDockWidget *transmitDock = nullptr;
     QTreeView *transmitTree;
@@ -130,6 +148,10 @@ private:
     std::unique_ptr<TransmitSender> sender; // while live
     std::unique_ptr<LogLoad> load;
     QProgressDialog *progress = nullptr;
+    std::unique_ptr<DbcRead> dbcRead;
+    QProgressDialog *dbcProgress = nullptr;
+    // Opened while a DBC file was read: each in turn once it is.
+    std::vector<std::function<void()>> afterDbc;
     QString sourceText;
     QString loadingPath;
     bool loadingForPlots = false;

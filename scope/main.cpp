@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("corvane-scope"));
     platform::SetApplicationTitle(QStringLiteral("corvane-scope"));
     platform::RunGuarded([&request] {
-        scope::ScopeWindow window;
+        scope::ScopeWindow window(request.strictDbc);
         window.show();
         window.Start(request);
         QApplication::exec();

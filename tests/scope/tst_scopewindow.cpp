@@ -10,32 +10,47 @@
 #include "ScopeOptions.h"
 #include "SignalMime.h"
 #include "ScopeView.h"
+#include "StatusBar.h"
+#include "TextFit.h"
 #include "TransmitModel.h"
 
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDockWidget>
 #include <QDir>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QImage>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QThreadPool>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <QUdpSocket>
 #include <qcustomplot.h>
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::ScopeView;
 
@@ -59,8 +74,22 @@ BA_ "GenMsgCycleTime" BO_ 291 10;
 VAL_ 291 Gear 0 "Neutral" 2 "Drive" ;
 )";
 
-// Line 4 holds no statement a DBC file can have.
-const QByteArray BadDbc = "VERSION \"\"\nBU_: ECU\nBO_ 291 Engine: 8 ECU\n SG_ Speed : 0|16@1+ (0.1,0 [0|1] \"\" X\n";
+// Dbc, and a message Broken (line 14) of as many signals as warnings asked
+// for, each missing a ')' and so skipped with a warning.
+QByteArray DbcWithWarnings(int warnings)
+{
+    QByteArray text = Dbc + "BO_ 1792 Broken: 8 ECU\n";
+    for (int n = 0; n < warnings; ++n)
+        text += " SG_ B" + QByteArray::number(n) + " : 0|8@1+ (1,0 [0|1] \"\" X\n";
+    return text;
+}
+
+// The status bar's panel of the DBC files' warnings.
+constexpr int DbcWarningsPanel = 4;
+
+// Line 4 holds a word that is no statement of a DBC file: the file is
+// refused whole.
+const QByteArray BadDbc = "VERSION \"\"\nBU_: ECU\nBO_ 291 Engine: 8 ECU\nabc\n";
 
 // Engine every 10 ms on can0, then every 20 ms on can1; a frame of no
 // message; a frame of another interface.
@@ -78,6 +107,86 @@ const QByteArray GoodLog = "(1700000000.000000) can0 123#E8030200\n"
 const QByteArray BadLog = "(1700000001.000000) can0 321#01\n"
                           "(1700000001.010000) can0 321#01\n"
                           "(1700000001.020000) can0 321#0Z\n";
+
+// A DBC file of a whole vehicle and more: 100,000 extended messages M0,
+// M1, ... at 0x10000 + n, each with a 16-bit signal Sn.
+constexpr int ManyMessages = 100000;
+
+QByteArray ManyMessagesDbc()
+{
+    QByteArray text = "VERSION \"\"\nBU_: ECU\n";
+    for (int n = 0; n < ManyMessages; ++n)
+        text += QStringLiteral("BO_ %1 M%2: 8 ECU\n SG_ S%2 : 0|16@1+ (1,0) [0|65535] \"\" Vector__XXX\n")
+                    .arg(0x80000000U | std::uint32_t(0x10000 + n))
+                    .arg(n)
+                    .toLatin1();
+    return text;
+}
+
+// A named pipe that a DBC file is read through, written by a thread of its
+// own once Release is called, so that the test sees the window while the
+// file is being read, however fast the machine reads. Unreleased, it is
+// written after 20 s anyway: a window that read on its own thread would
+// wait for the pipe, and the test is then to fail, not to hang.
+class DbcPipe {
+public:
+    DbcPipe(const QString &path, QByteArray text)
+        : path(path), made(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0), text(std::move(text)),
+          writer([this] { Write(); })
+    {
+    }
+    ~DbcPipe()
+    {
+        Release();
+        writer.join();
+        QFile::remove(path);
+    }
+    DbcPipe(const DbcPipe &) = delete;
+    DbcPipe &operator=(const DbcPipe &) = delete;
+
+    void Release()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+
+    const QString path;
+    const bool made;
+
+private:
+    void Write()
+    {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(20), [this] { return released; });
+        }
+        // The pipe opens for writing once a reader has it open; a reader
+        // that never comes is given up after 10 s.
+        int descriptor = -1;
+        for (int attempt = 0; attempt < 1000 && descriptor < 0; ++attempt) {
+            descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (descriptor < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (descriptor < 0)
+            return;
+        ::fcntl(descriptor, F_SETFL, 0);
+        for (qsizetype done = 0; done < text.size();) {
+            const ssize_t written = ::write(descriptor, text.constData() + done, std::size_t(text.size() - done));
+            if (written <= 0)
+                break;
+            done += written;
+        }
+        ::close(descriptor);
+    }
+
+    const QByteArray text;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    std::thread writer;
+};
 
 QString BoxTexts(const testsupport::BoxRecorder &boxes)
 {
@@ -165,7 +274,7 @@ private slots:
     void tickedSignalsPlotTheFramesSent();
     void generatedTrafficCounts();
     void transmitRowArrivesOnTheOtherChannel();
-    void transmitRowRefusesCanFd();
+    void transmitRowOfAnFdMessageIsRefused();
     void logOpensWhole();
     void logSignalTickedIsReadAgain();
     void draggedSignalGoesWhereDropped();
@@ -183,10 +292,16 @@ private slots:
     void badLogKeepsWhatWasShown_data();
     void badLogKeepsWhatWasShown();
     void badDbcKeepsTheOldOne();
+    void dbcWarningsAreShown_data();
+    void dbcWarningsAreShown();
+    void strictDbcRefusesWarnings();
+    void largeDbcIsReadWhileTheWindowGoesOn();
+    void cancelledDbcReadKeepsTheOldOne();
     void takenHostPortIsNamed();
     void filterKeepsMatchingRows_data();
     void filterKeepsMatchingRows();
     void treeReadsThroughAccessibility();
+    void commentsAreToolTips();
 
 private:
     QTemporaryDir dir;
@@ -201,7 +316,7 @@ void TestScopeWindow::liveFramesAreDecoded()
     gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
     QVERIFY(gateway.Start());
     ScopeView view;
-    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("live.dbc"), Dbc));
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("live.dbc"), Dbc)));
     view.ConnectTo(gateway.DevicePort(), hostPort);
     QVERIFY(view.window.Connected());
 
@@ -247,7 +362,7 @@ void TestScopeWindow::tickedSignalsPlotTheFramesSent()
     gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
     QVERIFY(gateway.Start());
     ScopeView view;
-    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("plot.dbc"), Dbc));
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("plot.dbc"), Dbc)));
     view.ConnectTo(gateway.DevicePort(), hostPort);
     QUdpSocket node;
     const auto send = [&](const char *hex) {
@@ -348,7 +463,7 @@ void TestScopeWindow::transmitRowArrivesOnTheOtherChannel()
     gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
     QVERIFY(gateway.Start());
     ScopeView view;
-    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("send.dbc"), Dbc));
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("send.dbc"), Dbc)));
     view.ConnectTo(gateway.DevicePort(), hostPort);
     QVERIFY(view.window.Connected());
     view.window.findChild<QDockWidget *>("TransmitDock")->show();
@@ -409,32 +524,57 @@ void TestScopeWindow::transmitRowArrivesOnTheOtherChannel()
     QCOMPARE(BoxTexts(boxes), QString());
 }
 
-// A row of a CAN FD message does not start: a box says that the gateway
-// carries classic CAN, and nothing goes out.
-void TestScopeWindow::transmitRowRefusesCanFd()
+// A transmit row of a CAN FD message, ticked to send: refused in a box that
+// says the gateway carries classic CAN, unticked, and nothing sent; a row
+// of a classic message after it sends.
+void TestScopeWindow::transmitRowOfAnFdMessageIsRefused()
 {
     testsupport::BoxRecorder boxes;
     const quint16 hostPort = testsupport::FreeUdpPort();
     gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
     QVERIFY(gateway.Start());
     ScopeView view;
-    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("fd.dbc"),
-                                               "VERSION \"\"\nBU_: ECU\nBO_ 1024 Long: 64 ECU\n"
-                                               " SG_ Far : 80|16@1+ (1,0) [0|0] \"\" ECU\n"));
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(
+        dir.path(), QStringLiteral("fd.dbc"),
+        "VERSION \"\"\nBU_: ECU\n"
+        "BO_ 1024 Wide: 64 ECU\n SG_ W : 0|8@1+ (1,0) [0|255] \"\" Vector__XXX\n"
+        "BO_ 1025 Narrow: 1 ECU\n SG_ N : 0|8@1+ (1,0) [0|255] \"\" Vector__XXX\n"
+        "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"reserved\",\"J1939PG\",\"reserved\","
+        "\"reserved\",\"reserved\",\"reserved\",\"reserved\",\"reserved\",\"reserved\",\"reserved\",\"reserved\","
+        "\"reserved\",\"StandardCAN_FD\",\"ExtendedCAN_FD\";\n"
+        "BA_ \"VFrameFormat\" BO_ 1024 14;\n")));
+    QCOMPARE(BoxTexts(boxes), QString());
     view.ConnectTo(gateway.DevicePort(), hostPort);
     QVERIFY(view.window.Connected());
     view.window.findChild<QDockWidget *>("TransmitDock")->show();
     QTest::mouseClick(view.Button("AddRowCan0"), Qt::LeftButton);
+    QTest::mouseClick(view.Button("AddRowCan0"), Qt::LeftButton);
     scope::TransmitModel &transmit = view.window.Transmit();
-    QCOMPARE(transmit.Row(0).message, std::string("Long"));
+    QCOMPARE(transmit.RowCount(), 2);
+    QCOMPARE(transmit.Row(0).message, std::string("Wide"));
+    QVERIFY(transmit.MessageOf(0)->fd);
     QTreeView *tree = view.window.TransmitTree();
     tree->setFocus();
+    tree->setCurrentIndex(transmit.index(1, scope::TransmitModel::MessageColumn));
+    QTest::keyClick(tree, Qt::Key_F2);
+    auto *messages = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    QVERIFY(messages);
+    QTest::keyClicks(messages, QStringLiteral("Narrow"));
+    QTest::keyClick(messages, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(transmit.Row(1).message, std::string("Narrow"));
+
     tree->setCurrentIndex(transmit.index(0, scope::TransmitModel::SendColumn));
     QTest::keyClick(tree, Qt::Key_Space);
-    QCOMPARE(BoxTexts(boxes),
-             QStringLiteral("message Long is a CAN FD frame (64 bytes); the gateway carries classic CAN frames only."));
+    QCOMPARE(BoxTexts(boxes), QStringLiteral("message Wide is a CAN FD frame (64 bytes); the gateway carries classic CAN frames only."));
     QVERIFY(!transmit.Row(0).running);
-    QCOMPARE(transmit.index(0, scope::TransmitModel::SendColumn).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    tree->setCurrentIndex(transmit.index(1, scope::TransmitModel::SendColumn));
+    QTest::keyClick(tree, Qt::Key_Space);
+    QVERIFY(transmit.Row(1).running);
+    QTRY_VERIFY(view.FindRow("can1", "0x401") >= 0);
+    QTest::keyClick(tree, Qt::Key_Space);
+    QCOMPARE(view.FindRow("can1", "0x400"), -1);
+    QCOMPARE(boxes.boxes.size(), 1);
 }
 
 void TestScopeWindow::logOpensWhole()
@@ -727,7 +867,7 @@ void TestScopeWindow::viewActionsOfLivePlots()
     gatewaytest::GatewayProcess gateway(gatewaytest::RecordSendingTo(hostPort));
     QVERIFY(gateway.Start());
     ScopeView view;
-    view.window.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("view.dbc"), Dbc));
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("view.dbc"), Dbc)));
     view.ConnectTo(gateway.DevicePort(), hostPort);
     QVERIFY(view.window.Connected());
     QUdpSocket node;
@@ -912,7 +1052,7 @@ void TestScopeWindow::badDbcKeepsTheOldOne()
     view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("dbc.log"), GoodLog));
     QTRY_VERIFY(!view.window.Loading());
     const QString bad = testsupport::WriteFile(dir.path(), QStringLiteral("bad.dbc"), BadDbc);
-    view.window.LoadDbc(QStringLiteral("can0=") + bad);
+    QVERIFY(view.LoadDbc(QStringLiteral("can0=") + bad));
     QCOMPARE(boxes.boxes.size(), 1);
     QVERIFY2(boxes.boxes[0].text.startsWith(bad + QStringLiteral(":4:")), qPrintable(boxes.boxes[0].text));
     QCOMPARE(view.Row(view.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
@@ -922,6 +1062,154 @@ void TestScopeWindow::badDbcKeepsTheOldOne()
     QTRY_VERIFY(!view.window.Loading());
     QCOMPARE(view.Signals(view.FindRow("can0", "0x123")).size(), 5);
     QCOMPARE(view.Signals(view.FindRow("can0", "0x123"))[0], qMakePair(QStringLiteral("Speed"), QStringLiteral("50.0 km/h")));
+}
+
+void TestScopeWindow::dbcWarningsAreShown_data()
+{
+    QTest::addColumn<int>("warnings");
+    QTest::addColumn<int>("listed"); // lines of the list: the first ten, then a count
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("twelve") << 12 << 11;
+}
+
+// A DBC file with warnings loads and decodes; the status bar counts its
+// warnings and File > DBC Warnings lists them. A file of none in its place
+// brings the count to none, in the list too, and the action goes.
+void TestScopeWindow::dbcWarningsAreShown()
+{
+    QFETCH(int, warnings);
+    QFETCH(int, listed);
+    testsupport::BoxRecorder boxes;
+    ScopeView view;
+    QAction *list = MenuAction(view.window, QStringLiteral("DBC &Warnings…"));
+    QVERIFY(list);
+    QVERIFY(!list->isEnabled());
+    QCOMPARE(view.Panel(DbcWarningsPanel), QString());
+    const QString path = testsupport::WriteFile(dir.path(), QStringLiteral("warnings.dbc"), DbcWithWarnings(warnings));
+    QVERIFY(view.LoadDbc(path));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("warnings.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    QCOMPARE(BoxTexts(boxes), QString());
+    const int engine = view.FindRow("can0", "0x123");
+    QCOMPARE(view.Signals(engine).size(), 5);
+    QCOMPARE(view.Signals(engine)[0], qMakePair(QStringLiteral("Speed"), QStringLiteral("50.0 km/h")));
+
+    const QString count = warnings == 1 ? QStringLiteral("DBC: 1 warning") : QStringLiteral("DBC: %1 warnings").arg(warnings);
+    QCOMPARE(view.Panel(DbcWarningsPanel), count);
+    const testsupport::TextFit fit =
+        testsupport::FitOf(view.window.findChild<platform::StatusBar *>("Status")->Panel(DbcWarningsPanel), count);
+    // The width: the bar's height is the same for every panel.
+    QVERIFY2(fit.needed.width() <= fit.space.width(), qPrintable(fit.Figures()));
+    QVERIFY(list->isEnabled());
+    list->trigger();
+    auto *dialog = view.window.findChild<QDialog *>("DbcWarnings");
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    auto *text = dialog->findChild<QPlainTextEdit *>("DbcWarningList");
+    QVERIFY(text);
+    // A summary, a blank line, then the warnings.
+    const QStringList lines = text->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2 + listed);
+    QVERIFY2(lines[0].startsWith(warnings == 1 ? QStringLiteral("1 warning:") : QStringLiteral("%1 warnings:").arg(warnings)),
+             qPrintable(lines[0]));
+    for (int line = 0; line < std::min(warnings, 10); ++line)
+        QVERIFY2(lines[2 + line].startsWith(QStringLiteral("%1:%2:23: warning: ").arg(path).arg(15 + line)),
+                 qPrintable(lines[2 + line]));
+    if (warnings > 10)
+        QCOMPARE(lines.last(), QStringLiteral("%1: and %2 more warnings").arg(path).arg(warnings - 10));
+
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("clean.dbc"), Dbc)));
+    QCOMPARE(BoxTexts(boxes), QString());
+    QCOMPARE(view.Panel(DbcWarningsPanel), QStringLiteral("DBC: no warnings"));
+    QVERIFY(!list->isEnabled());
+    QCOMPARE(text->toPlainText().trimmed(), QStringLiteral("The DBC files in use hold no warnings."));
+}
+
+// corvane-scope --strict-dbc: a file of one warning is refused as one of
+// an error, and the file before it stays.
+void TestScopeWindow::strictDbcRefusesWarnings()
+{
+    QByteArray program = "corvane-scope";
+    QByteArray strict = "--strict-dbc";
+    char *argv[] = {program.data(), strict.data(), nullptr};
+    scope::StartRequest request;
+    QVERIFY(!scope::ReadScopeCommandLine(2, argv, request));
+    QVERIFY(request.strictDbc);
+    testsupport::BoxRecorder boxes;
+    ScopeView view(request.strictDbc);
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("strict-good.dbc"), Dbc)));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("strict.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    const QString path = testsupport::WriteFile(dir.path(), QStringLiteral("strict.dbc"), DbcWithWarnings(1));
+    QVERIFY(view.LoadDbc(QStringLiteral("can0=") + path));
+    QCOMPARE(boxes.boxes.size(), 1);
+    const QString text = boxes.boxes[0].text;
+    QVERIFY2(text.startsWith(path + QStringLiteral(":15:23: error: ")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("refused")), qPrintable(text));
+    QCOMPARE(view.Panel(DbcWarningsPanel), QStringLiteral("DBC: no warnings"));
+    QCOMPARE(view.Signals(view.FindRow("can0", "0x123")).size(), 5);
+}
+
+// A DBC file of 100,000 messages is read on a worker thread: while the
+// window waits for it, its progress dialog shows, a timer of the window's
+// thread fires and a log opened meanwhile waits; once the file is read, the
+// log opens, decoded by it.
+void TestScopeWindow::largeDbcIsReadWhileTheWindowGoesOn()
+{
+    testsupport::BoxRecorder boxes;
+    ScopeView view;
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("before.dbc"), Dbc)));
+    DbcPipe pipe(QDir(dir.path()).filePath(QStringLiteral("many.dbc")), ManyMessagesDbc());
+    QVERIFY(pipe.made);
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] { ticks += view.window.Loading(); });
+    timer.start(0);
+    view.window.LoadDbc(pipe.path);
+    const QPointer<QProgressDialog> progress = view.window.findChild<QProgressDialog *>("DbcProgress");
+    QTRY_VERIFY(progress && progress->isVisible());
+    QCOMPARE(progress->windowModality(), Qt::WindowModal);
+    QVERIFY(ticks > 0);
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("many.log"),
+                                               "(1700000000.000000) can0 00010005#2A00\n"
+                                               "(1700000000.010000) can1 123#E8030200\n"));
+    QVERIFY(view.window.Loading());
+
+    pipe.Release();
+    QTRY_VERIFY(!view.window.Loading());
+    QTRY_VERIFY(!progress);
+    QCOMPARE(BoxTexts(boxes), QString());
+    QCOMPARE(view.RowCount(), 2);
+    const int row = view.FindRow("can0", "0x00010005");
+    QCOMPARE(view.Row(row)[2], QStringLiteral("M5"));
+    QCOMPARE(view.Signals(row), (QList<QPair<QString, QString>>{{"S5", "42"}}));
+    QCOMPARE(view.Row(view.FindRow("can1", "0x123"))[2], QString());
+}
+
+// Cancel in the dialog of a DBC file being read: the window goes on at
+// once with the file it had, and what the read gives later is thrown away.
+void TestScopeWindow::cancelledDbcReadKeepsTheOldOne()
+{
+    testsupport::BoxRecorder boxes;
+    ScopeView view;
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("kept.dbc"), Dbc)));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("kept.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    DbcPipe pipe(QDir(dir.path()).filePath(QStringLiteral("cancelled.dbc")),
+                 "VERSION \"\"\nBU_: ECU\nBO_ 291 Other: 8 ECU\n SG_ A : 0|8@1+ (1,0) [0|255] \"\" ECU\n");
+    QVERIFY(pipe.made);
+    view.window.LoadDbc(QStringLiteral("can0=") + pipe.path);
+    const QPointer<QProgressDialog> progress = view.window.findChild<QProgressDialog *>("DbcProgress");
+    QTRY_VERIFY(progress && progress->isVisible());
+    QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+    QVERIFY(!view.window.Loading());
+
+    pipe.Release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(view.Row(view.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
+    QCOMPARE(view.Signals(view.FindRow("can0", "0x123")).size(), 5);
+    QCOMPARE(BoxTexts(boxes), QString());
 }
 
 void TestScopeWindow::takenHostPortIsNamed()
@@ -987,6 +1275,44 @@ void TestScopeWindow::treeReadsThroughAccessibility()
     for (int column = 0; column < table->columnCount(); ++column)
         cells << table->cellAt(0, column)->text(QAccessible::Name);
     QCOMPARE(cells, view.Row(0));
+}
+
+// The DBC's comments are the tool tips of the tree's rows, a message's on
+// its row and a signal's on its own, with the line breaks and the markup
+// characters as written; a row of no comment has none.
+void TestScopeWindow::commentsAreToolTips()
+{
+    ScopeView view;
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("comments.dbc"),
+                                                Dbc + "CM_ BO_ 291 \"The engine's state, every 10 ms\";\n"
+                                                      "CM_ SG_ 291 Speed \"Over ground,\nfrom the wheels <front & rear>\";\n")));
+    view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("comments.log"), GoodLog));
+    QTRY_VERIFY(!view.window.Loading());
+    QTreeView *tree = view.window.Tree();
+    const QAbstractItemModel *shown = tree->model();
+    const QModelIndex engine = shown->index(view.FindRow("can0", "0x123"), scope::MessageModel::MessageColumn);
+    tree->expand(shown->index(engine.row(), 0));
+    // What a pointer resting on the cell shows.
+    const auto tipOf = [&](const QModelIndex &index) {
+        const QPoint at = tree->visualRect(index).center();
+        QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &help);
+        // A tip shown before fades out a moment later.
+        if (!help.isAccepted() || !QToolTip::isVisible())
+            return QString();
+        QTextDocument text;
+        text.setHtml(QToolTip::text());
+        return text.toPlainText();
+    };
+    const QModelIndex speed = shown->index(0, scope::MessageModel::MessageColumn, shown->index(engine.row(), 0));
+    const QModelIndex speedValue = shown->index(0, scope::MessageModel::DataColumn, shown->index(engine.row(), 0));
+    const QModelIndex gear = shown->index(1, scope::MessageModel::MessageColumn, shown->index(engine.row(), 0));
+    QCOMPARE(speed.data().toString(), QStringLiteral("Speed"));
+    QCOMPARE(tipOf(engine), QStringLiteral("The engine's state, every 10 ms"));
+    QCOMPARE(tipOf(speed), QStringLiteral("Over ground,\nfrom the wheels <front & rear>"));
+    QCOMPARE(tipOf(speedValue), QStringLiteral("Over ground,\nfrom the wheels <front & rear>"));
+    QCOMPARE(tipOf(gear), QString());
+    QCOMPARE(tipOf(shown->index(view.FindRow("can0", "0x456"), scope::MessageModel::MessageColumn)), QString());
 }
 
 QTEST_MAIN(TestScopeWindow)

@@ -21,7 +21,7 @@ bool TestSettings()
 
 } // namespace
 
-ScopeView::ScopeView()
+ScopeView::ScopeView(bool strictDbc) : window(strictDbc)
 {
     static const bool settings = TestSettings();
     Q_UNUSED(settings);
@@ -49,6 +49,12 @@ void ScopeView::ConnectTo(quint16 devicePort, quint16 hostPort)
     Type(Spin("DevicePort"), QString::number(devicePort));
     Type(Spin("HostPort"), QString::number(hostPort));
     QTest::mouseClick(Button("Connect"), Qt::LeftButton);
+}
+
+bool ScopeView::LoadDbc(const QString &argument)
+{
+    window.LoadDbc(argument);
+    return QTest::qWaitFor([this] { return !window.Loading(); });
 }
 
 int ScopeView::RowCount() { return window.Tree()->model()->rowCount(); }

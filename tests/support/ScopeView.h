@@ -17,11 +17,15 @@ namespace testsupport {
 // does, its tree read as the view shows it. Settings go to Qt's test
 // folder, never the user's.
 struct ScopeView {
-    ScopeView();
+    // strictDbc as --strict-dbc gives it.
+    explicit ScopeView(bool strictDbc = false);
 
     // Types 127.0.0.1, the gateway's CAN0 port and the host port into the
     // fields, then clicks Connect.
     void ConnectTo(quint16 devicePort, quint16 hostPort);
+    // Opens "[CHANNEL=]FILE" as File > Open DBC does and waits until it is
+    // read, or refused; false if that never happens.
+    bool LoadDbc(const QString &argument);
     void Type(QWidget *field, const QString &text);
     QLineEdit *Edit(const char *name);
     QSpinBox *Spin(const char *name);
