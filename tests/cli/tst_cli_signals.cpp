@@ -816,6 +816,7 @@ void TestCliSignals::sendRefusesBeforeSending_data()
     QTest::newRow("outside the range") << "can0 Engine Temp=216" << "signal Temp: 216 lies outside its range [-40 .. 215]";
     QTest::newRow("not in the value table")
         << "can0 Engine Gear=Third" << "signal Gear: 'Third' is neither a number nor one of Neutral, First, Second";
+    QTest::newRow("no such message") << "can0 Nope" << "%DBC% has no message Nope";
     QTest::newRow("no such signal") << "can0 Engine Rpm=1" << "message Engine has no signal Rpm";
     QTest::newRow("no assignment") << "can0 Engine Gear" << "'Gear' is no SIGNAL=VALUE";
     QTest::newRow("a signal given twice") << "can0 Engine Speed=1 Speed=2" << "signal Speed is given twice";
@@ -832,12 +833,7 @@ void TestCliSignals::sendRefusesBeforeSending()
     const clitest::CliResult result =
         RunCli(Args("send -a 127.0.0.1 -p") << QString::number(gateway.Port()) << QStringLiteral("--dbc") << dbc
                                             << arguments.split(' '));
-    // The refusal, after what the file's reading warned of.
-    const QStringList lines = result.errors.split('\n');
-    const qsizetype warnings = std::max<qsizetype>(0, lines.size() - 3);
-    for (const QString &line : lines.mid(0, warnings))
-        QVERIFY2(line.startsWith("corvane-cli send: " + dbc + ":") && line.contains(": warning: "), qPrintable(line));
-    QCOMPARE(lines.mid(warnings).join('\n'), "corvane-cli send: " + error + "\nTry 'corvane-cli send --help'.\n");
+    QCOMPARE(result.errors, "corvane-cli send: " + error.replace("%DBC%", dbc) + "\nTry 'corvane-cli send --help'.\n");
     QCOMPARE(result.exitCode, 2);
     QVERIFY(gateway.Settle());
     QCOMPARE(gateway.Arrivals().size(), 0);
