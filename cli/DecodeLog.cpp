@@ -60,15 +60,15 @@ DecodedLog DecodeLog(const QString &path, const DbcFiles &files, SignalOutput ou
             summary.interfaces.insert(lastInterface);
         }
         const dbc::FrameDecoder *decoder = files.For(logLine.interface);
-        const dbc::Message *message = decoder && !logLine.frame.remote
+        const dbc::Message *message = decoder && !logLine.frame.remote && !logLine.error
                                           ? decoder->Find(logLine.frame.id, logLine.frame.extended)
                                           : nullptr;
         signalValues.clear();
         if (message)
             decoder->Decode(*message, logLine.Data(), logLine.DataBytes(), signalValues);
         const std::string_view time = line.substr(1, line.find(')') - 1);
-        const DecodedFrame decoded{time, logLine.interface, logLine.frame, logLine.fd ? &logLine.fdData : nullptr,
-                                   message, signalValues};
+        const DecodedFrame decoded{time,    logLine.interface, logLine.frame, logLine.fd ? &logLine.fdData : nullptr,
+                                   logLine.error, message,       signalValues};
         switch (output) {
         case SignalOutput::Text: AppendText(out.text, line, decoded); break;
         case SignalOutput::Csv: AppendCsv(out.text, decoded); break;

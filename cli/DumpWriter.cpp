@@ -65,7 +65,7 @@ std::size_t DumpWriter::WriteDecoded(std::vector<char> &out, std::size_t used, c
         decoder->Decode(*message, frame.data.data(), frame.DataBytes(), signalValues);
     decodedText.clear();
     AppendText(decodedText, std::string_view(line, length - 1),
-               DecodedFrame{{}, name.c_str(), frame, nullptr, message, signalValues});
+               DecodedFrame{{}, name.c_str(), frame, nullptr, false, message, signalValues});
     if (used + decodedText.size() > out.size())
         out.resize(used + decodedText.size());
     std::memcpy(out.data() + used, decodedText.data(), decodedText.size());

@@ -149,6 +149,9 @@ int RunPlay(const QStringList &arguments)
              QStringLiteral("frames skipped in each pass, of interfaces not played (%1): %2")
                  .arg(replay.skippedInterfaces.join(QStringLiteral(", ")))
                  .arg(replay.skipped));
+    if (replay.errorFrames > 0)
+        PrintDiagnostic(QStringLiteral("corvane-cli play"),
+                        QStringLiteral("error frames skipped in each pass, which no host sends: %1").arg(replay.errorFrames));
     return 0;
 }
 

@@ -63,6 +63,10 @@ Replay ReadReplay(const QString &path, const ChannelMap &map)
         }
         if (read.fd)
             throw RunError(protocol::candump::FdLineRefusal(name, number, line, protocol::candump::FdToGateway));
+        if (read.error) {
+            ++replay.errorFrames;
+            continue;
+        }
         const int destination = DestinationOf(map, read.interface);
         if (destination < 0) {
             ++replay.skipped;
@@ -79,10 +83,12 @@ Replay ReadReplay(const QString &path, const ChannelMap &map)
     }
     // A file of another format (an ASC log, binary data) or an empty one
     // holds no line that starts with '(': all of it would pass for comments.
-    if (replay.frames.empty() && replay.skipped == 0)
+    if (replay.frames.empty() && replay.skipped == 0 && replay.errorFrames == 0)
         throw RunError(QStringLiteral("%1 holds no frame to play: a candump log has lines like "
                                       "(1702720000.123456) can0 123#0A0B0C")
                            .arg(name));
+    if (replay.frames.empty() && replay.skipped == 0)
+        throw RunError(QStringLiteral("%1 holds no frame to play, only %2 error frames").arg(name).arg(replay.errorFrames));
     if (replay.frames.empty())
         throw RunError(QStringLiteral("%1 holds no frame of can0 or can1 to play, only %2 of %3; "
                                       "--map can0=%4 plays them on can0")

@@ -26,6 +26,7 @@ struct Replay {
     std::vector<ReplayFrame> frames; // in the order of the log
     long long skipped = 0;           // frames of interfaces that are not played
     QStringList skippedInterfaces;   // their names, in the order met
+    long long errorFrames = 0;       // error frames of the bus, which no host sends
 };
 
 // The gateway channel each played log interface goes to, by its place among

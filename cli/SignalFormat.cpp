@@ -119,7 +119,11 @@ void AppendCsv(std::string &out, const DecodedFrame &decoded)
 void AppendJson(std::string &out, const DecodedFrame &decoded)
 {
     out += "{\"time\":";
-    out += decoded.time;
+    // A number, though dump -t z pads its seconds with zeros (001.500000).
+    std::string_view time = decoded.time;
+    while (time.size() > 1 && time[0] == '0' && time[1] != '.')
+        time.remove_prefix(1);
+    out += time;
     out += ",\"channel\":";
     AppendJsonString(out, decoded.channel);
     out += ",\"id\":";
@@ -127,6 +131,8 @@ void AppendJson(std::string &out, const DecodedFrame &decoded)
     out += decoded.frame.extended ? ",\"extended\":true" : ",\"extended\":false";
     if (decoded.frame.remote)
         out += ",\"remote\":true";
+    if (decoded.error)
+        out += ",\"error\":true";
     using protocol::candump::FdData;
     if (decoded.fd) {
         out += ",\"fd\":true";

@@ -18,6 +18,7 @@ struct DecodedFrame {
     std::string_view channel; // "can0"
     const protocol::BusFrame &frame; // of a CAN FD frame, its identifier and format
     const protocol::candump::FdData *fd; // a CAN FD frame's flags and data; null for a classic frame
+    bool error; // an error frame, frame.id its class
     const dbc::Message *message; // null for a frame of no message
     const std::vector<dbc::DecodedSignal> &signalValues;
 };

@@ -148,8 +148,9 @@ void ParseFd(std::string_view text, std::size_t at, FdData &fd)
 }
 
 // The identifier and '#' at the start of text into frame; returns the
-// position after the '#'.
-std::size_t ParseIdentifier(std::string_view text, BusFrame &frame)
+// position after the '#'. Where error is given, an identifier of 8 digits
+// with ErrorFlag set is an error frame's, and *error tells which.
+std::size_t ParseIdentifier(std::string_view text, BusFrame &frame, bool *error = nullptr)
 {
     std::size_t digits = 0;
     std::uint64_t id = 0;
@@ -161,6 +162,10 @@ std::size_t ParseIdentifier(std::string_view text, BusFrame &frame)
     if ((digits != 3 && digits != 8) || digits == text.size() || text[digits] != '#')
         Fail(digits > 8 ? 8 : digits, "an identifier is 3 hex digits (standard) or 8 (extended), then '#'");
     frame.extended = digits == 8;
+    if (error)
+        *error = frame.extended && (id & ~std::uint64_t(0x1FFFFFFF)) == ErrorFlag;
+    if (error && *error)
+        id &= 0x1FFFFFFF;
     if (frame.extended ? id > 0x1FFFFFFF : id > 0x7FF)
         Fail(0, frame.extended ? "an extended identifier goes up to 1FFFFFFF" : "a standard identifier goes up to 7FF");
     frame.id = std::uint32_t(id);
@@ -213,6 +218,15 @@ std::size_t WriteFrame(char *out, const BusFrame &frame, LengthCode code)
         *end++ = Hex[frame.dlc & 0xF];
     }
     return std::size_t(end - out);
+}
+
+std::size_t WriteErrorFrame(char *out, const BusFrame &frame)
+{
+    BusFrame flagged = frame;
+    flagged.extended = true;
+    flagged.remote = false;
+    flagged.id = (frame.id & 0x1FFFFFFF) | ErrorFlag;
+    return WriteFrame(out, flagged, LengthCode::AsLength);
 }
 
 std::size_t WriteScreen(char *out, const BusFrame &frame, bool indent, LengthCode code)
@@ -328,8 +342,8 @@ LogLine ParseLine(std::string_view line)
     if (frameText.empty())
         Fail(at, "a frame follows the interface name");
     try {
-        const std::size_t data = ParseIdentifier(frameText, out.frame);
-        out.fd = data < frameText.size() && frameText[data] == '#';
+        const std::size_t data = ParseIdentifier(frameText, out.frame, &out.error);
+        out.fd = !out.error && data < frameText.size() && frameText[data] == '#';
         if (out.fd)
             ParseFd(frameText, data + 1, out.fdData);
         else

@@ -80,6 +80,14 @@ constexpr std::size_t MaxFdFrameChars = 8 + 3 + 2 * 64;
 // the flags digit and the data of fd. Returns the chars written.
 std::size_t WriteFdFrame(char *out, const BusFrame &frame, const FdData &fd);
 
+// SocketCAN's mark of an error frame in its identifier (CAN_ERR_FLAG):
+// candump writes one as "20000080#0000000000000000", the error's class in
+// the low 29 bits.
+constexpr std::uint32_t ErrorFlag = 0x20000000;
+
+// "20000080#0000000000000000": an error frame, frame.id its class bits.
+std::size_t WriteErrorFrame(char *out, const BusFrame &frame);
+
 // One line of a candump log.
 struct LogLine {
     std::uint64_t seconds = 0;
@@ -89,6 +97,8 @@ struct LogLine {
     // with no data: that is in fdData.
     BusFrame frame;
     bool fd = false;
+    // An error frame: frame.id holds its class, without ErrorFlag.
+    bool error = false;
     FdData fdData;
 
     const std::uint8_t *Data() const { return fd ? fdData.data.data() : frame.data.data(); }
@@ -99,7 +109,8 @@ struct LogLine {
 // fraction of the time stamp has 1 to 9 digits, and a word after the frame
 // (candump -x writes R or T) is allowed. The frame is cansend's notation
 // (see ParseFrame) or a CAN FD frame, "123##1" and 0 to 8, 12, 16, 20, 24,
-// 32, 48 or 64 data bytes ('.' allowed between two). Throws ParseError.
+// 32, 48 or 64 data bytes ('.' allowed between two), or an error frame
+// (8 hex digits with ErrorFlag set, then its data). Throws ParseError.
 LogLine ParseLine(std::string_view line);
 
 // Why a CAN FD frame is refused where it would go to the gateway.

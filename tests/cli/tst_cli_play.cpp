@@ -185,8 +185,8 @@ void TestCliPlay::channelsAndSkips_data()
 }
 
 // Frames go to the channel their interface names, or the one --map assigns
-// it; frames of other interfaces are skipped and counted. Lines that do not
-// start with '(' are comments.
+// it; frames of other interfaces, and error frames, are skipped and counted.
+// Lines that do not start with '(' are comments.
 void TestCliPlay::channelsAndSkips()
 {
     QFETCH(QStringList, options);
@@ -198,12 +198,14 @@ void TestCliPlay::channelsAndSkips()
                                   "(1.000001) vcan0 003#\n"
                                   "(1.000002) can1 002#\n"
                                   "DROPCOUNT: dropped 1 CAN frame on 'can0' socket (total drops 1)\n"
-                                  "(1.000003) slcan3 004#\n");
+                                  "(1.000003) slcan3 004#\n"
+                                  "(1.000004) can0 20000080#0000000000000000\n");
     const std::unique_ptr<CliProcess> dump = StartDump({});
     QVERIFY(dump);
     const clitest::CliResult played = clitest::RunCli(Play(options + QStringList{path}));
     QCOMPARE(played.exitCode, 0);
     QVERIFY2(played.errors.contains(skips), qPrintable(played.errors));
+    QVERIFY2(played.errors.contains("error frames skipped in each pass, which no host sends: 1"), qPrintable(played.errors));
     // Each channel's bus carries a marker after the frames.
     QCOMPARE(clitest::RunCli(QStringList{"send"} + gateway->Options() + Args("can0 7FF#")).exitCode, 0);
     QCOMPARE(clitest::RunCli(QStringList{"send"} + gateway->Options() + Args("can1 7FF#")).exitCode, 0);
@@ -261,6 +263,8 @@ void TestCliPlay::noFrameSendsNothing_data()
                              << false << "FILE" + none;
     QTest::newRow("binary data") << binary << false << "FILE" + none;
     QTest::newRow("empty standard input") << QByteArray() << true << "standard input" + none;
+    QTest::newRow("error frames only") << QByteArray("(1.0) can0 20000080#0000000000000000\n") << false
+                                       << "FILE holds no frame to play, only 1 error frames";
     QTest::newRow("frames of other interfaces only")
         << QByteArray("(1.0) vcan0 123#11\n(1.1) slcan0 124#11\n") << false
         << "FILE holds no frame of can0 or can1 to play, only 2 of vcan0, slcan0; --map can0=vcan0 plays them on can0";

@@ -22,6 +22,7 @@ private slots:
     void decodeWritesEachForm_data();
     void decodeWritesEachForm();
     void decodeFollowsStandardInput();
+    void decodePassesErrorFramesAndPadsNoTime();
     void decodeTakesCanFdLines_data();
     void decodeTakesCanFdLines();
     void decodeRefuses_data();
@@ -221,6 +222,31 @@ void TestCliSignals::decodeTakesCanFdLines()
     const clitest::CliResult result = RunCli(arguments << QStringLiteral("--dbc") << dbc << Write("fd.log", log));
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.output, output);
+}
+
+// An error frame is a frame of the log, passed through; dump -t z's times,
+// padded with zeros, are numbers in JSON.
+void TestCliSignals::decodePassesErrorFramesAndPadsNoTime()
+{
+    const QString dbc = Write("engine.dbc", Engine);
+    const QString log = Write("errors.log", "(001.500000) can0 20000080#0000000000000000\n"
+                                            "(002.000000) can0 123#1027500100000000\n");
+    clitest::CliResult result = RunCli({QStringLiteral("decode"), QStringLiteral("--dbc"), dbc, log});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.output, QByteArray("(001.500000) can0 20000080#0000000000000000\n"
+                                       "(002.000000) can0 123#1027500100000000  Engine: Speed=100 km/h Temp=40 degC Gear=First\n"));
+    result = RunCli({QStringLiteral("decode"), QStringLiteral("--json"), QStringLiteral("--dbc"), dbc, log});
+    QCOMPARE(result.exitCode, 0);
+    const QList<QByteArray> lines = result.output.trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QJsonParseError error{};
+    const QJsonObject first = QJsonDocument::fromJson(lines[0], &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, lines[0].constData());
+    QCOMPARE(first["time"].toDouble(), 1.5);
+    QCOMPARE(first["error"].toBool(), true);
+    QCOMPARE(first["id"].toInt(), 0x80);
+    QVERIFY(!first.contains("message"));
+    QCOMPARE(QJsonDocument::fromJson(lines[1]).object()["time"].toDouble(), 2.0);
 }
 
 void TestCliSignals::decodeRefuses_data()

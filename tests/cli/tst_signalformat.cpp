@@ -50,7 +50,7 @@ struct Decoded {
         if (message)
             decoder.Decode(*message, frame.data.data(), frame.DataBytes(), signalValues);
     }
-    cli::DecodedFrame View() const { return {"1702720000.123456", "can0", frame, nullptr, message, signalValues}; }
+    cli::DecodedFrame View() const { return {"1702720000.123456", "can0", frame, nullptr, false, message, signalValues}; }
 };
 
 } // namespace

@@ -63,6 +63,7 @@ private slots:
     void parseLine();
     void refuseLine_data();
     void refuseLine();
+    void errorFramesAsCanUtilsWritesThem();
     void parseFdLine_data();
     void parseFdLine();
     void everyFdFrameReadsBackAsWritten();
@@ -318,6 +319,30 @@ void TestCandump::refuseLine_data()
     QTest::newRow("fd of 63 bytes") << "(1.5) can0 123##1" + QString(126, '0') << 17 << "0 to 8, 12, 16, 20, 24, 32, 48 or 64";
     QTest::newRow("fd of 65 bytes") << "(1.5) can0 123##1" + QString(130, '0') << 145 << "at most 64 data bytes";
     QTest::newRow("fd, two words after") << "(1.5) can0 123##111 R x" << 22 << "one word";
+}
+
+// candump writes an error frame with SocketCAN's error flag in its
+// identifier; it is a frame of the log, its class kept.
+void TestCandump::errorFramesAsCanUtilsWritesThem()
+{
+    const candump::LogLine read = candump::ParseLine("(1.5) can0 20000080#0000000000000000");
+    QVERIFY(read.error);
+    QCOMPARE(read.frame.id, 0x80u);
+    QCOMPARE(read.frame.DataBytes(), 8);
+    char text[candump::MaxFrameChars];
+    QCOMPARE(QByteArray(text, qsizetype(candump::WriteErrorFrame(text, read.frame))),
+             QByteArray("20000080#0000000000000000"));
+    QVERIFY(candump::ParseLine("(1.5) can0 3FFFFFFF#").error);
+    QVERIFY(!candump::ParseLine("(1.5) can0 1FFFFFFF#").error);
+    // Bit 30 (remote) or 31 (extended) in the digits is no frame candump writes.
+    for (const char *line : {"(1.5) can0 40000000#", "(1.5) can0 A0000080#00"}) {
+        try {
+            candump::ParseLine(line);
+            QFAIL(line);
+        } catch (const candump::ParseError &error) {
+            QVERIFY2(QByteArray(error.Reason).contains("up to 1FFFFFFF"), error.Reason);
+        }
+    }
 }
 
 void TestCandump::parseFdLine_data()
