@@ -14,7 +14,10 @@ namespace protocol {
 // turns an error into a Failure.
 class Error : public std::exception {
 public:
-    explicit Error(QString message) : Message(std::move(message)), utf8(Message.toUtf8()) {}
+    // Built from the argument, not the member: a member read in a base's
+    // constructor is checked against a type the object does not have yet
+    // where the sanitizer cannot look it up (no descriptor left).
+    explicit Error(const QString &message) : Message(message), utf8(message.toUtf8()) {}
     const char *what() const noexcept override { return utf8.constData(); }
 
     const QString Message;

@@ -189,6 +189,9 @@ void TestNMUDP::noSocketAtAll()
     try {
         endpoint.SetLocalPort(0);
     } catch (const platform::UDPSockError &e) {
+        // The limit first: the undefined-behaviour sanitizer needs a
+        // descriptor to check the type of what is read.
+        setrlimit(RLIMIT_NOFILE, &saved);
         message = e.Message;
     }
     setrlimit(RLIMIT_NOFILE, &saved);
