@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CandumpWriter.h"
+
+#include "Candump.h"
+
+#include <cstring>
+
+namespace logs {
+namespace {
+
+namespace candump = protocol::candump;
+
+protocol::BusFrame ClassicOf(const LogFrame &frame)
+{
+    protocol::BusFrame bus;
+    bus.extended = frame.extended;
+    bus.remote = frame.kind == FrameKind::Remote;
+    bus.id = frame.id;
+    bus.dlc = frame.dlc;
+    std::memcpy(bus.data.data(), frame.data.data(), std::min<std::size_t>(frame.length, 8));
+    return bus;
+}
+
+} // namespace
+
+CandumpWriter::CandumpWriter(ByteSink &sink) : sink(sink) {}
+
+void CandumpWriter::Write(const LogFrame &frame)
+{
+    // The longest line: time, a name of 256 characters at most, an FD frame.
+    char line[candump::MaxTimeChars + 260 + candump::MaxFdFrameChars + 2];
+    const std::int64_t seconds = frame.time.seconds < 0 ? 0 : frame.time.seconds;
+    std::size_t at = candump::WriteTime(line, std::uint64_t(seconds), frame.time.nanos / 1000, 10);
+    const std::size_t name = std::min<std::size_t>(frame.interface.size(), 256);
+    std::memcpy(line + at, frame.interface.data(), name);
+    at += name;
+    line[at++] = ' ';
+    const protocol::BusFrame bus = ClassicOf(frame);
+    if (frame.kind == FrameKind::Error) {
+        at += candump::WriteErrorFrame(line + at, bus);
+    } else if (frame.fd) {
+        candump::FdData fd;
+        fd.flags = std::uint8_t((frame.bitRateSwitch ? candump::FdData::BitRateSwitch : 0) |
+                                (frame.errorState ? candump::FdData::ErrorState : 0));
+        fd.length = frame.length;
+        std::memcpy(fd.data.data(), frame.data.data(), frame.length);
+        at += candump::WriteFdFrame(line + at, bus, fd);
+    } else {
+        at += candump::WriteFrame(line + at, bus, candump::LengthCode::AsLength);
+    }
+    line[at++] = '\n';
+    sink.Write(line, at);
+}
+
+void CandumpWriter::Flush() { sink.Flush(); }
+
+void CandumpWriter::Finish() { sink.Flush(); }
+
+} // namespace logs
