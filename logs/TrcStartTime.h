@@ -22,8 +22,9 @@ constexpr std::size_t MaxStartTimeChars = 24;
 
 // The days of start, to the microsecond (nanoseconds dropped), with twelve
 // digits of fraction: one step is 0.0864 us, so that a parse that rounds to
-// the nearest microsecond, exact or through a double (python's
-// timedelta(days=float(text)), 0.32 us at most off), gives start again.
+// the nearest microsecond gives start again, exact or, before June 2079
+// (day 65536), through a double (python's timedelta(days=float(text)), at
+// most 0.32 us off there; 0.63 us after).
 // None for a start before 1899-12-30 or after 9999.
 std::optional<std::size_t> WriteTrcStartTime(char *out, const LogTime &start);
 
