@@ -75,7 +75,7 @@ bool IsNumber(std::string_view text)
 }
 
 // Milliseconds with a fraction, maybe negative, as nanoseconds; digits
-// below the nanosecond are dropped.
+// below the nanosecond are dropped. Up to TrcOffsetLimitMicros.
 std::optional<std::int64_t> OffsetNanos(std::string_view text)
 {
     const bool negative = !text.empty() && text[0] == '-';
@@ -84,7 +84,7 @@ std::optional<std::int64_t> OffsetNanos(std::string_view text)
     std::size_t at = 0;
     std::int64_t millis = 0;
     for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        if (at == 15)
+        if (at == 12)
             return std::nullopt;
         millis = millis * 10 + (text[at] - '0');
     }

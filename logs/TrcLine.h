@@ -35,6 +35,10 @@ private:
     std::array<std::int8_t, 10> at{};
 };
 
+// Offsets that are read and written: below 1e12 ms (31 years) either way,
+// so that their nanoseconds stay far from overflow.
+constexpr std::int64_t TrcOffsetLimitMicros = 1000000000000000;
+
 // What a message line holds: a frame, a line that is no frame (a bus
 // status, an error counter change, an event: read and passed over), or
 // nothing the format allows, with why.

@@ -162,7 +162,7 @@ bool TrcReader::Next(LogFrame &frame)
         }
         if (read.kind == TrcLine::NoFrame)
             continue;
-        // Offsets up to 1e18 ns, a start up to the year 9999: no overflow.
+        // Offsets below 1e18 ns, a start up to the year 9999: no overflow.
         std::int64_t seconds = read.offsetNanos / 1000000000;
         std::int64_t nanos = read.offsetNanos % 1000000000 + std::int64_t(start.nanos);
         if (nanos < 0) {

@@ -184,6 +184,9 @@ void TrcWriter::Write(const LogFrame &frame)
     if (!channel)
         Refuse("no TRC bus is left for " + std::string(frame.interface) + ": every one of 256 is taken");
     const std::int64_t micros = MicrosSince(base, frame.time);
+    if (micros <= -TrcOffsetLimitMicros || micros >= TrcOffsetLimitMicros)
+        Refuse("TRC offsets go up to 31 years, and " + std::string(frame.interface) + " has a frame " +
+               std::to_string(micros / 31557600000000) + " years from the first");
     ++number;
     Line line;
     if (version == TrcVersion::V2_1) {

@@ -24,7 +24,8 @@ struct TrcWriterOptions {
 // Error lines). An error frame is written as the kind, direction, position
 // and counters of a protocol violation (TrcError): its other class bits
 // are not kept. 1.1 has one bus: a frame of another file channel, or a
-// CAN FD frame, is a LogError, as is a frame for which no channel is left.
+// CAN FD frame, is a LogError, as is a frame for which no channel is left
+// or one 31 years or more from the first.
 class TrcWriter : public LogWriter {
 public:
     // Versions other than 1.1 and 2.1 are a LogError.

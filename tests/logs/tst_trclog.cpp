@@ -447,11 +447,19 @@ void TrcLogTest::writerRefuses_data()
     QTest::addColumn<int>("version");
     QTest::addColumn<QString>("interface");
     QTest::addColumn<bool>("fd");
+    QTest::addColumn<qint64>("later");
     QTest::addColumn<QString>("error");
-    QTest::newRow("a second bus in 1.1") << 1 << "can1" << false
+    QTest::newRow("a second bus in 1.1") << 1 << "can1" << false << qint64(0)
                                          << "t.trc: TRC 1.1 has one bus, and can1 would be bus 2 (TRC 2.1 has them all)";
-    QTest::newRow("CAN FD in 1.1") << 1 << "can0" << true << "t.trc: TRC 1.1 holds no CAN FD frame (TRC 2.1 does)";
-    QTest::newRow("version 2.0") << 4 << "can0" << false << "t.trc: TRC is written as 2.1 or 1.1, not 2.0";
+    QTest::newRow("CAN FD in 1.1") << 1 << "can0" << true << qint64(0)
+                                   << "t.trc: TRC 1.1 holds no CAN FD frame (TRC 2.1 does)";
+    QTest::newRow("version 2.0") << 4 << "can0" << false << qint64(0) << "t.trc: TRC is written as 2.1 or 1.1, not 2.0";
+    QTest::newRow("a frame 32 years after the first")
+        << 5 << "can0" << false << qint64(1000000000)
+        << "t.trc: TRC offsets go up to 31 years, and can0 has a frame 31 years from the first";
+    QTest::newRow("a frame 32 years before the first")
+        << 5 << "can0" << false << qint64(-1000000000)
+        << "t.trc: TRC offsets go up to 31 years, and can0 has a frame -31 years from the first";
 }
 
 void TrcLogTest::writerRefuses()
@@ -459,13 +467,23 @@ void TrcLogTest::writerRefuses()
     QFETCH(int, version);
     QFETCH(QString, interface);
     QFETCH(bool, fd);
+    QFETCH(qint64, later);
     QFETCH(QString, error);
     const std::string name = interface.toStdString();
     LogFrame frame;
     frame.interface = name;
     frame.fd = fd;
+    frame.time.seconds = 1000000000;
+    std::vector<LogFrame> frames{frame};
+    if (later != 0) {
+        // 1e12 ms from the first is too far, one microsecond less is not.
+        frame.time = later > 0 ? LogTime{1999999999, 999999000} : LogTime{0, 1000};
+        frames.push_back(frame);
+        frame.time = {1000000000 + later, 0};
+        frames.push_back(frame);
+    }
     try {
-        WriteTrc({frame}, logs::TrcVersion(version));
+        WriteTrc(frames, logs::TrcVersion(version));
         QFAIL("written");
     } catch (const logs::LogError &refused) {
         QCOMPARE(refused.Message, error);
@@ -506,6 +524,7 @@ void TrcLogTest::damagedFiles_data()
     const std::pair<const char *, const char *> lines[] = {
         {" x 2.000 DT 1 0100 Rx - 1 22", "no message number"},
         {" 2 2,000 DT 1 0100 Rx - 1 22", "no time offset in milliseconds"},
+        {" 2 1000000000000.000 DT 1 0100 Rx - 1 22", "no time offset in milliseconds"},
         {" 2 2.000 XX 1 0100 Rx - 1 22", "not a record type (DT, FD, FB, FE, BI, RR, ER, ST, EC, EV)"},
         {" 2 2.000 DT 0 0100 Rx - 1 22", "no bus from 1 to 256"},
         {" 2 2.000 DT 257 0100 Rx - 1 22", "no bus from 1 to 256"},
