@@ -8,23 +8,29 @@
 namespace logs {
 namespace {
 
-constexpr std::string_view Letters = "NOTBIdRlLD";
 // The most columns of a line: nine before the data, 64 bytes of it.
 constexpr int MaxTokens = 80;
 constexpr int MaxBus = 256;
 
-// Whitespace-separated columns of one line.
+// Whitespace-separated columns of one line (of up to ByteSource::MaxLine
+// bytes), as places in it: left uninitialized, as a line costs a microsecond.
 struct Tokens {
-    std::array<std::string_view, MaxTokens> token;
+    std::string_view line;
+    std::uint32_t begin[MaxTokens];
+    std::uint32_t size[MaxTokens];
     int count = 0;
 
-    std::string_view operator[](int at) const { return at >= 0 && at < count ? token[std::size_t(at)] : std::string_view(); }
+    std::string_view operator[](int at) const
+    {
+        return at >= 0 && at < count ? line.substr(begin[at], size[at]) : std::string_view();
+    }
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool Split(std::string_view line, Tokens &tokens)
 {
+    tokens.line = line;
     std::size_t at = 0;
     while (at < line.size()) {
         while (at < line.size() && IsBlank(line[at]))
@@ -36,21 +42,24 @@ bool Split(std::string_view line, Tokens &tokens)
             ++at;
         if (tokens.count == MaxTokens)
             return false;
-        tokens.token[std::size_t(tokens.count++)] = line.substr(begin, at - begin);
+        tokens.begin[tokens.count] = std::uint32_t(begin);
+        tokens.size[tokens.count++] = std::uint32_t(at - begin);
     }
     return true;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+// The value of each hex digit, -1 for other characters.
+constexpr std::array<std::int8_t, 256> HexDigits = [] {
+    std::array<std::int8_t, 256> digits{};
+    for (int c = 0; c < 256; ++c)
+        digits[std::size_t(c)] = std::int8_t(c >= '0' && c <= '9'   ? c - '0'
+                                             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                                    : -1);
+    return digits;
+}();
+
+int HexDigit(char c) { return HexDigits[std::uint8_t(c)]; }
 
 // A small decimal number of one to three digits.
 std::optional<int> Decimal(std::string_view text)
@@ -105,23 +114,20 @@ std::optional<std::int64_t> OffsetNanos(std::string_view text)
     return negative ? -total : total;
 }
 
-std::optional<std::uint8_t> Byte(std::string_view text)
-{
-    if (text.size() != 2 || HexDigit(text[0]) < 0 || HexDigit(text[1]) < 0)
-        return std::nullopt;
-    return std::uint8_t(HexDigit(text[0]) << 4 | HexDigit(text[1]));
-}
-
-// count bytes from tokens[first] on, the last columns of the line.
+// count bytes of two hex digits from tokens[first] on, the last columns of the line.
 bool Bytes(const Tokens &tokens, int first, int count, std::uint8_t *out)
 {
     if (first < 0 || tokens.count != first + count)
         return false;
     for (int i = 0; i < count; ++i) {
-        const std::optional<std::uint8_t> byte = Byte(tokens[first + i]);
-        if (!byte)
+        if (tokens.size[first + i] != 2)
             return false;
-        out[i] = *byte;
+        const char *digits = tokens.line.data() + tokens.begin[first + i];
+        const int high = HexDigit(digits[0]);
+        const int low = HexDigit(digits[1]);
+        if ((high | low) < 0)
+            return false;
+        out[i] = std::uint8_t(high << 4 | low);
     }
     return true;
 }
@@ -319,10 +325,10 @@ std::optional<TrcLayout> TrcLayout::Of(TrcVersion version, std::string_view colu
             name.remove_prefix(1);
         while (!name.empty() && IsBlank(name.back()))
             name.remove_suffix(1);
-        const std::size_t letter = name.size() == 1 ? Letters.find(name[0]) : std::string_view::npos;
-        if (letter == std::string_view::npos || layout.at[letter] >= 0 || layout.At('D') >= 0)
+        const int letter = name.size() == 1 ? Index(name[0]) : -1;
+        if (letter < 0 || layout.at[std::size_t(letter)] >= 0 || layout.At('D') >= 0)
             return std::nullopt;
-        layout.at[letter] = place;
+        layout.at[std::size_t(letter)] = place;
         at = comma + 1;
     }
     const bool needed = layout.At('O') >= 0 && layout.At('I') >= 0 && layout.At('D') >= 0 &&
@@ -330,12 +336,6 @@ std::optional<TrcLayout> TrcLayout::Of(TrcVersion version, std::string_view colu
     if (!needed || (!layout.FirstGeneration() && (layout.At('T') < 0 || layout.At('d') < 0)))
         return std::nullopt;
     return layout;
-}
-
-int TrcLayout::At(char letter) const
-{
-    const std::size_t index = Letters.find(letter);
-    return index == std::string_view::npos ? -1 : at[index];
 }
 
 TrcLine ParseTrcLine(const TrcLayout &layout, std::string_view line, LogFrame &frame)

@@ -28,9 +28,20 @@ public:
     TrcVersion Version() const { return version; }
     bool FirstGeneration() const { return version < TrcVersion::V2_0; }
     // The place of the column of that letter, -1 where there is none.
-    int At(char letter) const;
+    int At(char letter) const
+    {
+        const int index = Index(letter);
+        return index < 0 ? -1 : at[std::size_t(index)];
+    }
 
 private:
+    static constexpr int Index(char letter)
+    {
+        constexpr std::string_view Letters = "NOTBIdRlLD";
+        const std::size_t index = Letters.find(letter);
+        return index == std::string_view::npos ? -1 : int(index);
+    }
+
     TrcVersion version = TrcVersion::V1_0;
     std::array<std::int8_t, 10> at{};
 };
