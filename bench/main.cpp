@@ -50,6 +50,7 @@ const FigureRun Runs[] = {
     {"gateways", "dump of eight gateways on one host port", bench::CliGateways},
     {"plots", "corvane-scope's plots: redraw and memory", bench::ScopePlots},
     {"scope", "corvane-scope's window under both buses saturated", bench::ScopeLoad},
+    {"trc", "TRC 2.1 read and written on one core, beside python-can", bench::TrcLogRates},
 };
 constexpr int FigureCount = int(std::size(Runs));
 
