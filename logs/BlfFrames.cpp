@@ -37,11 +37,12 @@ void SetId(LogFrame &frame, std::uint32_t id)
 }
 
 // The data bytes of a CAN_FD_MESSAGE_64 or CAN_FD_ERROR_64: count of them
-// announced, fewer present where the object ends first (or its extra data
-// begins), the rest zeros, as the tools take them.
+// announced, fewer present where the object ends first (or its extra data,
+// at extraAt from the object's start, begins), the rest zeros, as the tools
+// take them.
 void TakeData(std::string_view object, std::size_t at, std::size_t extraAt, std::size_t count, LogFrame &frame)
 {
-    const std::size_t end = extraAt > at && extraAt < object.size() ? extraAt : object.size();
+    const std::size_t end = extraAt != 0 && extraAt < object.size() ? extraAt : object.size();
     const std::size_t present = std::min(count, end > at ? end - at : 0);
     std::memcpy(frame.data.data(), object.data() + at, present);
     std::fill(frame.data.begin() + std::ptrdiff_t(present), frame.data.begin() + std::ptrdiff_t(count), 0);
