@@ -50,6 +50,7 @@ const FigureRun Runs[] = {
     {"gateways", "dump of eight gateways on one host port", bench::CliGateways},
     {"plots", "corvane-scope's plots: redraw and memory", bench::ScopePlots},
     {"scope", "corvane-scope's window under both buses saturated", bench::ScopeLoad},
+    {"blf", "BLF logs: reading and writing beside zlib alone and python-can", bench::BlfLogRates},
 };
 constexpr int FigureCount = int(std::size(Runs));
 

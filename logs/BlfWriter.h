@@ -16,9 +16,12 @@ namespace logs {
 class ByteSink;
 
 struct BlfOptions {
-    // zlib's level for the containers, 1 (fastest) to 9 (or -1, zlib's
-    // default); 0 stores them.
-    int level = 6;
+    // zlib's level for the containers, 1 to 9 (or -1, zlib's default, 6,
+    // which python-can takes); 0 stores them. The fastest by default: a
+    // file hardly larger (CAN data compresses little better at 6), written
+    // at about three times the rate, so that a live log keeps up with the
+    // buses.
+    int level = 1;
     // --map: NAME=CHANNEL pairs, the channel counted from 0 (BLF channel 1).
     std::vector<std::pair<std::string, int>> map;
 };
