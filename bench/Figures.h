@@ -49,5 +49,6 @@ std::vector<Figure> CliGateways(const Settings &settings);
 std::vector<Figure> ScopePlots(const Settings &settings);
 std::vector<Figure> ScopeLoad(const Settings &settings);
 std::vector<Figure> TrcLogRates(const Settings &settings);
+std::vector<Figure> BlfLogRates(const Settings &settings);
 
 } // namespace bench

@@ -37,6 +37,7 @@ ByteSink::ByteSink(std::string name) : name(std::move(name)) { block.reserve(Blo
 void ByteSink::Write(const void *data, std::size_t size)
 {
     const auto *bytes = static_cast<const char *>(data);
+    written += size;
     if (block.size() + size > BlockSize) {
         Flush();
         if (size >= BlockSize) {
@@ -54,6 +55,8 @@ void ByteSink::Flush()
     Put(block.data(), block.size());
     block.clear();
 }
+
+bool ByteSink::Rewrite(std::uint64_t, const void *, std::size_t) { return false; }
 
 void ByteSink::Fail(int error) const
 {
@@ -89,6 +92,23 @@ void FileSink::Put(const char *data, std::size_t size)
 {
     if (const int error = PutAll(descriptor, data, size))
         Fail(error);
+}
+
+bool FileSink::Rewrite(std::uint64_t offset, const void *data, std::size_t size)
+{
+    Flush();
+    const auto *bytes = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t done = ::pwrite(descriptor, bytes, size, off_t(offset));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            Fail(done < 0 ? errno : EIO);
+        bytes += done;
+        offset += std::uint64_t(done);
+        size -= std::size_t(done);
+    }
+    return true;
 }
 
 void FileSink::Commit()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ public:
     // Hands every byte gathered so far on.
     void Flush();
     const std::string &Name() const { return name; }
+    // Bytes given to Write so far.
+    std::uint64_t Written() const { return written; }
+    // Writes size bytes over those at offset, already written
+    // (a header whose sizes are known only at the end); false where the
+    // sink cannot go back (a pipe, standard output).
+    virtual bool Rewrite(std::uint64_t offset, const void *data, std::size_t size);
 
 protected:
     // Writes all of size bytes, or throws.
@@ -29,6 +36,7 @@ protected:
 private:
     std::string name;
     std::vector<char> block;
+    std::uint64_t written = 0;
 };
 
 // Standard output, or another descriptor that the sink does not own.
@@ -53,6 +61,7 @@ public:
     ~FileSink() override;
 
     void Commit();
+    bool Rewrite(std::uint64_t offset, const void *data, std::size_t size) override;
 
 protected:
     void Put(const char *data, std::size_t size) override;
