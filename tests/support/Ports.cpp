@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Ports.h"
 
+#include "PortReservation.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -26,8 +28,9 @@ std::pair<int, int> EphemeralRange()
     return {32768, 60999};
 }
 
-// count consecutive ports, free on every local address right now and outside
-// the ephemeral range, picked at random so that parallel tests rarely meet.
+// count consecutive ports, free on every local address right now, outside
+// the ephemeral range and reserved for this process, picked at random so
+// that parallel tests rarely try the same ones.
 quint16 FreePorts(int count)
 {
     const auto [low, high] = EphemeralRange();
@@ -37,6 +40,8 @@ quint16 FreePorts(int count)
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const int pick = int(QRandomGenerator::global()->bounded(below + above));
         const int first = pick < below ? 10000 + pick : high + 1 + (pick - below);
+        if (!ReservePorts(first, count))
+            continue;
         std::vector<std::unique_ptr<QUdpSocket>> probes;
         bool free = true;
         for (int port = first; free && port < first + count; ++port) {
@@ -45,6 +50,7 @@ quint16 FreePorts(int count)
         }
         if (free)
             return quint16(first);
+        ReleasePorts(first, count);
     }
     return 0;
 }

@@ -6,7 +6,8 @@
 namespace testsupport {
 
 // A UDP port that is free on every local address right now, for a program
-// that a test starts to bind; never one the system gives to unbound sockets.
+// that a test starts to bind; never one the system gives to unbound sockets,
+// nor one given to another test process that still runs.
 quint16 FreeUdpPort();
 
 // A free pair of UDP ports P, P + 1 as FreeUdpPort gives one: a gateway's
