@@ -14,8 +14,7 @@ namespace {
 class Reservations {
 public:
     Reservations()
-        : file(::open(QFile::encodeName(QDir::temp().filePath(QStringLiteral("corvane-test-ports.lock"))).constData(),
-                      O_RDWR | O_CREAT | O_CLOEXEC, 0666))
+        : file(::open(QFile::encodeName(PortReservationFile()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
     {
     }
     ~Reservations()
@@ -75,6 +74,8 @@ Reservations &Shared()
 }
 
 } // namespace
+
+QString PortReservationFile() { return QDir::temp().filePath(QStringLiteral("corvane-test-ports.lock")); }
 
 bool ReservePorts(int first, int count) { return Shared().Reserve(first, count); }
 

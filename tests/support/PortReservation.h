@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+
 namespace testsupport {
 
 // Ports that a test chooses for another program to bind later stay its own
@@ -10,6 +12,9 @@ namespace testsupport {
 // the gap before either program binds it. A process is never given one of
 // its own ports twice either.
 //
+// The shared file.
+QString PortReservationFile();
+
 // Reserves count ports from first; false when some of them are reserved
 // already. Where the shared file cannot be opened, only this process's own
 // reservations count.
