@@ -4,9 +4,12 @@
 #include "PortReservation.h"
 #include "Ports.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QSet>
 #include <QTest>
+#include <QUdpSocket>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -37,6 +40,7 @@ class TestPorts : public QObject {
 private slots:
     void neverGivenTwice();
     void heldAgainstOtherProcesses();
+    void boundByWhichProcess();
 };
 
 // Many more ports than a test takes, so that a port given again would show.
@@ -64,6 +68,23 @@ void TestPorts::heldAgainstOtherProcesses()
     QVERIFY(!OthersCouldTake(pair));
     QVERIFY(!OthersCouldTake(quint16(pair + 1)));
     QVERIFY(OthersCouldTake(5000));
+}
+
+// A port that this process holds is bound, and bound by this process, not by
+// another one.
+void TestPorts::boundByWhichProcess()
+{
+    const quint16 port = testsupport::FreeUdpPort();
+    QUdpSocket holder;
+    QVERIFY(holder.bind(QHostAddress::LocalHost, port));
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("10")});
+    QVERIFY(other.waitForStarted());
+    QVERIFY(testsupport::PortBound(port));
+    QVERIFY(testsupport::PortBound(port, QCoreApplication::applicationPid()));
+    QVERIFY(!testsupport::PortBound(port, other.processId()));
+    other.kill();
+    other.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestPorts)
