@@ -10,6 +10,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 venv=${1:?usage: scripts/python-venv.sh DIR}
 python=${CORVANE_PYTHON:-/usr/bin/python3}
+# The tests and a benchmark may set it up at once: pip does not share.
+mkdir -p "$(dirname "$venv")"
+exec 9>"$venv.lock"
+flock 9
 [ -x "$venv/bin/python" ] || "$python" -m venv --system-site-packages "$venv"
 source=$(mktemp -d)
 trap 'rm -rf "$source"' EXIT

@@ -46,8 +46,10 @@ CliProcess::~CliProcess()
 
 bool CliProcess::WaitUntilBound(quint16 port)
 {
-    return QTest::qWaitFor([&] { return testsupport::PortBound(port) || process.state() == QProcess::NotRunning; }, 10000)
-        && process.state() == QProcess::Running;
+    // Its own socket: another program's at the port would take what is sent.
+    return QTest::qWaitFor([&] {
+        return testsupport::PortBound(port, process.processId()) || process.state() == QProcess::NotRunning;
+    }, 10000) && process.state() == QProcess::Running;
 }
 
 bool CliProcess::WaitForOutput(const QByteArray &text)

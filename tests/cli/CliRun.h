@@ -42,7 +42,8 @@ public:
     ~CliProcess();
 
     // Waits until it holds the UDP port, so that nothing sent to it from now
-    // on can be missed; false when it ended first.
+    // on can be missed; false when it ended first, as it does when another
+    // program holds the port.
     bool WaitUntilBound(quint16 port);
     // Waits until its standard output or error holds text.
     bool WaitForOutput(const QByteArray &text);

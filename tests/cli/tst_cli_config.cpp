@@ -181,7 +181,10 @@ void TestCliConfig::setChangesOnlyTheNamedFields()
         expected.replace(change.section(QLatin1Char(':'), 0, 0).toInt(), bytes.size(), bytes);
     }
 
-    const CliResult result = RunCli(Config(gateway.ConfigPort(), QStringList{"set"} + assignments));
+    // The counters below see each request once: one goes out again when a
+    // third of --timeout passes without an answer, which a busy machine can
+    // reach at the default of 1000 ms.
+    const CliResult result = RunCli(Config(gateway.ConfigPort(), QStringList{"--timeout", "15000", "set"} + assignments));
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(Lines(result.output), printed);
     QCOMPARE(StateBytes(gateway).toHex(' '), expected.toHex(' '));

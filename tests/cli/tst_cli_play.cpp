@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 
 using clitest::Args;
@@ -139,9 +140,15 @@ void TestCliPlay::originalTiming()
     const clitest::CliResult result = dump->Finish();
     QCOMPARE(result.exitCode, 0);
     const QList<Logged> lines = Parse(result.output);
-    QCOMPARE(Frames(lines), (QStringList{"can1 120#11", "can0 121#11", "can1 122#11", "can0 123#11",
-                                          "can1 124#11", "can0 125#11"}));
-    const double span = lines.last().seconds - lines.first().seconds;
+    // The two buses are apart: where a busy machine holds the frames back
+    // until the next one is due, the gateway may pass on either first.
+    const QStringList frames = Frames(lines);
+    QCOMPARE(frames.filter(QStringLiteral("can0 ")), (QStringList{"can0 121#11", "can0 123#11", "can0 125#11"}));
+    QCOMPARE(frames.filter(QStringLiteral("can1 ")), (QStringList{"can1 120#11", "can1 122#11", "can1 124#11"}));
+    const auto seconds = [&](const QString &frame) {
+        return std::find_if(lines.cbegin(), lines.cend(), [&](const Logged &line) { return line.frame == frame; })->seconds;
+    };
+    const double span = seconds(QStringLiteral("125#11")) - seconds(QStringLiteral("120#11"));
     QVERIFY2(span >= spanSeconds * 0.8 && span <= spanSeconds * 1.6, qPrintable(QString::number(span)));
 }
 

@@ -2,12 +2,14 @@
 """Fixtures of the python-can interface's tests: a corvane-gateway process
 on 127.0.0.1 (CAN0 wired to CAN1), free ports, a UDP peer playing a gateway."""
 
+import fcntl
 import os
 import random
 import signal
 import socket
 import struct
 import subprocess
+import tempfile
 import threading
 from pathlib import Path
 
@@ -36,14 +38,53 @@ def _ephemeral_range() -> tuple:
         return 32768, 60999
 
 
+class _Reservations:
+    """Ports chosen for a program to bind later stay this process's until it
+    ends, across every test process of the machine, C++ tests among them:
+    each locks the byte at offset P of one shared file for port P. Without
+    it two parallel tests could choose one free port before either program
+    binds it. A process is never given one of its own ports twice."""
+
+    def __init__(self) -> None:
+        self.mine = set()
+        try:
+            self.file = os.open(os.path.join(tempfile.gettempdir(), "corvane-test-ports.lock"),
+                                os.O_RDWR | os.O_CREAT | os.O_CLOEXEC, 0o666)
+        except OSError:
+            self.file = None
+
+    def reserve(self, first: int, count: int) -> bool:
+        ports = set(range(first, first + count))
+        if ports & self.mine:
+            return False
+        if self.file is not None:
+            try:
+                fcntl.lockf(self.file, fcntl.LOCK_EX | fcntl.LOCK_NB, count, first)
+            except OSError:
+                return False
+        self.mine |= ports
+        return True
+
+    def release(self, first: int, count: int) -> None:
+        if self.file is not None:
+            fcntl.lockf(self.file, fcntl.LOCK_UN, count, first)
+        self.mine -= set(range(first, first + count))
+
+
+_reservations = _Reservations()
+
+
 def free_port(count: int = 1) -> int:
     """The first of count consecutive UDP ports free on every local address
     right now, for a program that the test starts to bind: never one the
-    system could meanwhile give to a parallel test's unbound socket."""
+    system could meanwhile give to a parallel test's unbound socket, nor one
+    given to another test process that still runs."""
     low, high = _ephemeral_range()
     choices = list(range(10000, low)) + list(range(high + 1, 65537 - count))
     for _ in range(1000):
         first = random.choice(choices)
+        if not _reservations.reserve(first, count):
+            continue
         probes = []
         try:
             for port in range(first, first + count):
@@ -52,7 +93,7 @@ def free_port(count: int = 1) -> int:
                 probe.bind(("0.0.0.0", port))
             return first
         except OSError:
-            pass
+            _reservations.release(first, count)
         finally:
             for probe in probes:
                 probe.close()

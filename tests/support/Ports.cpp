@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Ports.h"
 
+#include "PortReservation.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QUdpSocket>
 #include <memory>
 #include <vector>
@@ -26,8 +30,9 @@ std::pair<int, int> EphemeralRange()
     return {32768, 60999};
 }
 
-// count consecutive ports, free on every local address right now and outside
-// the ephemeral range, picked at random so that parallel tests rarely meet.
+// count consecutive ports, free on every local address right now, outside
+// the ephemeral range and reserved for this process, picked at random so
+// that parallel tests rarely try the same ones.
 quint16 FreePorts(int count)
 {
     const auto [low, high] = EphemeralRange();
@@ -37,6 +42,8 @@ quint16 FreePorts(int count)
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const int pick = int(QRandomGenerator::global()->bounded(below + above));
         const int first = pick < below ? 10000 + pick : high + 1 + (pick - below);
+        if (!ReservePorts(first, count))
+            continue;
         std::vector<std::unique_ptr<QUdpSocket>> probes;
         bool free = true;
         for (int port = first; free && port < first + count; ++port) {
@@ -45,8 +52,19 @@ quint16 FreePorts(int count)
         }
         if (free)
             return quint16(first);
+        ReleasePorts(first, count);
     }
     return 0;
+}
+
+// The sockets that processId holds open, as "socket:[INODE]".
+QSet<QString> SocketsOf(qint64 processId)
+{
+    QSet<QString> sockets;
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(processId));
+    for (const QString &name : descriptors.entryList(QDir::Files | QDir::System))
+        sockets.insert(QFileInfo(descriptors.filePath(name)).symLinkTarget().section(QLatin1Char('/'), -1));
+    return sockets;
 }
 
 } // namespace
@@ -61,17 +79,19 @@ bool PortIsFree(quint16 port)
     return probe.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress);
 }
 
-bool PortBound(quint16 port)
+bool PortBound(quint16 port, qint64 processId)
 {
     QFile table(QStringLiteral("/proc/net/udp"));
     if (!table.open(QIODevice::ReadOnly))
         return false;
-    // Lines like "  12: 00000000:12C0 00000000:0000 07 ...": the local
-    // address and port in hex.
+    const QSet<QString> sockets = processId > 0 ? SocketsOf(processId) : QSet<QString>();
+    // Lines like "  12: 00000000:12C0 00000000:0000 07 ... 0 1353084 2 ...":
+    // the local address and port in hex, and the socket's inode tenth.
     const QByteArray local = QByteArray(":") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0') + ' ';
     for (const QByteArray &line : table.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 1 && (fields[1] + ' ').endsWith(local))
+        if (fields.size() > 9 && (fields[1] + ' ').endsWith(local)
+            && (processId <= 0 || sockets.contains(QStringLiteral("socket:[%1]").arg(QString::fromLatin1(fields[9])))))
             return true;
     }
     return false;
