@@ -31,6 +31,7 @@ const Command Commands[] = {
     {"filter", "explain an acceptance filter, or make one for identifiers", RunFilter},
     {"decode", "decode a candump log by the signals of a DBC file", RunDecode},
     {"dbc", "show what a DBC file holds, as corvane reads it", RunDbc},
+    {"convert", "convert logs between candump, ASC, BLF and TRC", RunConvert},
 };
 
 platform::CommandLine ProgramLine()

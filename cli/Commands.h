@@ -10,6 +10,7 @@ namespace cli {
 // the platform::Exception of protocol/, platform/ or traffic/, a failure
 // while running.
 int RunConfig(const QStringList &arguments);
+int RunConvert(const QStringList &arguments);
 int RunDump(const QStringList &arguments);
 int RunFilter(const QStringList &arguments);
 int RunDecode(const QStringList &arguments);

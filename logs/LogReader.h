@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace logs {
@@ -55,6 +56,10 @@ public:
     // follow (BLF: the container so far).
     virtual void Flush() = 0;
     virtual void Finish() = 0;
+    // The interfaces it gave file channels of their own, other than canN
+    // on N (ChannelMap::Chosen), to be told to the user; none for a format
+    // that keeps every name.
+    virtual std::vector<std::pair<std::string, int>> Chosen() const { return {}; }
 };
 
 } // namespace logs

@@ -37,6 +37,7 @@ public:
     void Finish() override;
 
     const ChannelMap &Channels() const { return channels; }
+    std::vector<std::pair<std::string, int>> Chosen() const override { return channels.Chosen(); }
 
 private:
     void WriteHeader(const LogTime *start);
