@@ -54,9 +54,11 @@ const char *Channel(std::string_view word, AscEvent &event)
     return nullptr;
 }
 
+// An error frame has no direction in a classic line, nor in candump's.
 void ErrorFrame(LogFrame &frame)
 {
     frame.kind = FrameKind::Error;
+    frame.transmitted = false;
     frame.extended = false;
     frame.id = BusError;
     frame.dlc = 8;
@@ -159,8 +161,11 @@ const char *FdEvent(TextCursor &cursor, int base, AscEvent &event, LogFrame &fra
     if (classic) {
         if (length > 8)
             return "a classic frame of more than 8 bytes";
-        frame.dlc = std::uint8_t(dlc);
+        // The length code where it says more than the data (9 to F for 8
+        // bytes), as a classic line holds it.
+        frame.dlc = std::uint8_t(dlc > 8 && length == 8 ? dlc : length);
         if (!flagsGiven || (flags & RemoteFlag) != 0) {
+            frame.dlc = std::uint8_t(dlc);
             frame.kind = FrameKind::Remote;
             frame.length = 0;
         }
