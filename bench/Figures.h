@@ -48,5 +48,6 @@ std::vector<Figure> SignalDecoding(const Settings &settings);
 std::vector<Figure> CliGateways(const Settings &settings);
 std::vector<Figure> ScopePlots(const Settings &settings);
 std::vector<Figure> ScopeLoad(const Settings &settings);
+std::vector<Figure> AscLogRates(const Settings &settings);
 
 } // namespace bench

@@ -50,6 +50,7 @@ const FigureRun Runs[] = {
     {"gateways", "dump of eight gateways on one host port", bench::CliGateways},
     {"plots", "corvane-scope's plots: redraw and memory", bench::ScopePlots},
     {"scope", "corvane-scope's window under both buses saturated", bench::ScopeLoad},
+    {"asc", "ASC logs: reading and writing on one core, beside python-can", bench::AscLogRates},
 };
 constexpr int FigureCount = int(std::size(Runs));
 
