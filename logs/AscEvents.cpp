@@ -114,8 +114,16 @@ const char *ClassicEvent(TextCursor &cursor, std::string_view channel, int base,
     }
     if (type != "d" && type != "D")
         return "neither d nor r after the direction";
-    if (!WordNumber(cursor.Word(), base, 15, dlc))
-        return "no length code from 0 to F after d";
+    if (!WordNumber(cursor.Word(), base, 64, dlc))
+        return "no length code from 0 to F or FD data length after d";
+    if (dlc > 15) {
+        // python-can before 4.0 wrote an FD frame so, with its data length.
+        if (FdLength(FdCode(int(dlc))) != int(dlc))
+            return "a data length that no FD frame has";
+        frame.fd = true;
+        frame.dlc = FdCode(int(dlc));
+        return DataBytes(cursor, base, int(dlc), frame);
+    }
     frame.dlc = std::uint8_t(dlc);
     return DataBytes(cursor, base, dlc > 8 ? 8 : int(dlc), frame);
 }
@@ -155,12 +163,11 @@ const char *FdEvent(TextCursor &cursor, int base, AscEvent &event, LogFrame &fra
     const bool flagsGiven = WordNumber(cursor.Word(), 10, ~std::uint64_t(0), duration) &&
                             WordNumber(cursor.Word(), 10, ~std::uint64_t(0), bits) &&
                             WordNumber(cursor.Word(), 16, ~std::uint64_t(0), flags);
-    // A CANFD line holds classic frames too, which its flags tell; without
-    // them, a data length of 0 after a length code above 0 is a remote frame.
-    const bool classic = flagsGiven ? !(flags & FdFormatFlag) : length == 0 && dlc > 0;
+    // A CANFD line holds classic frames of up to 8 bytes too, which its
+    // flags tell; without them, a data length of 0 after a length code above
+    // 0 is a remote frame.
+    const bool classic = length <= 8 && (flagsGiven ? !(flags & FdFormatFlag) : length == 0 && dlc > 0);
     if (classic) {
-        if (length > 8)
-            return "a classic frame of more than 8 bytes";
         // The length code where it says more than the data (9 to F for 8
         // bytes), as a classic line holds it.
         frame.dlc = std::uint8_t(dlc > 8 && length == 8 ? dlc : length);

@@ -286,6 +286,12 @@ void AscLogTest::readsEachVariant_data()
                     "   3.0 CANFD   1 Tx    7FF   0 0 3 0\n   4.0 CANFD   1 Rx    7FF   0 0 f 64 " + QByteArray("00 ").repeated(64) + "\n"
         << QStringList{"(1506783974.191000) can0 011#0102 R", "(1506783975.191000) can2 00050005#R5 T", "(1506783976.191000) can0 7FF#R3 T",
                        "(1506783977.191000) can0 7FF##0" + QString("00").repeated(64) + " R"};
+    QTest::newRow("an FD frame of more than 8 bytes whatever its flags say (python-can's test_CanFdMessage64.asc)")
+        << QByteArray("UTC") << Header + "   1.0 CANFD   4 Rx        4EE    0 1 c 12 " + QByteArray("A1 ").repeated(12) + "  1331984 11 0 46500250\n"
+        << QStringList{"(1506783974.191000) can3 4EE##2" + QString("A1").repeated(12) + " R"};
+    QTest::newRow("a classic line of an FD frame's data length above F (python-can before 4.0)")
+        << QByteArray("UTC") << Header + " 0.000000 1  123x            Rx   d 40" + QByteArray(" 3F").repeated(64) + "\n"
+        << QStringList{"(1506783973.191000) can0 00000123##0" + QString("3F").repeated(64) + " R"};
     QTest::newRow("Windows line ends and a byte-order mark (a file saved on Windows)")
         << QByteArray("UTC") << QByteArray("\xef\xbb\xbf" "date Sat Sep 30 15:06:13.191 2017\r\nbase hex  timestamps absolute\r\n 1.0 1 1 Rx d 0\r\n")
         << QStringList{"(1506783974.191000) can0 001# R"};
@@ -329,6 +335,8 @@ void AscLogTest::damagedLinesAreSkippedWhereTheyAre_data()
                                               << "4: not an ASC line (a data byte that is none):    1.0 1 1 Rx d 1 ZZ";
     QTest::newRow("an FD length of 9") << Header + "   1.0 CANFD 1 Rx 1 0 0 9 9" + QByteArray(" 00").repeated(9) + "\n" + good
         << "4: not an ASC line (a data length that no FD frame has):    1.0 CANFD 1 Rx 1 0 0 9 9 00 00 00 00 00 00 00 00 00";
+    QTest::newRow("a classic line's data length of 17") << Header + "   1.0 1 1 Rx d 11" + QByteArray(" 00").repeated(17) + "\n" + good
+        << "4: not an ASC line (a data length that no FD frame has):    1.0 1 1 Rx d 11 00 00 00 00 00 00 00 00 00 00 00 00 00 00...";
     QTest::newRow("BRS of 2") << Header + "   1.0 CANFD 1 Rx 1 2 0 1 1 00\n" + good
                               << "4: not an ASC line (BRS and ESI not 0 or 1):    1.0 CANFD 1 Rx 1 2 0 1 1 00";
     QTest::newRow("a line longer than 64 KiB") << Header + "   1.0 " + QByteArray(70000, 'x') + "\n" + good
