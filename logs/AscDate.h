@@ -29,8 +29,9 @@ std::optional<AscDate> ParseAscDate(std::string_view text);
 constexpr std::size_t MaxAscDateChars = 40;
 
 // "Sat Sep 30 15:06:13.000 2017": English names on a 24-hour clock with the
-// milliseconds always 000, which python-can reads and can-utils' asc2log
-// reads without needing a locale's am/pm.
+// milliseconds always 000, which python-can reads, and can-utils' asc2log
+// too (a date without pm it reads in a German locale, de_DE, which takes
+// English month names as well).
 std::size_t WriteAscDate(char *out, const CivilTime &local);
 
 } // namespace logs

@@ -48,7 +48,7 @@ std::vector<logs::LogFrame> FramesOf(const QStringList &lines, std::vector<QByte
         names.push_back(words[1].toLatin1());
         frame.interface = std::string_view(names.back().constData(), std::size_t(names.back().size()));
         frame.transmitted = words.size() > 3 && words[3] == "T";
-        QString body = words[2];
+        const QString &body = words[2];
         const qsizetype hash = body.indexOf('#');
         const QString id = body.left(hash);
         frame.id = id.toUInt(nullptr, 16);
