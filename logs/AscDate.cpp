@@ -52,7 +52,10 @@ bool TimeOfDay(std::string_view word, AscDate &date)
     if (second == std::string_view::npos || !WordNumber(word.substr(0, first), 10, 23, hour) ||
         !WordNumber(word.substr(first + 1, second - first - 1), 10, 59, minute))
         return false;
-    const std::string_view rest = word.substr(second + 1);
+    std::string_view rest = word.substr(second + 1);
+    // python-can 4.1 sometimes cuts the fraction's digits away, point left.
+    if (!rest.empty() && rest.back() == '.')
+        rest.remove_suffix(1);
     std::uint64_t seconds = 0;
     std::uint32_t nanos = 0;
     if (rest.find('.') == std::string_view::npos ? !WordNumber(rest, 10, 60, seconds)

@@ -20,7 +20,8 @@ struct AscDate {
 // "Sat Sep 30 15:06:13.191 2017", as the analysis tools write it in English
 // and in German ("Sa Sep 30 ...", months Mär or Mrz, Mai, Okt, Dez), on a
 // 24-hour clock or with am/pm ("Thu Apr 28 10:44:52.480 am 2022"); the
-// weekday may be left out, the fraction of the second has 0 to 9 digits, and
+// weekday may be left out, the fraction of the second has 0 to 9 digits
+// (with or without its point), and
 // ctime's "Mon Jan  5 09:14:01 2027" (can-utils' log2asc) is read too. None
 // where the text is no such date.
 std::optional<AscDate> ParseAscDate(std::string_view text);

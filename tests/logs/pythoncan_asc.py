@@ -13,6 +13,7 @@ the time in seconds as text (read: to the microsecond, absolute, read with
 relative_timestamp=False), the channel from 0 (ASC's channel 1), dlc
 python-can's: the data length, or a remote frame's requested length.
 """
+import datetime
 import json
 import sys
 
@@ -38,6 +39,15 @@ def main():
                 "data": bytes(message.data).hex(),
             }))
         return
+    # python-can 4.1 writes the time of writing as the date and, now and
+    # then, cuts digits out of it where the microseconds repeat elsewhere in
+    # it: a clock of its own makes the file the same on every run.
+    class Clock(datetime.datetime):
+        @classmethod
+        def now(cls, tz=None):
+            return cls(2027, 1, 5, 6, 5, 55, 123000, tzinfo=tz)
+
+    can.io.asc.datetime = Clock
     writer = can.ASCWriter(path)
     for line in sys.stdin:
         frame = json.loads(line)

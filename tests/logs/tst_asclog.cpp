@@ -227,6 +227,9 @@ void AscLogTest::readsEachVariant_data()
                       "Begin Triggerblock Fr Okt 01 10:00:00 2027\n 0.0 1 1 Rx d 0\nBegin Triggerblock Fr Dez 31 23:59:59.999999 2027\n 0.000001 1 1 Rx d 0\n")
         << QStringList{"(1803981600.000000) can0 001# R", "(1803981600.000000) can0 001# R", "(1803981600.000000) can0 001# R",
                        "(1809338400.000000) can0 001# R", "(1822384800.000000) can0 001# R", "(1830297600.000000) can0 001# R"};
+    QTest::newRow("a point without its fraction (python-can 4.1, which sometimes cuts the digits away)")
+        << QByteArray("UTC") << QByteArray("date Tue Jan 05 06:05:55. AM 2027\n 0.5 1 1 Rx d 0\n")
+        << QStringList{"(1799129155.500000) can0 001# R"};
     QTest::newRow("ctime's date, no fraction (can-utils' log2asc)")
         << QByteArray("UTC") << QByteArray("date Tue Jan  5 09:14:01 2027\nbase hex  timestamps absolute\nno internal events logged\n"
                                            "   0.250000 1  123x            Rx   d 1 AA\n")
