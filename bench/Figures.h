@@ -50,5 +50,6 @@ std::vector<Figure> ScopePlots(const Settings &settings);
 std::vector<Figure> ScopeLoad(const Settings &settings);
 std::vector<Figure> TrcLogRates(const Settings &settings);
 std::vector<Figure> BlfLogRates(const Settings &settings);
+std::vector<Figure> AscLogRates(const Settings &settings);
 
 } // namespace bench

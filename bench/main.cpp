@@ -52,6 +52,7 @@ const FigureRun Runs[] = {
     {"scope", "corvane-scope's window under both buses saturated", bench::ScopeLoad},
     {"trc", "TRC 2.1 read and written on one core, beside python-can", bench::TrcLogRates},
     {"blf", "BLF logs: reading and writing beside zlib alone and python-can", bench::BlfLogRates},
+    {"asc", "ASC logs: reading and writing on one core, beside python-can", bench::AscLogRates},
 };
 constexpr int FigureCount = int(std::size(Runs));
 

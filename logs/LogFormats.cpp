@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LogFormats.h"
 
+#include "AscReader.h"
+#include "AscWriter.h"
 #include "BlfReader.h"
 #include "BlfWriter.h"
 #include "CandumpReader.h"
@@ -30,6 +32,8 @@ std::optional<LogFormat> FormatOfContent(std::string_view head)
         return LogFormat::Blf;
     if (LooksLikeTrc(head))
         return LogFormat::Trc;
+    if (LooksLikeAsc(head))
+        return LogFormat::Asc;
     if (LooksLikeCandump(head))
         return LogFormat::Candump;
     return std::nullopt;
@@ -40,7 +44,7 @@ std::unique_ptr<LogReader> ReaderOf(LogFormat format, ByteSource &source, bool s
     switch (format) {
     case LogFormat::Blf: return std::make_unique<BlfReader>(source, strict);
     case LogFormat::Trc: return std::make_unique<TrcReader>(source, strict);
-    case LogFormat::Asc:
+    case LogFormat::Asc: return std::make_unique<AscReader>(source, strict);
     case LogFormat::Candump: break;
     }
     return std::make_unique<CandumpReader>(source, strict);
@@ -117,7 +121,7 @@ std::unique_ptr<LogWriter> MakeWriter(LogFormat format, ByteSink &sink, const Wr
         trc.channels = ChannelMap(options.map);
         return std::make_unique<TrcWriter>(sink, trc);
     }
-    case LogFormat::Asc:
+    case LogFormat::Asc: return std::make_unique<AscWriter>(sink, ChannelMap(options.map));
     case LogFormat::Candump: break;
     }
     return std::make_unique<CandumpWriter>(sink);

@@ -18,6 +18,7 @@ packages=(
   python3-can python3-pytest python3-venv python3-pip python3-setuptools python3-wheel
   python3-canmatrix
   can-utils
+  locales
 )
 
 missing=()
