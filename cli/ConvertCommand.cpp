@@ -118,7 +118,7 @@ int RunConvert(const QStringList &arguments)
         Advance(*next);
     }
     for (const Input &input : inputs) {
-        PrintSkips(who, *input.log.reader);
+        PrintSkips(who, input.log.reader->Skips(), input.log.reader->SkipCount());
         if (input.frames == 0 && input.log.reader->SkipCount() > 0)
             throw RunError(QStringLiteral("%1 holds no frame that could be read as a %2 log")
                                .arg(QString::fromStdString(input.path), QLatin1String(logs::FormatName(input.log.format))));

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DecodeLog.h"
 
-#include "CandumpLog.h"
+#include "CandumpWriter.h"
+#include "LogError.h"
 #include "Errors.h"
 #include "Output.h"
 #include "SignalFormat.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace cli {
@@ -30,57 +33,97 @@ public:
     }
 };
 
+// "1702720000.123456", with nanoseconds where the log has them.
+std::string_view TimeText(char *out, const logs::LogTime &time)
+{
+    const int length = time.nanos % 1000 == 0
+                           ? std::snprintf(out, 32, "%lld.%06u", static_cast<long long>(time.seconds), time.nanos / 1000)
+                           : std::snprintf(out, 32, "%lld.%09u", static_cast<long long>(time.seconds), time.nanos);
+    return std::string_view(out, std::size_t(length));
+}
+
+protocol::BusFrame BusFrameOf(const logs::LogFrame &frame)
+{
+    protocol::BusFrame bus;
+    bus.extended = frame.extended;
+    bus.remote = frame.kind == logs::FrameKind::Remote;
+    bus.id = frame.id;
+    bus.dlc = frame.fd ? std::uint8_t(0) : frame.dlc;
+    std::memcpy(bus.data.data(), frame.data.data(), std::min<std::size_t>(frame.length, 8));
+    return bus;
+}
+
+protocol::candump::FdData FdDataOf(const logs::LogFrame &frame)
+{
+    protocol::candump::FdData fd;
+    fd.flags = std::uint8_t((frame.bitRateSwitch ? protocol::candump::FdData::BitRateSwitch : 0) |
+                            (frame.errorState ? protocol::candump::FdData::ErrorState : 0));
+    fd.length = frame.length;
+    std::memcpy(fd.data.data(), frame.data.data(), frame.length);
+    return fd;
+}
+
 } // namespace
 
-DecodedLog DecodeLog(const QString &path, const DbcFiles &files, SignalOutput output)
+DecodedLog DecodeLog(const DecodeInput &input, const DbcFiles &files, SignalOutput output)
 {
-    protocol::candump::LogReader log(path);
-    const bool fromStandardInput = path == QLatin1String("-");
+    logs::LogInput log = logs::OpenLog(input.path.toStdString(), input.format, input.strict);
+    // A pipe, a terminal or a named pipe is followed line by line; a file
+    // is written in blocks.
+    const bool follow = !log.source->Regular();
     BlockWriter out;
     if (output == SignalOutput::Csv)
         out.text += CsvHeader;
     std::vector<dbc::DecodedSignal> signalValues;
     DecodedLog summary;
     std::string lastInterface;
-    protocol::candump::LogLine logLine;
+    logs::LogFrame frame;
+    char formatted[logs::MaxCandumpLine];
+    char time[32];
     for (;;) {
         try {
-            if (!log.Next(logLine))
+            if (!log.reader->Next(frame))
                 break;
-        } catch (const protocol::candump::LogError &) {
+        } catch (const logs::LogError &) {
             // What was decoded before the bad line is written first.
             out.Flush();
             throw;
         }
-        const std::string_view line = log.Text();
         ++summary.frames;
         // Logs keep to a few interfaces, mostly one after another.
-        if (logLine.interface != lastInterface) {
-            lastInterface = logLine.interface;
+        if (frame.interface != lastInterface) {
+            lastInterface = frame.interface;
             summary.interfaces.insert(lastInterface);
         }
-        const dbc::FrameDecoder *decoder = files.For(logLine.interface);
-        const dbc::Message *message = decoder && !logLine.frame.remote && !logLine.error
-                                          ? decoder->Find(logLine.frame.id, logLine.frame.extended)
-                                          : nullptr;
+        const dbc::FrameDecoder *decoder = files.For(frame.interface);
+        const dbc::Message *message =
+            decoder && frame.kind == logs::FrameKind::Data ? decoder->Find(frame.id, frame.extended) : nullptr;
         signalValues.clear();
         if (message)
-            decoder->Decode(*message, logLine.Data(), logLine.DataBytes(), signalValues);
-        const std::string_view time = line.substr(1, line.find(')') - 1);
-        const DecodedFrame decoded{time,    logLine.interface, logLine.frame, logLine.fd ? &logLine.fdData : nullptr,
-                                   logLine.error, message,       signalValues};
+            decoder->Decode(*message, frame.data.data(), frame.length, signalValues);
+        std::string_view line = log.reader->Text();
+        if (line.empty())
+            line = std::string_view(formatted, logs::FormatCandumpLine(formatted, frame) - 1);
+        const protocol::BusFrame bus = BusFrameOf(frame);
+        protocol::candump::FdData fd;
+        if (frame.fd)
+            fd = FdDataOf(frame);
+        const DecodedFrame decoded{TimeText(time, frame.time),  frame.interface, bus, frame.fd ? &fd : nullptr,
+                                   frame.kind == logs::FrameKind::Error, message, signalValues};
         switch (output) {
         case SignalOutput::Text: AppendText(out.text, line, decoded); break;
         case SignalOutput::Csv: AppendCsv(out.text, decoded); break;
         case SignalOutput::Json: AppendJson(out.text, decoded); break;
         }
-        // A pipe is followed line by line; a file in blocks.
-        if (fromStandardInput)
+        if (follow)
             out.Flush();
         else
             out.FlushIfFull();
     }
     out.Flush();
+    summary.skipped = log.reader->SkipCount();
+    summary.skips = log.reader->Skips();
+    summary.format = log.format;
     return summary;
 }
 

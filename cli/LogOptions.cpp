@@ -41,12 +41,12 @@ std::vector<std::pair<std::string, int>> ReadChannelMap(const QStringList &value
     return map;
 }
 
-void PrintSkips(const QString &who, const logs::LogReader &reader)
+void PrintSkips(const QString &who, const std::vector<logs::Skip> &skips, std::uint64_t count)
 {
-    for (const logs::Skip &skip : reader.Skips())
+    for (const logs::Skip &skip : skips)
         PrintDiagnostic(who, QString::fromStdString(skip.where + ": " + skip.reason + "; skipped"));
-    if (reader.SkipCount() > reader.Skips().size())
-        PrintDiagnostic(who, QStringLiteral("and %1 more lines skipped").arg(reader.SkipCount() - reader.Skips().size()));
+    if (count > skips.size())
+        PrintDiagnostic(who, QStringLiteral("and %1 more lines skipped").arg(count - skips.size()));
 }
 
 void PrintChosen(const QString &who, const logs::LogWriter &writer)

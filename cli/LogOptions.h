@@ -24,7 +24,7 @@ std::vector<std::pair<std::string, int>> ReadChannelMap(const QStringList &value
 
 // What a reader skipped, on standard error: the first ten places and
 // reasons, then how many more.
-void PrintSkips(const QString &who, const logs::LogReader &reader);
+void PrintSkips(const QString &who, const std::vector<logs::Skip> &skips, std::uint64_t count);
 
 // "g0.102c1 on channel 1 (can0)", one line each, for the names that a
 // writer gave channels of their own.

@@ -40,6 +40,8 @@ std::unique_ptr<ByteSource> ByteSource::Open(const std::string &path)
 ByteSource::ByteSource(int descriptor, std::string name, bool owned)
     : descriptor(descriptor), name(std::move(name)), owned(owned), buffer(BufferSize)
 {
+    struct stat status {};
+    regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 ByteSource::~ByteSource()
@@ -80,6 +82,13 @@ std::string_view ByteSource::Peek(std::size_t count)
     while (end - begin < count && Fill()) {
     }
     return {buffer.data() + begin, std::min(count, end - begin)};
+}
+
+std::string_view ByteSource::Head()
+{
+    while (end - begin < MaxLine && !std::memchr(buffer.data() + begin, '\n', end - begin) && Fill()) {
+    }
+    return {buffer.data() + begin, std::min(MaxLine, end - begin)};
 }
 
 ByteSource::Line ByteSource::NextLine(std::string_view &line)

@@ -33,9 +33,16 @@ public:
     ByteSource &operator=(const ByteSource &) = delete;
 
     const std::string &Name() const { return name; }
+    // A regular file, read in blocks; else a pipe, a terminal or a device,
+    // which a reader follows as it comes.
+    bool Regular() const { return regular; }
     // Up to count of the bytes not yet read (count at most MaxLine), without
     // taking them; fewer only at the end.
     std::string_view Peek(std::size_t count);
+    // The bytes not yet read up to the end of their first line at least (or
+    // MaxLine of them, or the end), without taking them: what tells a log's
+    // format, without waiting on a pipe for more than its first line.
+    std::string_view Head();
 
     enum class Line { Read, TooLong, End };
     // The next line without its end (LF, CR LF, or a last line without
@@ -60,6 +67,7 @@ private:
     int descriptor;
     std::string name;
     bool owned;
+    bool regular = false;
     std::vector<char> buffer;
     std::size_t begin = 0; // of the unread bytes in buffer
     std::size_t end = 0;

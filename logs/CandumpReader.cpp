@@ -50,6 +50,7 @@ bool CandumpReader::Next(LogFrame &frame)
             continue;
         try {
             Fill(candump::ParseLine(line), frame);
+            text = line;
             return true;
         } catch (const candump::ParseError &error) {
             Skipped(Where(source), std::string(error.Reason) + " (character " + std::to_string(error.Position + 1) + ")");

@@ -17,9 +17,11 @@ public:
     CandumpReader(ByteSource &source, bool strict);
 
     bool Next(LogFrame &frame) override;
+    std::string_view Text() const override { return text; }
 
 private:
     ByteSource &source;
+    std::string_view text;
 };
 
 // Whether head, the first bytes of a file, begins as a candump log: its

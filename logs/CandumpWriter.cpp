@@ -25,12 +25,11 @@ protocol::BusFrame ClassicOf(const LogFrame &frame)
 
 CandumpWriter::CandumpWriter(ByteSink &sink) : sink(sink) {}
 
-void CandumpWriter::Write(const LogFrame &frame)
+std::size_t FormatCandumpLine(char *line, const LogFrame &frame)
 {
-    // The longest line: time, a name of 256 characters at most, an FD frame.
-    char line[candump::MaxTimeChars + 260 + candump::MaxFdFrameChars + 2];
     const std::int64_t seconds = frame.time.seconds < 0 ? 0 : frame.time.seconds;
     std::size_t at = candump::WriteTime(line, std::uint64_t(seconds), frame.time.nanos / 1000, 10);
+    // A name of 256 characters at most.
     const std::size_t name = std::min<std::size_t>(frame.interface.size(), 256);
     std::memcpy(line + at, frame.interface.data(), name);
     at += name;
@@ -49,7 +48,13 @@ void CandumpWriter::Write(const LogFrame &frame)
         at += candump::WriteFrame(line + at, bus, candump::LengthCode::AsLength);
     }
     line[at++] = '\n';
-    sink.Write(line, at);
+    return at;
+}
+
+void CandumpWriter::Write(const LogFrame &frame)
+{
+    char line[MaxCandumpLine];
+    sink.Write(line, FormatCandumpLine(line, frame));
 }
 
 void CandumpWriter::Flush() { sink.Flush(); }

@@ -93,7 +93,7 @@ LogInput OpenLog(const std::string &path, std::optional<LogFormat> format, bool 
     LogInput input;
     input.source = ByteSource::Open(path);
     if (!format)
-        format = FormatOfContent(input.source->Peek(ByteSource::MaxLine));
+        format = FormatOfContent(input.source->Head());
     if (!format)
         format = FormatOfPath(path);
     if (!format) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
 
     // The next frame; false at the end of the log.
     virtual bool Next(LogFrame &frame) = 0;
+    // The line of the frame Next gave last, as the log writes it, where
+    // the format is candump's own notation; empty for another format.
+    virtual std::string_view Text() const { return {}; }
 
     const std::vector<Skip> &Skips() const { return skips; }
     std::uint64_t SkipCount() const { return skipCount; }

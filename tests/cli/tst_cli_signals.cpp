@@ -23,6 +23,8 @@ private slots:
     void decodeWritesEachForm();
     void decodeFollowsStandardInput();
     void decodePassesErrorFramesAndPadsNoTime();
+    void decodeReadsEveryFormat_data();
+    void decodeReadsEveryFormat();
     void decodeTakesCanFdLines_data();
     void decodeTakesCanFdLines();
     void decodeRefuses_data();
@@ -152,7 +154,9 @@ void TestCliSignals::decodeWritesEachForm()
                                                   folder->filePath(word.section('=', -1))
                                             : word);
     const clitest::CliResult result = RunCli(arguments << log);
-    QCOMPARE(result.errors, QString());
+    // The comment is a line of no frame, named and counted.
+    QCOMPARE(result.errors, "corvane-cli decode: " + log + ":2: a log line starts with '(' and a time stamp (character 1); skipped\n"
+                            "corvane-cli decode: 5 frames decoded, 1 lines skipped\n");
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.output, output);
 }
@@ -249,6 +253,34 @@ void TestCliSignals::decodePassesErrorFramesAndPadsNoTime()
     QCOMPARE(QJsonDocument::fromJson(lines[1]).object()["time"].toDouble(), 2.0);
 }
 
+void TestCliSignals::decodeReadsEveryFormat_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("ASC") << "asc";
+    QTest::newRow("BLF") << "blf";
+    QTest::newRow("TRC") << "trc";
+}
+
+// The same frames in another format decode to the same values, the format
+// told by the file's content.
+void TestCliSignals::decodeReadsEveryFormat()
+{
+    QFETCH(QString, format);
+    Write("engine.dbc", Engine);
+    Write("body.dbc", Body);
+    const QString log = Write("run.log", QByteArray(Log).replace("; a comment line\n", ""));
+    const QString other = folder->filePath("run.data");
+    QCOMPARE(RunCli({QStringLiteral("convert"), QStringLiteral("--to"), format, log, other}).exitCode, 0);
+    const QStringList decode{QStringLiteral("decode"), QStringLiteral("--json"), QStringLiteral("--dbc"),
+                             QStringLiteral("can0=") + folder->filePath("engine.dbc"), QStringLiteral("--dbc"),
+                             QStringLiteral("can1=") + folder->filePath("body.dbc")};
+    const clitest::CliResult expected = RunCli(QStringList(decode) << log);
+    const clitest::CliResult result = RunCli(QStringList(decode) << other);
+    QCOMPARE(result.errors, QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.output, expected.output);
+}
+
 void TestCliSignals::decodeRefuses_data()
 {
     QTest::addColumn<QString>("arguments");
@@ -296,9 +328,19 @@ void TestCliSignals::decodeRefuses_data()
         << "decode --dbc can0=%ENGINE% --dbc 127.0.0.111/can1=%BODY% %LOG%" << 0
         << "corvane-cli decode: warning: no frame of the log was on g0.111c1, which --dbc gave a file for; "
            "its interfaces: can0, can1\n";
-    QTest::newRow("a line that is no log line") << "decode --dbc %ENGINE% %BADLOG%" << 1
-                                                << "corvane-cli decode: %BADLOG%:2: an identifier is 3 hex digits (standard) or 8 (extended), "
-                                                   "then '#' (character 30)\n";
+    QTest::newRow("a line that is no log line is skipped") << "decode --dbc %ENGINE% %BADLOG%" << 0
+                                                           << "corvane-cli decode: %BADLOG%:2: an identifier is 3 hex digits (standard) or 8 (extended), "
+                                                              "then '#' (character 30); skipped\n"
+                                                              "corvane-cli decode: 1 frames decoded, 1 lines skipped\n";
+    QTest::newRow("--strict-log stops at it") << "decode --strict-log --dbc %ENGINE% %BADLOG%" << 1
+                                              << "corvane-cli decode: %BADLOG%:2: an identifier is 3 hex digits (standard) or 8 (extended), "
+                                                 "then '#' (character 30)\n";
+    QTest::newRow("a file of no log format") << "decode --dbc %ENGINE% %ENGINE%" << 1
+                                             << "corvane-cli decode: %ENGINE%: no log of a format corvane reads (candump, asc, blf or trc)\n";
+    QTest::newRow("a log of no frame that can be read")
+        << "decode --dbc %ENGINE% %NOFRAME%" << 1
+        << "corvane-cli decode: %NOFRAME%:1: an identifier is 3 hex digits (standard) or 8 (extended), then '#' (character 14); skipped\n"
+           "corvane-cli decode: %NOFRAME% holds no frame that could be read as a candump log\n";
     QTest::newRow("a log that is not there") << "decode --dbc %ENGINE% %MISSING%" << 1
                                               << "corvane-cli decode: cannot read %MISSING%: No such file or directory\n";
     QTest::newRow("standard output that takes nothing") << "decode --dbc %ENGINE% %LOG% >/dev/full" << 1
@@ -318,7 +360,8 @@ void TestCliSignals::decodeRefuses()
         {"%MANY%", Write("many.dbc", "VERSION \"\"\n" + QByteArray("abc\n").repeated(25) + "BO_ 1 M: 2 ECU\n"
                                      " SG_ A : 8|16@1+ (1,0) [0|0] \"\" ECU\n")},
         {"%FOLDER%", folder->path()},
-        {"%LOG%", Write("run.log", Log)},
+        {"%LOG%", Write("run.log", QByteArray(Log).replace("; a comment line\n", ""))},
+        {"%NOFRAME%", Write("noframe.log", "(1.0) can0 12#\n")},
         {"%BADLOG%", Write("bad.log", "(1702720000.100000) can0 123#00\n(1702720000.200000) can0 1234#00\n")},
         {"%MISSING%", folder->filePath("none.log")}};
     bool full = false;
