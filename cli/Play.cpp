@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "GatewayOptions.h"
 #include "GatewaySocket.h"
+#include "LogOptions.h"
 #include "Messages.h"
 #include "Replay.h"
 #include "ThreadPriority.h"
@@ -105,12 +106,13 @@ int RunPlay(const QStringList &arguments)
 {
     platform::CommandLine line(
         QStringLiteral("corvane-cli play"), QStringLiteral("[OPTIONS] FILE|-"),
-        QStringLiteral("Replays a candump log (as dump -L and candump -l write it; -: standard\n"
-                       "input) with the time between its frames. The whole file is read first:\n"
-                       "a malformed line, a CAN FD frame or a file with no frame stops it, and\n"
-                       "nothing is sent. Lines that do not start with '(' are comments. Frames\n"
-                       "of interfaces other than can0 and can1 (with --map: other than those\n"
-                       "mapped) are skipped and counted. --map sends a log of several gateways\n"
+        QStringLiteral("Replays a log (candump as dump -L and candump -l write it, ASC, BLF or\n"
+                       "TRC, told by its content; -: standard input) with the time between its\n"
+                       "frames. The whole file is read first: a CAN FD frame or a file with no\n"
+                       "frame stops it, and nothing is sent; a line that cannot be read is\n"
+                       "skipped and counted (--strict-log: stops it). Frames of interfaces\n"
+                       "other than can0 and can1 (with --map: other than those mapped), and\n"
+                       "error frames, are skipped and counted. --map sends a log of several gateways\n"
                        "(as dump writes it: g0.102c1 and so on) to the channels of any gateways:\n"
                        "--map g0.101c0=192.168.0.201/can0 --map g0.101c1=192.168.0.202/can1."));
     AddGatewayOptions(line, GatewayUse::Traffic, true);
@@ -123,6 +125,10 @@ int RunPlay(const QStringList &arguments)
                                  "assignments do (can1=can0); CHANNEL may name its gateway "
                                  "(ADDRESS[:DEVICE_PORT]/can1), and then come after the "
                                  "INTERFACE too (g0.102c1=192.168.0.201/can0); may be given again"));
+    line.AddValue({QStringLiteral("from")}, QStringLiteral("FORMAT"),
+                  QStringLiteral("read the log as FORMAT (candump, asc, blf or trc) whatever it looks like"));
+    line.AddFlag({QStringLiteral("strict-log")},
+                 QStringLiteral("refuse the log at its first line that cannot be read, sending nothing"));
     if (!line.ParseToRun(arguments))
         return 0;
     const Destinations destinations = ReadDestinations(line);
@@ -134,7 +140,11 @@ int RunPlay(const QStringList &arguments)
         throw UsageError(positional.isEmpty() ? QStringLiteral("the log file to play is needed")
                                               : QStringLiteral("one log file, not '%1' beside it").arg(positional[1]));
 
-    const Replay replay = ReadReplay(positional[0], destinations.map);
+    const Replay replay = ReadReplay({positional[0], FormatOption(line, QStringLiteral("from")),
+                                      line.IsSet(QStringLiteral("strict-log"))},
+                                     destinations.map);
+    PrintSkips(QStringLiteral("corvane-cli play"), replay.skips, replay.badLines);
+    RequireFrames(replay, positional[0]);
     const std::shared_ptr<platform::UdpSocket> socket = OpenSendSocket(sender);
     if (speed > 0)
         platform::RaiseThreadPriority();

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Replay.h"
 
-#include "CandumpLog.h"
+#include "Candump.h"
+#include "LogError.h"
+#include "LogFormats.h"
 #include "Errors.h"
 
-#include <QFile>
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace cli {
@@ -15,12 +17,21 @@ namespace {
 // stamps cannot overflow the nanoseconds.
 constexpr std::int64_t MaxSecondsApart = 1000000000;
 
-std::int64_t NanosBetween(const protocol::candump::LogLine &first, const protocol::candump::LogLine &line)
+std::int64_t NanosBetween(const logs::LogTime &first, const logs::LogTime &time)
 {
-    const std::int64_t seconds = line.seconds >= first.seconds
-        ? std::int64_t(std::min<std::uint64_t>(line.seconds - first.seconds, MaxSecondsApart))
-        : -std::int64_t(std::min<std::uint64_t>(first.seconds - line.seconds, MaxSecondsApart));
-    return seconds * 1000000000 + std::int64_t(line.nanos) - std::int64_t(first.nanos);
+    const std::int64_t seconds = std::clamp(time.seconds - first.seconds, -MaxSecondsApart, MaxSecondsApart);
+    return seconds * 1000000000 + std::int64_t(time.nanos) - std::int64_t(first.nanos);
+}
+
+protocol::BusFrame BusFrameOf(const logs::LogFrame &frame)
+{
+    protocol::BusFrame bus;
+    bus.extended = frame.extended;
+    bus.remote = frame.kind == logs::FrameKind::Remote;
+    bus.id = frame.id;
+    bus.dlc = frame.dlc;
+    std::memcpy(bus.data.data(), frame.data.data(), std::min<std::size_t>(frame.length, 8));
+    return bus;
 }
 
 int DestinationOf(const ChannelMap &map, std::string_view interface)
@@ -31,62 +42,64 @@ int DestinationOf(const ChannelMap &map, std::string_view interface)
 
 } // namespace
 
-Replay ReadReplay(const QString &path, const ChannelMap &map)
+Replay ReadReplay(const ReplayInput &input, const ChannelMap &map)
 {
     // "-" is standard input, as canplayer reads it.
-    const bool input = path == QLatin1String("-");
-    const QString name = input ? QStringLiteral("standard input") : path;
-    QFile file(path);
-    const bool opened = input ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
-    if (!opened)
-        throw RunError(QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw RunError(QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
-
+    const QString name = input.path == QLatin1String("-") ? QStringLiteral("standard input") : input.path;
+    logs::LogInput log = logs::OpenLog(input.path.toStdString(), input.format, input.strict);
     Replay replay;
-    protocol::candump::LogLine first;
+    logs::LogTime first;
     bool started = false;
-    const std::string_view all(text.constData(), std::size_t(text.size()));
-    std::size_t lineStart = 0;
-    for (long long number = 1; lineStart < all.size(); ++number) {
-        const std::size_t end = std::min(all.find('\n', lineStart), all.size());
-        const std::string_view line = all.substr(lineStart, end - lineStart);
-        lineStart = end + 1;
-        if (line.empty() || line[0] != '(')
-            continue;
-        protocol::candump::LogLine read;
-        try {
-            read = protocol::candump::ParseLine(line);
-        } catch (const protocol::candump::ParseError &error) {
-            throw RunError(protocol::candump::LineRefusal(name, number, error));
-        }
-        if (read.fd)
-            throw RunError(protocol::candump::FdLineRefusal(name, number, line, protocol::candump::FdToGateway));
-        if (read.error) {
+    logs::LogFrame frame;
+    while (log.reader->Next(frame)) {
+        // Named by its line where the log has lines, else by its time.
+        if (frame.fd)
+            throw RunError(log.format == logs::LogFormat::Blf
+                               ? QStringLiteral("%1: a CAN FD frame at %2.%3: %4")
+                                     .arg(name)
+                                     .arg(frame.time.seconds)
+                                     .arg(frame.time.nanos / 1000, 6, 10, QLatin1Char('0'))
+                                     .arg(QLatin1String(protocol::candump::FdToGateway))
+                               : QStringLiteral("%1:%2: %3")
+                                     .arg(name)
+                                     .arg(log.source->LineNumber())
+                                     .arg(QLatin1String(protocol::candump::FdToGateway)));
+        if (frame.kind == logs::FrameKind::Error) {
             ++replay.errorFrames;
             continue;
         }
-        const int destination = DestinationOf(map, read.interface);
+        const int destination = DestinationOf(map, frame.interface);
         if (destination < 0) {
             ++replay.skipped;
-            const QString name = QString::fromUtf8(read.interface.data(), qsizetype(read.interface.size()));
-            if (!replay.skippedInterfaces.contains(name))
-                replay.skippedInterfaces << name;
+            const QString interface = QString::fromUtf8(frame.interface.data(), qsizetype(frame.interface.size()));
+            if (!replay.skippedInterfaces.contains(interface))
+                replay.skippedInterfaces << interface;
             continue;
         }
         if (!started) {
-            first = read;
+            first = frame.time;
             started = true;
         }
-        replay.frames.push_back({protocol::ToRecord(read.frame), destination, NanosBetween(first, read)});
+        replay.frames.push_back({protocol::ToRecord(BusFrameOf(frame)), destination, NanosBetween(first, frame.time)});
     }
-    // A file of another format (an ASC log, binary data) or an empty one
-    // holds no line that starts with '(': all of it would pass for comments.
+    replay.skips = log.reader->Skips();
+    replay.badLines = log.reader->SkipCount();
+    replay.format = log.format;
+    return replay;
+}
+
+void RequireFrames(const Replay &replay, const QString &path)
+{
+    const QString name = path == QLatin1String("-") ? QStringLiteral("standard input") : path;
+    if (replay.frames.empty() && replay.skipped == 0 && replay.errorFrames == 0 && replay.badLines > 0)
+        throw RunError(QStringLiteral("%1 holds no frame that could be read as a %2 log")
+                           .arg(name, QLatin1String(logs::FormatName(replay.format))));
     if (replay.frames.empty() && replay.skipped == 0 && replay.errorFrames == 0)
-        throw RunError(QStringLiteral("%1 holds no frame to play: a candump log has lines like "
-                                      "(1702720000.123456) can0 123#0A0B0C")
-                           .arg(name));
+        throw RunError(replay.format == logs::LogFormat::Candump
+                           ? QStringLiteral("%1 holds no frame to play: a candump log has lines like "
+                                            "(1702720000.123456) can0 123#0A0B0C").arg(name)
+                           : QStringLiteral("%1 holds no frame to play as a %2 log")
+                                 .arg(name, QLatin1String(logs::FormatName(replay.format))));
     if (replay.frames.empty() && replay.skipped == 0)
         throw RunError(QStringLiteral("%1 holds no frame to play, only %2 error frames").arg(name).arg(replay.errorFrames));
     if (replay.frames.empty())
@@ -95,7 +108,6 @@ Replay ReadReplay(const QString &path, const ChannelMap &map)
                            .arg(name)
                            .arg(replay.skipped)
                            .arg(replay.skippedInterfaces.join(QStringLiteral(", ")), replay.skippedInterfaces[0]));
-    return replay;
 }
 
 } // namespace cli

@@ -3,12 +3,15 @@
 
 #include "CanFrame.h"
 #include "Candump.h"
+#include "LogFormats.h"
+#include "LogReader.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,16 +30,30 @@ struct Replay {
     long long skipped = 0;           // frames of interfaces that are not played
     QStringList skippedInterfaces;   // their names, in the order met
     long long errorFrames = 0;       // error frames of the bus, which no host sends
+    std::uint64_t badLines = 0;      // lines or objects that could not be read
+    std::vector<logs::Skip> skips;   // the first of them
+    logs::LogFormat format = logs::LogFormat::Candump;
 };
 
 // The gateway channel each played log interface goes to, by its place among
 // the play's; interfaces that are not in it are skipped.
 using ChannelMap = std::map<std::string, int, std::less<>>;
 
-// Reads a whole candump log ("-": standard input) before anything is sent.
-// Lines that do not start with '(' are comments, as canplayer takes them; a
-// line that does and is no log line is a RunError "FILE:LINE: reason", and so
-// is a log with no frame to play.
-Replay ReadReplay(const QString &path, const ChannelMap &map);
+// A log to play: a file, or standard input for "-"; its format where given,
+// else told by its content; strict refuses it at its first bad line.
+struct ReplayInput {
+    QString path;
+    std::optional<logs::LogFormat> format;
+    bool strict = false;
+};
+
+// Reads a whole log of any format before anything is sent. A line that
+// cannot be read is skipped and counted (strict: a logs::LogError naming
+// it); a CAN FD frame, which the gateway cannot carry, is a RunError naming
+// it.
+Replay ReadReplay(const ReplayInput &input, const ChannelMap &map);
+
+// A RunError naming the log where it holds no frame to play.
+void RequireFrames(const Replay &replay, const QString &path);
 
 } // namespace cli

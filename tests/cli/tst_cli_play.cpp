@@ -60,6 +60,7 @@ private slots:
     void speedZeroKeepsOrder();
     void channelsAndSkips_data();
     void channelsAndSkips();
+    void anAscLogWithABadLineIsPlayed();
     void malformedLineSendsNothing_data();
     void malformedLineSendsNothing();
     void noFrameSendsNothing_data();
@@ -225,27 +226,55 @@ void TestCliPlay::channelsAndSkips()
     QCOMPARE(frames, dumped);
 }
 
+// A log of another format is played as a candump log is, told by its
+// content; a line that cannot be read is named, counted and skipped.
+void TestCliPlay::anAscLogWithABadLineIsPlayed()
+{
+    const QString path = WriteLog("date Sat Dec 16 12:00:00.000 pm 2023\n"
+                                  "base hex  timestamps absolute\n"
+                                  "   0.000000 1  123             Rx   d 3 0A 0B 0C\n"
+                                  "   0.001000 2  125             Rx   d 3 0A\n"
+                                  "   0.002000 2  124             Rx   d 1 11\n");
+    const std::unique_ptr<CliProcess> dump = StartDump({});
+    QVERIFY(dump);
+    const clitest::CliResult played = clitest::RunCli(Play({path}));
+    QCOMPARE(played.exitCode, 0);
+    QVERIFY2(played.errors.startsWith("corvane-cli play: " + path + ":4: "), qPrintable(played.errors));
+    QVERIFY2(played.errors.contains("; skipped\n"), qPrintable(played.errors));
+    QCOMPARE(clitest::RunCli(QStringList{"send"} + gateway->Options() + Args("can0 7FF#")).exitCode, 0);
+    QCOMPARE(clitest::RunCli(QStringList{"send"} + gateway->Options() + Args("can1 7FF#")).exitCode, 0);
+    QVERIFY(QTest::qWaitFor([&] { return dump->Output().count("7FF#") == 2; }));
+    QStringList frames = Frames(Parse(dump->Finish(SIGTERM).output));
+    frames.removeAll("can0 7FF#");
+    frames.removeAll("can1 7FF#");
+    frames.sort();
+    QCOMPARE(frames, (QStringList{"can0 124#11", "can1 123#0A0B0C"}));
+}
+
 void TestCliPlay::malformedLineSendsNothing_data()
 {
     QTest::addColumn<QByteArray>("last");
+    QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("says");
-    QTest::newRow("frame") << QByteArray("(1.3) can0 123#1") << ":4: a data byte is two hex digits (character 17)";
-    QTest::newRow("time stamp") << QByteArray("(1,3) can0 123#11") << ":4: a time stamp is seconds";
-    QTest::newRow("no frame") << QByteArray("(1.3) can0") << ":4: a frame follows the interface name";
+    QTest::newRow("frame") << QByteArray("(1.3) can0 123#1") << "--strict-log" << ":4: a data byte is two hex digits (character 17)";
+    QTest::newRow("time stamp") << QByteArray("(1,3) can0 123#11") << "--strict-log" << ":4: a time stamp is seconds";
+    QTest::newRow("no frame") << QByteArray("(1.3) can0") << "--strict-log" << ":4: a frame follows the interface name";
     QTest::newRow("CAN FD frame, even of an interface not played")
-        << QByteArray("(1.3) vcan0 123##01122") << ":4: CAN FD frames cannot be sent through the gateway (character 17)";
+        << QByteArray("(1.3) vcan0 123##01122") << "" << ":4: CAN FD frames cannot be sent through the gateway";
 }
 
-// The whole log is read first: a malformed last line stops the replay as
-// FILE:LINE: reason, and not one frame goes out.
+// The whole log is read first: with --strict-log a malformed last line, and
+// a CAN FD frame in any case, stops the replay as FILE:LINE: reason, and not
+// one frame goes out.
 void TestCliPlay::malformedLineSendsNothing()
 {
     QFETCH(QByteArray, last);
+    QFETCH(QString, option);
     QFETCH(QString, says);
     const QString path = WriteLog("(1.0) can0 001#11\n(1.1) can0 002#22\n(1.2) can1 003#33\n" + last + "\n");
     const std::unique_ptr<CliProcess> dump = StartDump({});
     QVERIFY(dump);
-    const clitest::CliResult played = clitest::RunCli(Play({path}));
+    const clitest::CliResult played = clitest::RunCli(Play(option.isEmpty() ? QStringList{path} : QStringList{option, path}));
     QCOMPARE(played.exitCode, 1);
     QVERIFY2(played.errors.contains(path + says), qPrintable(played.errors));
     QCOMPARE(clitest::RunCli(QStringList{"send"} + gateway->Options() + Args("can0 7FF#")).exitCode, 0);
@@ -264,11 +293,7 @@ void TestCliPlay::noFrameSendsNothing_data()
     for (int i = 0; i < 1024; ++i)
         binary += char(i * 7 % 256);
     QTest::newRow("empty file") << QByteArray() << false << "FILE" + none;
-    QTest::newRow("ASC log") << QByteArray("date Sat Dec 16 12:00:00.000 pm 2023\n"
-                                           "base hex  timestamps absolute\n"
-                                           "   0.000000 1  123             Rx   d 3 0A 0B 0C\n")
-                             << false << "FILE" + none;
-    QTest::newRow("binary data") << binary << false << "FILE" + none;
+    QTest::newRow("binary data") << binary << false << "FILE holds no frame that could be read as a candump log";
     QTest::newRow("empty standard input") << QByteArray() << true << "standard input" + none;
     QTest::newRow("error frames only") << QByteArray("(1.0) can0 20000080#0000000000000000\n") << false
                                        << "FILE holds no frame to play, only 1 error frames";
@@ -291,7 +316,9 @@ void TestCliPlay::noFrameSendsNothing()
         clitest::RunCli(Play({input ? QStringLiteral("-") : path}), 30000,
                         [&](QProcess &process) { process.setStandardInputFile(path); });
     QCOMPARE(played.exitCode, 1);
-    QCOMPARE(played.errors, QStringLiteral("corvane-cli play: ") + says.replace(QLatin1String("FILE"), path) + '\n');
+    // After the lines it skipped, if any.
+    const QString refusal = QStringLiteral("corvane-cli play: ") + says.replace(QLatin1String("FILE"), path) + '\n';
+    QVERIFY2(played.errors.endsWith(refusal) && played.errors.count('\n') <= 12, qPrintable(played.errors));
     QCOMPARE(clitest::RunCli(QStringList{"send"} + gateway->Options() + Args("can0 7FF#")).exitCode, 0);
     QVERIFY(dump->WaitForOutput("7FF#"));
     QCOMPARE(Frames(Parse(dump->Finish(SIGTERM).output)), QStringList{"can1 7FF#"});
