@@ -13,7 +13,8 @@ namespace {
 QByteArray Le(quint64 value, int bytes)
 {
     QByteArray out(bytes, '\0');
-    for (int i = 0; i < bytes; ++i)
+    // Bytes past the eighth of a wider field are zero.
+    for (int i = 0; i < bytes && i < 8; ++i)
         out[i] = char((value >> (8 * i)) & 0xFF);
     return out;
 }
