@@ -71,7 +71,7 @@ int RunConvert(const QStringList &arguments)
     if (positional.size() < 2)
         throw UsageError(QStringLiteral("an input and an output are needed"));
     const std::optional<logs::LogFormat> from = FormatOption(line, QStringLiteral("from"));
-    const QString outputPath = positional.back();
+    const QString &outputPath = positional.back();
     const std::optional<logs::LogFormat> to = FormatOption(line, QStringLiteral("to"));
     const bool toStandardOutput = outputPath == QLatin1String("-");
     const std::optional<logs::LogFormat> format = to ? to : logs::FormatOfPath(outputPath.toStdString());
