@@ -4,6 +4,7 @@
 #include "AscDate.h"
 #include "LocalTime.h"
 #include "LogError.h"
+#include "TextNumbers.h"
 
 #include <cstring>
 #include <string_view>
@@ -24,28 +25,6 @@ char *Text(char *out, std::string_view text)
 {
     std::memcpy(out, text.data(), text.size());
     return out + text.size();
-}
-
-char *Spaces(char *out, std::ptrdiff_t count)
-{
-    for (; count > 0; --count)
-        *out++ = ' ';
-    return out;
-}
-
-// value in decimal, right-aligned in width.
-char *Decimal(char *out, std::uint64_t value, int width)
-{
-    char digits[20];
-    int count = 0;
-    do {
-        digits[count++] = char('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    out = Spaces(out, width - count);
-    while (count > 0)
-        *out++ = digits[--count];
-    return out;
 }
 
 // value in upper-case hex without leading zeros.
@@ -93,7 +72,7 @@ char *ClassicLine(char *out, int channel, const LogFrame &frame)
         return Text(out, "ErrorFrame");
     char *idStart = out;
     out = Identifier(out, frame);
-    out = Spaces(out, 15 - (out - idStart));
+    out = Blanks(out, 15 - (out - idStart));
     *out++ = ' ';
     out = Text(out, Direction(frame));
     if (frame.kind == FrameKind::Remote) {
@@ -120,7 +99,7 @@ char *FdLine(char *out, int channel, const LogFrame &frame)
     *out++ = ' ';
     char id[10];
     const std::ptrdiff_t idLength = Identifier(id, frame) - id;
-    out = Spaces(out, 8 - idLength);
+    out = Blanks(out, 8 - idLength);
     out = Text(out, std::string_view(id, std::size_t(idLength)));
     out = Text(out, "  ");
     out = Text(out, NoName);

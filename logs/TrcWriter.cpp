@@ -2,6 +2,7 @@
 #include "TrcWriter.h"
 
 #include "LogError.h"
+#include "TextNumbers.h"
 #include "TrcErrors.h"
 #include "TrcStartTime.h"
 
@@ -47,27 +48,14 @@ public:
         end += text.size();
     }
     void Char(char c) { *end++ = c; }
-    void Blanks(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            *end++ = ' ';
-    }
+    void Blanks(int count) { end = logs::Blanks(end, count); }
     // value in decimal, after blanks up to width (right) or followed by them (left).
     void Number(std::uint64_t value, int width, bool right = true)
     {
-        char digits[20];
-        int count = 0;
-        do {
-            digits[count++] = char('0' + value % 10);
-            value /= 10;
-        } while (value > 0);
-        const int written = count;
-        if (right)
-            Blanks(width - written);
-        while (count > 0)
-            *end++ = digits[--count];
+        char *start = end;
+        end = Decimal(end, value, right ? width : 0);
         if (!right)
-            Blanks(width - written);
+            Blanks(width - int(end - start));
     }
     // A number of the given fraction digits, right in width: "-1.500".
     void Fixed(std::int64_t value, int fraction, int width)
