@@ -79,21 +79,13 @@ AscReader::AscReader(ByteSource &source, bool strict) : LogReader(strict), sourc
 bool AscReader::Next(LogFrame &frame)
 {
     std::string_view line;
-    for (;;) {
-        switch (source.NextLine(line)) {
-        case ByteSource::Line::End:
-            return false;
-        case ByteSource::Line::TooLong:
-            Bad("longer than 64 KiB", {});
-            continue;
-        case ByteSource::Line::Read:
-            break;
-        }
+    while (NextLine(source, line, "not an ASC line (longer than 64 KiB): ")) {
         if (source.LineNumber() == 1 && line.substr(0, ByteOrderMark.size()) == ByteOrderMark)
             line.remove_prefix(ByteOrderMark.size());
         if (Line(line, frame))
             return true;
     }
+    return false;
 }
 
 bool AscReader::Line(std::string_view line, LogFrame &frame)
@@ -172,8 +164,7 @@ bool AscReader::Date(std::string_view text, std::string_view line, LogTime &date
 
 void AscReader::Bad(const char *why, std::string_view line)
 {
-    Skipped(source.Name() + ":" + std::to_string(source.LineNumber()),
-            std::string("not an ASC line (") + why + "): " + Shown(line));
+    Skipped(Where(source), std::string("not an ASC line (") + why + "): " + Shown(line));
 }
 
 } // namespace logs

@@ -96,11 +96,9 @@ bool LooksLikeTrc(std::string_view head)
 
 TrcReader::TrcReader(ByteSource &source, bool strict) : LogReader(strict), source(source) {}
 
-std::string TrcReader::Where() const { return source.Name() + ":" + std::to_string(source.LineNumber()); }
-
 void TrcReader::Refuse(const std::string &reason) const
 {
-    throw LogError(QString::fromStdString(Where() + ": " + reason));
+    throw LogError(QString::fromStdString(Where(source) + ": " + reason));
 }
 
 void TrcReader::Header(std::string_view line)
@@ -116,7 +114,7 @@ void TrcReader::Header(std::string_view line)
         if (read)
             start = *read;
         else
-            Skipped(Where(), "not a TRC start time (days since 1899-12-30): " + std::string(line));
+            Skipped(Where(source), "not a TRC start time (days since 1899-12-30): " + std::string(line));
     } else if (StartsWith(line, Columns)) {
         columns = std::string(Trimmed(line.substr(Columns.size())));
         columnsLine = source.LineNumber();
@@ -134,15 +132,8 @@ void TrcReader::Prepare()
 
 bool TrcReader::Next(LogFrame &frame)
 {
-    for (;;) {
-        std::string_view line;
-        const ByteSource::Line got = source.NextLine(line);
-        if (got == ByteSource::Line::End)
-            return false;
-        if (got == ByteSource::Line::TooLong) {
-            Skipped(Where(), "not a TRC line: longer than 64 KiB");
-            continue;
-        }
+    std::string_view line;
+    while (NextLine(source, line, "not a TRC line: longer than 64 KiB")) {
         if (source.LineNumber() == 1 && StartsWith(line, ByteOrderMark))
             line.remove_prefix(ByteOrderMark.size());
         line = Trimmed(line);
@@ -157,7 +148,7 @@ bool TrcReader::Next(LogFrame &frame)
             Prepare();
         const TrcLine read = ParseTrcLine(*layout, line, frame);
         if (read.kind == TrcLine::Bad) {
-            Skipped(Where(), "not a TRC " + std::string(TrcVersionName(version)) + " line: " + read.reason);
+            Skipped(Where(source), "not a TRC " + std::string(TrcVersionName(version)) + " line: " + read.reason);
             continue;
         }
         if (read.kind == TrcLine::NoFrame)
@@ -176,6 +167,7 @@ bool TrcReader::Next(LogFrame &frame)
         frame.interface = ChannelInterface(read.bus - 1);
         return true;
     }
+    return false;
 }
 
 } // namespace logs
