@@ -14,7 +14,6 @@ namespace {
 
 // The longest line: a CANFD line of 64 bytes and every field at its widest.
 constexpr std::size_t MaxLine = 512;
-constexpr char Hex[] = "0123456789ABCDEF";
 constexpr unsigned FdFormatFlag = 0x1000;
 constexpr unsigned BitRateSwitchFlag = 0x2000;
 constexpr unsigned ErrorStateFlag = 0x4000;
@@ -33,7 +32,7 @@ char *HexNumber(char *out, std::uint32_t value)
     char digits[8];
     int count = 0;
     do {
-        digits[count++] = Hex[value & 0xF];
+        digits[count++] = HexDigits[value & 0xF];
         value >>= 4;
     } while (value > 0);
     while (count > 0)
@@ -46,17 +45,6 @@ char *Identifier(char *out, const LogFrame &frame)
     out = HexNumber(out, frame.id);
     if (frame.extended)
         *out++ = 'x';
-    return out;
-}
-
-char *Bytes(char *out, const LogFrame &frame, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const std::uint8_t byte = frame.data[std::size_t(i)];
-        *out++ = ' ';
-        *out++ = Hex[byte >> 4];
-        *out++ = Hex[byte & 0xF];
-    }
     return out;
 }
 
@@ -77,14 +65,14 @@ char *ClassicLine(char *out, int channel, const LogFrame &frame)
     out = Text(out, Direction(frame));
     if (frame.kind == FrameKind::Remote) {
         out = Text(out, " r ");
-        *out++ = Hex[frame.dlc & 0xF];
+        *out++ = HexDigits[frame.dlc & 0xF];
         return out;
     }
     const int length = frame.length > 8 ? 8 : frame.length;
     out = Text(out, " d ");
     // A length code above 8 is kept where it carries its eight bytes.
-    *out++ = Hex[frame.dlc > 8 && length == 8 ? frame.dlc & 0xF : length];
-    return Bytes(out, frame, length);
+    *out++ = HexDigits[frame.dlc > 8 && length == 8 ? frame.dlc & 0xF : length];
+    return HexBytes(out, frame.data.data(), length);
 }
 
 // "CANFD   1 Rx       300                                   1 0 9 12 01 ... 0    0     3000 ...",
@@ -106,10 +94,10 @@ char *FdLine(char *out, int channel, const LogFrame &frame)
     out = Text(out, frame.bitRateSwitch ? " 1" : " 0");
     out = Text(out, frame.errorState ? " 1 " : " 0 ");
     const int length = frame.length > 64 ? 64 : frame.length;
-    *out++ = Hex[FdCode(length)];
+    *out++ = HexDigits[FdCode(length)];
     *out++ = ' ';
     out = Decimal(out, unsigned(length), 2);
-    out = Bytes(out, frame, length);
+    out = HexBytes(out, frame.data.data(), length);
     unsigned flags = FdFormatFlag;
     if (frame.bitRateSwitch)
         flags |= BitRateSwitchFlag;

@@ -12,8 +12,6 @@
 namespace logs {
 namespace {
 
-constexpr char Hex[] = "0123456789ABCDEF";
-
 constexpr std::string_view Header21 =
     ";$COLUMNS=N,O,T,B,I,d,R,L,D\r\n"
     ";\r\n"
@@ -85,16 +83,9 @@ public:
         const int digits = extended ? 8 : 4;
         Blanks(width - digits);
         for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-            *end++ = Hex[(id >> shift) & 0xF];
+            *end++ = HexDigits[(id >> shift) & 0xF];
     }
-    void Bytes(const std::uint8_t *data, int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            *end++ = ' ';
-            *end++ = Hex[data[i] >> 4];
-            *end++ = Hex[data[i] & 0xF];
-        }
-    }
+    void Bytes(const std::uint8_t *data, int count) { end = HexBytes(end, data, count); }
     void Put(ByteSink &sink)
     {
         Text("\r\n");
