@@ -10,7 +10,6 @@
 namespace logs {
 namespace {
 
-constexpr std::string_view ByteOrderMark = "\xef\xbb\xbf";
 // How much of a log's start LooksLikeAsc is given.
 constexpr std::size_t HeadSize = 4096;
 // How much of a bad line its skip shows.
@@ -55,8 +54,7 @@ std::string Shown(std::string_view line)
 
 bool LooksLikeAsc(std::string_view head)
 {
-    if (head.substr(0, ByteOrderMark.size()) == ByteOrderMark)
-        head.remove_prefix(ByteOrderMark.size());
+    head = WithoutByteOrderMark(head);
     while (!head.empty()) {
         const std::size_t end = head.find('\n');
         const std::string_view line = head.substr(0, end);
@@ -80,8 +78,8 @@ bool AscReader::Next(LogFrame &frame)
 {
     std::string_view line;
     while (NextLine(source, line, "not an ASC line (longer than 64 KiB): ")) {
-        if (source.LineNumber() == 1 && line.substr(0, ByteOrderMark.size()) == ByteOrderMark)
-            line.remove_prefix(ByteOrderMark.size());
+        if (source.LineNumber() == 1)
+            line = WithoutByteOrderMark(line);
         if (Line(line, frame))
             return true;
     }

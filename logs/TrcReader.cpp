@@ -3,6 +3,7 @@
 
 #include "Channels.h"
 #include "LogError.h"
+#include "TextCursor.h"
 #include "TrcStartTime.h"
 
 namespace logs {
@@ -11,7 +12,6 @@ namespace {
 constexpr std::string_view FileVersion = ";$FILEVERSION=";
 constexpr std::string_view StartTime = ";$STARTTIME=";
 constexpr std::string_view Columns = ";$COLUMNS=";
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -77,8 +77,7 @@ std::optional<TrcVersion> VersionOf(std::string_view text)
 
 bool LooksLikeTrc(std::string_view head)
 {
-    if (StartsWith(head, ByteOrderMark))
-        head.remove_prefix(ByteOrderMark.size());
+    head = WithoutByteOrderMark(head);
     while (!head.empty()) {
         const std::size_t end = std::min(head.find('\n'), head.size());
         std::string_view line = head.substr(0, end);
@@ -134,8 +133,8 @@ bool TrcReader::Next(LogFrame &frame)
 {
     std::string_view line;
     while (NextLine(source, line, "not a TRC line: longer than 64 KiB")) {
-        if (source.LineNumber() == 1 && StartsWith(line, ByteOrderMark))
-            line.remove_prefix(ByteOrderMark.size());
+        if (source.LineNumber() == 1)
+            line = WithoutByteOrderMark(line);
         line = Trimmed(line);
         if (line.empty())
             continue;
