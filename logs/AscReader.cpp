@@ -10,7 +10,6 @@
 namespace logs {
 namespace {
 
-constexpr std::string_view ByteOrderMark = "\xef\xbb\xbf";
 // How much of a log's start LooksLikeAsc is given.
 constexpr std::size_t HeadSize = 4096;
 // How much of a bad line its skip shows.
@@ -55,8 +54,7 @@ std::string Shown(std::string_view line)
 
 bool LooksLikeAsc(std::string_view head)
 {
-    if (head.substr(0, ByteOrderMark.size()) == ByteOrderMark)
-        head.remove_prefix(ByteOrderMark.size());
+    head = WithoutByteOrderMark(head);
     while (!head.empty()) {
         const std::size_t end = head.find('\n');
         const std::string_view line = head.substr(0, end);
@@ -79,21 +77,13 @@ AscReader::AscReader(ByteSource &source, bool strict) : LogReader(strict), sourc
 bool AscReader::Next(LogFrame &frame)
 {
     std::string_view line;
-    for (;;) {
-        switch (source.NextLine(line)) {
-        case ByteSource::Line::End:
-            return false;
-        case ByteSource::Line::TooLong:
-            Bad("longer than 64 KiB", {});
-            continue;
-        case ByteSource::Line::Read:
-            break;
-        }
-        if (source.LineNumber() == 1 && line.substr(0, ByteOrderMark.size()) == ByteOrderMark)
-            line.remove_prefix(ByteOrderMark.size());
+    while (NextLine(source, line, "not an ASC line (longer than 64 KiB): ")) {
+        if (source.LineNumber() == 1)
+            line = WithoutByteOrderMark(line);
         if (Line(line, frame))
             return true;
     }
+    return false;
 }
 
 bool AscReader::Line(std::string_view line, LogFrame &frame)
@@ -172,8 +162,7 @@ bool AscReader::Date(std::string_view text, std::string_view line, LogTime &date
 
 void AscReader::Bad(const char *why, std::string_view line)
 {
-    Skipped(source.Name() + ":" + std::to_string(source.LineNumber()),
-            std::string("not an ASC line (") + why + "): " + Shown(line));
+    Skipped(Where(source), std::string("not an ASC line (") + why + "): " + Shown(line));
 }
 
 } // namespace logs

@@ -4,6 +4,7 @@
 #include "AscDate.h"
 #include "LocalTime.h"
 #include "LogError.h"
+#include "TextNumbers.h"
 
 #include <cstring>
 #include <string_view>
@@ -13,7 +14,6 @@ namespace {
 
 // The longest line: a CANFD line of 64 bytes and every field at its widest.
 constexpr std::size_t MaxLine = 512;
-constexpr char Hex[] = "0123456789ABCDEF";
 constexpr unsigned FdFormatFlag = 0x1000;
 constexpr unsigned BitRateSwitchFlag = 0x2000;
 constexpr unsigned ErrorStateFlag = 0x4000;
@@ -26,35 +26,13 @@ char *Text(char *out, std::string_view text)
     return out + text.size();
 }
 
-char *Spaces(char *out, std::ptrdiff_t count)
-{
-    for (; count > 0; --count)
-        *out++ = ' ';
-    return out;
-}
-
-// value in decimal, right-aligned in width.
-char *Decimal(char *out, std::uint64_t value, int width)
-{
-    char digits[20];
-    int count = 0;
-    do {
-        digits[count++] = char('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    out = Spaces(out, width - count);
-    while (count > 0)
-        *out++ = digits[--count];
-    return out;
-}
-
 // value in upper-case hex without leading zeros.
 char *HexNumber(char *out, std::uint32_t value)
 {
     char digits[8];
     int count = 0;
     do {
-        digits[count++] = Hex[value & 0xF];
+        digits[count++] = HexDigits[value & 0xF];
         value >>= 4;
     } while (value > 0);
     while (count > 0)
@@ -70,17 +48,6 @@ char *Identifier(char *out, const LogFrame &frame)
     return out;
 }
 
-char *Bytes(char *out, const LogFrame &frame, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const std::uint8_t byte = frame.data[std::size_t(i)];
-        *out++ = ' ';
-        *out++ = Hex[byte >> 4];
-        *out++ = Hex[byte & 0xF];
-    }
-    return out;
-}
-
 const char *Direction(const LogFrame &frame) { return frame.transmitted ? "Tx  " : "Rx  "; }
 
 // "1  123x            Rx   d 8 01 02 03 04 05 06 07 08", as python-can
@@ -93,19 +60,19 @@ char *ClassicLine(char *out, int channel, const LogFrame &frame)
         return Text(out, "ErrorFrame");
     char *idStart = out;
     out = Identifier(out, frame);
-    out = Spaces(out, 15 - (out - idStart));
+    out = Blanks(out, 15 - (out - idStart));
     *out++ = ' ';
     out = Text(out, Direction(frame));
     if (frame.kind == FrameKind::Remote) {
         out = Text(out, " r ");
-        *out++ = Hex[frame.dlc & 0xF];
+        *out++ = HexDigits[frame.dlc & 0xF];
         return out;
     }
     const int length = frame.length > 8 ? 8 : frame.length;
     out = Text(out, " d ");
     // A length code above 8 is kept where it carries its eight bytes.
-    *out++ = Hex[frame.dlc > 8 && length == 8 ? frame.dlc & 0xF : length];
-    return Bytes(out, frame, length);
+    *out++ = HexDigits[frame.dlc > 8 && length == 8 ? frame.dlc & 0xF : length];
+    return HexBytes(out, frame.data.data(), length);
 }
 
 // "CANFD   1 Rx       300                                   1 0 9 12 01 ... 0    0     3000 ...",
@@ -120,17 +87,17 @@ char *FdLine(char *out, int channel, const LogFrame &frame)
     *out++ = ' ';
     char id[10];
     const std::ptrdiff_t idLength = Identifier(id, frame) - id;
-    out = Spaces(out, 8 - idLength);
+    out = Blanks(out, 8 - idLength);
     out = Text(out, std::string_view(id, std::size_t(idLength)));
     out = Text(out, "  ");
     out = Text(out, NoName);
     out = Text(out, frame.bitRateSwitch ? " 1" : " 0");
     out = Text(out, frame.errorState ? " 1 " : " 0 ");
     const int length = frame.length > 64 ? 64 : frame.length;
-    *out++ = Hex[FdCode(length)];
+    *out++ = HexDigits[FdCode(length)];
     *out++ = ' ';
     out = Decimal(out, unsigned(length), 2);
-    out = Bytes(out, frame, length);
+    out = HexBytes(out, frame.data.data(), length);
     unsigned flags = FdFormatFlag;
     if (frame.bitRateSwitch)
         flags |= BitRateSwitchFlag;

@@ -27,8 +27,6 @@ void Fill(const candump::LogLine &line, LogFrame &frame)
     std::memcpy(frame.data.data(), line.Data(), frame.length);
 }
 
-std::string Where(const ByteSource &source) { return source.Name() + ":" + std::to_string(source.LineNumber()); }
-
 } // namespace
 
 CandumpReader::CandumpReader(ByteSource &source, bool strict) : LogReader(strict), source(source) {}
@@ -36,16 +34,7 @@ CandumpReader::CandumpReader(ByteSource &source, bool strict) : LogReader(strict
 bool CandumpReader::Next(LogFrame &frame)
 {
     std::string_view line;
-    for (;;) {
-        switch (source.NextLine(line)) {
-        case ByteSource::Line::End:
-            return false;
-        case ByteSource::Line::TooLong:
-            Skipped(Where(source), "a line of over 64 KiB, no candump log line");
-            continue;
-        case ByteSource::Line::Read:
-            break;
-        }
+    while (NextLine(source, line, "a line of over 64 KiB, no candump log line")) {
         if (line.empty())
             continue;
         try {
@@ -56,6 +45,7 @@ bool CandumpReader::Next(LogFrame &frame)
             Skipped(Where(source), std::string(error.Reason) + " (character " + std::to_string(error.Position + 1) + ")");
         }
     }
+    return false;
 }
 
 bool LooksLikeCandump(std::string_view head)

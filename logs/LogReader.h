@@ -11,6 +11,8 @@
 
 namespace logs {
 
+class ByteSource;
+
 // Where a reader skipped what it could not read: "FILE:LINE" for a text
 // log, "FILE:OFFSET" for a binary one, and why.
 struct Skip {
@@ -42,6 +44,11 @@ protected:
     explicit LogReader(bool strict) : strict(strict) {}
     // Counts a skip, or throws it as a LogError where strict.
     void Skipped(std::string where, std::string reason);
+    // The next line of a text log's source, a line too long for one
+    // (ByteSource::TooLong) skipped with the reason tooLong; false at the end.
+    bool NextLine(ByteSource &source, std::string_view &line, const char *tooLong);
+    // "FILE:LINE" of the line source gave last.
+    static std::string Where(const ByteSource &source);
 
 private:
     const bool strict;

@@ -67,6 +67,16 @@ private:
     const char *end;
 };
 
+// text without the UTF-8 byte order mark that some tools write before a
+// text log.
+inline std::string_view WithoutByteOrderMark(std::string_view text)
+{
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+        text.remove_prefix(ByteOrderMark.size());
+    return text;
+}
+
 // The value of a whole word as a number of base 10 or 16 (either case), at
 // most limit; false for an empty word, another character or a larger value.
 inline bool WordNumber(std::string_view word, int base, std::uint64_t limit, std::uint64_t &value)

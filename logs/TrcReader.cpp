@@ -3,6 +3,7 @@
 
 #include "Channels.h"
 #include "LogError.h"
+#include "TextCursor.h"
 #include "TrcStartTime.h"
 
 namespace logs {
@@ -11,7 +12,6 @@ namespace {
 constexpr std::string_view FileVersion = ";$FILEVERSION=";
 constexpr std::string_view StartTime = ";$STARTTIME=";
 constexpr std::string_view Columns = ";$COLUMNS=";
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -77,8 +77,7 @@ std::optional<TrcVersion> VersionOf(std::string_view text)
 
 bool LooksLikeTrc(std::string_view head)
 {
-    if (StartsWith(head, ByteOrderMark))
-        head.remove_prefix(ByteOrderMark.size());
+    head = WithoutByteOrderMark(head);
     while (!head.empty()) {
         const std::size_t end = std::min(head.find('\n'), head.size());
         std::string_view line = head.substr(0, end);
@@ -96,11 +95,9 @@ bool LooksLikeTrc(std::string_view head)
 
 TrcReader::TrcReader(ByteSource &source, bool strict) : LogReader(strict), source(source) {}
 
-std::string TrcReader::Where() const { return source.Name() + ":" + std::to_string(source.LineNumber()); }
-
 void TrcReader::Refuse(const std::string &reason) const
 {
-    throw LogError(QString::fromStdString(Where() + ": " + reason));
+    throw LogError(QString::fromStdString(Where(source) + ": " + reason));
 }
 
 void TrcReader::Header(std::string_view line)
@@ -116,7 +113,7 @@ void TrcReader::Header(std::string_view line)
         if (read)
             start = *read;
         else
-            Skipped(Where(), "not a TRC start time (days since 1899-12-30): " + std::string(line));
+            Skipped(Where(source), "not a TRC start time (days since 1899-12-30): " + std::string(line));
     } else if (StartsWith(line, Columns)) {
         columns = std::string(Trimmed(line.substr(Columns.size())));
         columnsLine = source.LineNumber();
@@ -134,17 +131,10 @@ void TrcReader::Prepare()
 
 bool TrcReader::Next(LogFrame &frame)
 {
-    for (;;) {
-        std::string_view line;
-        const ByteSource::Line got = source.NextLine(line);
-        if (got == ByteSource::Line::End)
-            return false;
-        if (got == ByteSource::Line::TooLong) {
-            Skipped(Where(), "not a TRC line: longer than 64 KiB");
-            continue;
-        }
-        if (source.LineNumber() == 1 && StartsWith(line, ByteOrderMark))
-            line.remove_prefix(ByteOrderMark.size());
+    std::string_view line;
+    while (NextLine(source, line, "not a TRC line: longer than 64 KiB")) {
+        if (source.LineNumber() == 1)
+            line = WithoutByteOrderMark(line);
         line = Trimmed(line);
         if (line.empty())
             continue;
@@ -157,7 +147,7 @@ bool TrcReader::Next(LogFrame &frame)
             Prepare();
         const TrcLine read = ParseTrcLine(*layout, line, frame);
         if (read.kind == TrcLine::Bad) {
-            Skipped(Where(), "not a TRC " + std::string(TrcVersionName(version)) + " line: " + read.reason);
+            Skipped(Where(source), "not a TRC " + std::string(TrcVersionName(version)) + " line: " + read.reason);
             continue;
         }
         if (read.kind == TrcLine::NoFrame)
@@ -176,6 +166,7 @@ bool TrcReader::Next(LogFrame &frame)
         frame.interface = ChannelInterface(read.bus - 1);
         return true;
     }
+    return false;
 }
 
 } // namespace logs

@@ -35,7 +35,6 @@ public:
 private:
     void Header(std::string_view line);
     void Prepare();
-    std::string Where() const;
     [[noreturn]] void Refuse(const std::string &reason) const;
 
     ByteSource &source;

@@ -2,6 +2,7 @@
 #include "TrcWriter.h"
 
 #include "LogError.h"
+#include "TextNumbers.h"
 #include "TrcErrors.h"
 #include "TrcStartTime.h"
 
@@ -10,8 +11,6 @@
 
 namespace logs {
 namespace {
-
-constexpr char Hex[] = "0123456789ABCDEF";
 
 constexpr std::string_view Header21 =
     ";$COLUMNS=N,O,T,B,I,d,R,L,D\r\n"
@@ -47,27 +46,14 @@ public:
         end += text.size();
     }
     void Char(char c) { *end++ = c; }
-    void Blanks(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            *end++ = ' ';
-    }
+    void Blanks(int count) { end = logs::Blanks(end, count); }
     // value in decimal, after blanks up to width (right) or followed by them (left).
     void Number(std::uint64_t value, int width, bool right = true)
     {
-        char digits[20];
-        int count = 0;
-        do {
-            digits[count++] = char('0' + value % 10);
-            value /= 10;
-        } while (value > 0);
-        const int written = count;
-        if (right)
-            Blanks(width - written);
-        while (count > 0)
-            *end++ = digits[--count];
+        char *start = end;
+        end = Decimal(end, value, right ? width : 0);
         if (!right)
-            Blanks(width - written);
+            Blanks(width - int(end - start));
     }
     // A number of the given fraction digits, right in width: "-1.500".
     void Fixed(std::int64_t value, int fraction, int width)
@@ -97,16 +83,9 @@ public:
         const int digits = extended ? 8 : 4;
         Blanks(width - digits);
         for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-            *end++ = Hex[(id >> shift) & 0xF];
+            *end++ = HexDigits[(id >> shift) & 0xF];
     }
-    void Bytes(const std::uint8_t *data, int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            *end++ = ' ';
-            *end++ = Hex[data[i] >> 4];
-            *end++ = Hex[data[i] & 0xF];
-        }
-    }
+    void Bytes(const std::uint8_t *data, int count) { end = HexBytes(end, data, count); }
     void Put(ByteSink &sink)
     {
         Text("\r\n");

@@ -8,54 +8,27 @@ corvane's, one frame a line of JSON:
                                        at zlib level LEVEL (0: stored), in
                                        containers of CONTAINER bytes
 
-A frame: {"t": "SECONDS.NANOS" (written) or seconds (read), "channel": 0 for
-BLF channel 1, "id", "extended", "remote", "error", "fd", "brs", "esi",
-"rx", "dlc" (python-can's: an FD frame's length in bytes), "data": hex}.
+A frame as pycan_frames.py has it: "t" written as "SECONDS.NANOS", "channel"
+0 for BLF channel 1.
 """
 
-import json
 import sys
 
 import can
 
+sys.dont_write_bytecode = True  # nothing written beside the scripts
+import pycan_frames  # noqa: E402 (this script's folder)
+
 
 def read(path: str) -> None:
     for message in can.BLFReader(path):
-        print(json.dumps({
-            "t": message.timestamp,
-            "channel": message.channel,
-            "id": message.arbitration_id,
-            "extended": message.is_extended_id,
-            "remote": message.is_remote_frame,
-            "error": message.is_error_frame,
-            "fd": message.is_fd,
-            "brs": message.bitrate_switch,
-            "esi": message.error_state_indicator,
-            "rx": message.is_rx,
-            "dlc": message.dlc,
-            "data": bytes(message.data).hex(),
-        }))
+        print(pycan_frames.line_of(message))
 
 
 def write(path: str, level: int, container: int) -> None:
     with can.BLFWriter(path, compression_level=level, max_container_size=container) as writer:
         for line in sys.stdin:
-            frame = json.loads(line)
-            writer.on_message_received(can.Message(
-                timestamp=float(frame["t"]),
-                channel=frame["channel"],
-                arbitration_id=frame["id"],
-                is_extended_id=frame["extended"],
-                is_remote_frame=frame["remote"],
-                is_error_frame=frame["error"],
-                is_fd=frame["fd"],
-                bitrate_switch=frame["brs"],
-                error_state_indicator=frame["esi"],
-                is_rx=frame["rx"],
-                dlc=frame["dlc"],
-                data=bytes.fromhex(frame["data"]),
-                check=False,
-            ))
+            writer.on_message_received(pycan_frames.message_of(line))
 
 
 if __name__ == "__main__":

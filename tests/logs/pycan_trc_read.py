@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Reads a TRC file with python-can's TRCReader and prints each message as
-one JSON object a line (t, ch, id, ext, dlc, data in hex, rx, remote, fd).
+one JSON object a line, as pycan_frames.py has it ("channel" TRC's, from 1).
 With --start-times, reads $STARTTIME values from standard input instead and
 prints the local date and time each stands for, as python-can 4.2 and later
 parse it (datetime of 1899-12-30 plus timedelta(days=float(value)), which
@@ -11,7 +11,6 @@ microsecond each.
     pycan_trc_read.py --start-times < values
 """
 
-import json
 import sys
 from datetime import datetime, timedelta
 
@@ -25,22 +24,11 @@ def start_times() -> None:
 def messages(path: str) -> None:
     import can
 
+    sys.dont_write_bytecode = True  # nothing written beside the scripts
+    import pycan_frames  # this script's folder
+
     for message in can.TRCReader(path):
-        print(
-            json.dumps(
-                {
-                    "t": message.timestamp,
-                    "ch": message.channel,
-                    "id": message.arbitration_id,
-                    "ext": message.is_extended_id,
-                    "dlc": message.dlc,
-                    "data": bytes(message.data).hex(),
-                    "rx": message.is_rx,
-                    "remote": message.is_remote_frame,
-                    "fd": message.is_fd,
-                }
-            )
-        )
+        print(pycan_frames.line_of(message))
 
 
 if __name__ == "__main__":

@@ -6,38 +6,23 @@ Usage: pythoncan_asc.py read FILE.asc    prints one JSON object a frame
        pythoncan_asc.py write FILE.asc   writes the frames of standard input
                                          (one JSON object a line) as ASC
 
-A frame's object: {"time": "1506776773.191000", "channel": 0, "id": 291,
-"extended": false, "remote": false, "error": false, "fd": false,
-"brs": false, "esi": false, "rx": true, "dlc": 3, "data": "010203"},
-the time in seconds as text (read: to the microsecond, absolute, read with
-relative_timestamp=False), the channel from 0 (ASC's channel 1), dlc
-python-can's: the data length, or a remote frame's requested length.
+A frame as pycan_frames.py has it: "t" written as "SECONDS.MICROS", read
+absolute (relative_timestamp=False); "channel" 0 for ASC's channel 1.
 """
 import datetime
-import json
 import sys
 
 import can
+
+sys.dont_write_bytecode = True  # nothing written beside the scripts
+import pycan_frames  # noqa: E402 (this script's folder)
 
 
 def main():
     mode, path = sys.argv[1], sys.argv[2]
     if mode == "read":
         for message in can.ASCReader(path, relative_timestamp=False):
-            print(json.dumps({
-                "time": "%.6f" % message.timestamp,
-                "channel": message.channel,
-                "id": message.arbitration_id,
-                "extended": message.is_extended_id,
-                "remote": message.is_remote_frame,
-                "error": message.is_error_frame,
-                "fd": message.is_fd,
-                "brs": message.bitrate_switch,
-                "esi": message.error_state_indicator,
-                "rx": message.is_rx,
-                "dlc": message.dlc,
-                "data": bytes(message.data).hex(),
-            }))
+            print(pycan_frames.line_of(message))
         return
     # python-can 4.1 writes the time of writing as the date and, now and
     # then, cuts digits out of it where the microseconds repeat elsewhere in
@@ -50,22 +35,7 @@ def main():
     can.io.asc.datetime = Clock
     writer = can.ASCWriter(path)
     for line in sys.stdin:
-        frame = json.loads(line)
-        writer.on_message_received(can.Message(
-            timestamp=float(frame["time"]),
-            channel=frame["channel"],
-            arbitration_id=frame["id"],
-            is_extended_id=frame["extended"],
-            is_remote_frame=frame["remote"],
-            is_error_frame=frame["error"],
-            is_fd=frame["fd"],
-            bitrate_switch=frame["brs"],
-            error_state_indicator=frame["esi"],
-            is_rx=frame["rx"],
-            dlc=frame["dlc"],
-            data=bytes.fromhex(frame["data"]),
-            check=False,
-        ))
+        writer.on_message_received(pycan_frames.message_of(line))
     writer.stop()
 
 

@@ -138,12 +138,13 @@ QString Run(const QString &program, const QStringList &arguments, const QProcess
 
 QStringList Lines(const QString &text) { return text.split('\n', Qt::SkipEmptyParts); }
 
-// python-can's view of a frame: its dlc is the data length (a remote
-// frame's requested one), an error frame has no identifier and no data.
+// python-can's view of a frame: its time to the microsecond (written as
+// text, read as a float), its dlc the data length (a remote frame's requested
+// one), an error frame has no identifier and no data.
 QString PythonView(const QJsonObject &frame)
 {
     return QString("%1 ch%2 %3%4 %5%6%7%8%9 %10 %11 %12")
-        .arg(frame["time"].toString())
+        .arg(frame["t"].toVariant().toDouble(), 0, 'f', 6)
         .arg(frame["channel"].toInt())
         .arg(frame["id"].toInteger(), 0, 16)
         .arg(frame["extended"].toBool() ? "x" : "")
@@ -163,7 +164,7 @@ QJsonObject PythonFrame(const logs::LogFrame &frame)
     const bool remote = frame.kind == logs::FrameKind::Remote;
     const int channel = QString::fromLatin1(frame.interface.data(), qsizetype(frame.interface.size())).mid(3).toInt();
     return {
-        {"time", QString("%1.%2").arg(frame.time.seconds).arg(frame.time.nanos / 1000, 6, 10, QChar('0'))},
+        {"t", QString("%1.%2").arg(frame.time.seconds).arg(frame.time.nanos / 1000, 6, 10, QChar('0'))},
         {"channel", channel},
         {"id", error ? 0 : qint64(frame.id)},
         {"extended", error || frame.extended},

@@ -699,9 +699,9 @@ void TrcLogTest::pythonCanReadsOurs()
         const std::int64_t micros = (frame.time.seconds - frames[0].time.seconds) * 1000000 +
                                     std::int64_t(frame.time.nanos / 1000) - std::int64_t(frames[0].time.nanos / 1000);
         QCOMPARE(std::llround(theirs["t"].toDouble() * 1e6), micros / step * step);
-        QCOMPARE(theirs["ch"].toInt(), frame.interface == "can1" ? 2 : 1);
+        QCOMPARE(theirs["channel"].toInt(), frame.interface == "can1" ? 2 : 1);
         QCOMPARE(std::uint32_t(theirs["id"].toInteger()), frame.id);
-        QCOMPARE(theirs["ext"].toBool(), frame.extended);
+        QCOMPARE(theirs["extended"].toBool(), frame.extended);
         QCOMPARE(theirs["dlc"].toInt(), int(frame.dlc));
         QCOMPARE(theirs["data"].toString(),
                  QByteArray(reinterpret_cast<const char *>(frame.data.data()), frame.length).toHex());
@@ -740,12 +740,17 @@ void TrcLogTest::oursReadsPythonCans()
         const bool second = version == "2.1" && random() % 2;
         const bool rx = version == "1.0" || random() % 2;
         input += QJsonDocument(QJsonObject{{"t", 1000.0 + double(at) / 1e6},
-                                           {"ch", second ? "can1" : "can0"},
+                                           {"channel", second ? "can1" : "can0"},
                                            {"id", qint64(id)},
-                                           {"ext", extended},
+                                           {"extended", extended},
+                                           {"remote", false},
+                                           {"error", false},
+                                           {"fd", false},
+                                           {"brs", false},
+                                           {"esi", false},
+                                           {"rx", rx},
                                            {"dlc", dlc},
-                                           {"data", QString(data.toHex())},
-                                           {"rx", rx}})
+                                           {"data", QString(data.toHex())}})
                      .toJson(QJsonDocument::Compact) +
                  '\n';
         expected << QString(second ? "can1 " : "can0 ") + QString("%1").arg(id, extended ? 8 : 3, 16, QChar('0')).toUpper() +
