@@ -49,6 +49,7 @@ std::vector<Figure> CliGateways(const Settings &settings);
 std::vector<Figure> ScopePlots(const Settings &settings);
 std::vector<Figure> ScopeLoad(const Settings &settings);
 std::vector<Figure> TrcLogRates(const Settings &settings);
+std::vector<Figure> CandumpLogRates(const Settings &settings);
 std::vector<Figure> BlfLogRates(const Settings &settings);
 std::vector<Figure> AscLogRates(const Settings &settings);
 

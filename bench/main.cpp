@@ -51,6 +51,7 @@ const FigureRun Runs[] = {
     {"plots", "corvane-scope's plots: redraw and memory", bench::ScopePlots},
     {"scope", "corvane-scope's window under both buses saturated", bench::ScopeLoad},
     {"trc", "TRC 2.1 read and written on one core, beside python-can", bench::TrcLogRates},
+    {"candump", "candump logs read and written on one core, beside python-can", bench::CandumpLogRates},
     {"blf", "BLF logs: reading and writing beside zlib alone and python-can", bench::BlfLogRates},
     {"asc", "ASC logs: reading and writing on one core, beside python-can", bench::AscLogRates},
 };

@@ -39,17 +39,6 @@ std::optional<LogFormat> FormatOfContent(std::string_view head)
     return std::nullopt;
 }
 
-std::unique_ptr<LogReader> ReaderOf(LogFormat format, ByteSource &source, bool strict)
-{
-    switch (format) {
-    case LogFormat::Blf: return std::make_unique<BlfReader>(source, strict);
-    case LogFormat::Trc: return std::make_unique<TrcReader>(source, strict);
-    case LogFormat::Asc: return std::make_unique<AscReader>(source, strict);
-    case LogFormat::Candump: break;
-    }
-    return std::make_unique<CandumpReader>(source, strict);
-}
-
 } // namespace
 
 std::optional<LogFormat> FormatNamed(std::string_view name)
@@ -103,8 +92,19 @@ LogInput OpenLog(const std::string &path, std::optional<LogFormat> format, bool 
         format = LogFormat::Candump;
     }
     input.format = *format;
-    input.reader = ReaderOf(*format, *input.source, strict);
+    input.reader = MakeReader(*format, *input.source, strict);
     return input;
+}
+
+std::unique_ptr<LogReader> MakeReader(LogFormat format, ByteSource &source, bool strict)
+{
+    switch (format) {
+    case LogFormat::Blf: return std::make_unique<BlfReader>(source, strict);
+    case LogFormat::Trc: return std::make_unique<TrcReader>(source, strict);
+    case LogFormat::Asc: return std::make_unique<AscReader>(source, strict);
+    case LogFormat::Candump: break;
+    }
+    return std::make_unique<CandumpReader>(source, strict);
 }
 
 std::unique_ptr<LogWriter> MakeWriter(LogFormat format, ByteSink &sink, const WriteOptions &options)

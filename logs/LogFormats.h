@@ -47,6 +47,9 @@ struct WriteOptions {
     TrcVersion trcVersion = TrcVersion::V2_1;
 };
 
+// A reader of format from source.
+std::unique_ptr<LogReader> MakeReader(LogFormat format, ByteSource &source, bool strict);
+
 // A writer of format to sink.
 std::unique_ptr<LogWriter> MakeWriter(LogFormat format, ByteSink &sink, const WriteOptions &options);
 

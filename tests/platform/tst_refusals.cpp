@@ -233,9 +233,9 @@ void TestRefusals::refused_data()
     row("corvane-bench", {"--fast"}, "corvane-bench", "Unknown option 'fast'");
     row("corvane-bench", {"plugin"}, "corvane-bench", "unexpected argument 'plugin'");
     row("corvane-bench", {"--quick", "--only", "0"}, "corvane-bench",
-        "--only takes a figure's number from 1 to 19 or its name (--help lists them), not '0'");
+        "--only takes a figure's number from 1 to 20 or its name (--help lists them), not '0'");
     row("corvane-bench", {"--only", "11", "--only", "plugins"}, "corvane-bench",
-        "--only takes a figure's number from 1 to 19 or its name (--help lists them), not 'plugins'");
+        "--only takes a figure's number from 1 to 20 or its name (--help lists them), not 'plugins'");
 }
 
 void TestRefusals::refused()

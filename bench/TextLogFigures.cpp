@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Figures.h"
 #include "MemoryLog.h"
-#include "TrcReader.h"
-#include "TrcWriter.h"
+#include "LogFormats.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -48,43 +47,45 @@ double BestRate(int frames, Round round)
     return best;
 }
 
-std::string WriteTrc(const std::vector<logs::LogFrame> &frames)
+std::string Write(logs::LogFormat format, const std::vector<logs::LogFrame> &frames)
 {
     StringSink sink;
-    logs::TrcWriter writer(sink);
+    const std::unique_ptr<logs::LogWriter> writer = logs::MakeWriter(format, sink, {});
     for (const logs::LogFrame &frame : frames)
-        writer.Write(frame);
-    writer.Finish();
+        writer->Write(frame);
+    writer->Finish();
     return std::move(sink.text);
 }
 
-} // namespace
-
-std::vector<Figure> TrcLogRates(const Settings &settings)
+// A text format read and written on one core, beside python-can doing the
+// same in this run, on files of the extension by which it tells the format.
+std::vector<Figure> TextLogRates(const Settings &settings, logs::LogFormat format, const QString &extension,
+                                 const QString &goal)
 {
+    const QString name = QString::fromLatin1(logs::FormatName(format)).toLower();
     const int count = settings.quick ? 100000 : 1000000;
     const std::vector<logs::LogFrame> frames = BusFrames(count);
     std::string text;
-    const double write = BestRate(count, [&] { text = WriteTrc(frames); });
+    const double write = BestRate(count, [&] { text = Write(format, frames); });
     std::size_t read = 0;
     const double reading = BestRate(count, [&] {
         const auto source = MemorySource(text);
-        logs::TrcReader reader(*source, true);
+        const std::unique_ptr<logs::LogReader> reader = logs::MakeReader(format, *source, true);
         logs::LogFrame frame;
         read = 0;
-        while (reader.Next(frame))
+        while (reader->Next(frame))
             ++read;
     });
 
     // python-can on a fifth of the frames (it is slow), in this same run.
     QTemporaryDir folder;
-    const QString input = folder.filePath("corvane.trc");
+    const QString input = folder.filePath("corvane." + extension);
     {
         std::ofstream file(input.toStdString(), std::ios::binary);
-        file << WriteTrc({frames.begin(), frames.begin() + count / 5});
+        file << Write(format, {frames.begin(), frames.begin() + count / 5});
     }
     QProcess python;
-    python.start(CORVANE_PYTHON, {TRC_RATES_SCRIPT, input, folder.filePath("python-can.trc")});
+    python.start(CORVANE_PYTHON, {LOG_RATES_SCRIPT, input, folder.filePath("python-can." + extension)});
     python.waitForFinished(600000);
     double theirRead = 0;
     double theirWrite = 0;
@@ -95,11 +96,23 @@ std::vector<Figure> TrcLogRates(const Settings &settings)
     }
     const QString note = read == frames.size() ? QString() : QStringLiteral("frames lost!");
     return {
-        Figure(QStringLiteral("trc: read 2.1, one core, beside python-can"), reading, theirRead,
-               QStringLiteral("frames/s"), QStringLiteral(">= 1M, 10x"), true, note),
-        Figure(QStringLiteral("trc: write 2.1, one core, beside python-can"), write, theirWrite,
-               QStringLiteral("frames/s"), QStringLiteral(">= 1M, 10x")),
+        Figure(name + QStringLiteral(": read, one core, beside python-can"), reading, theirRead,
+               QStringLiteral("frames/s"), goal, true, note),
+        Figure(name + QStringLiteral(": write, one core, beside python-can"), write, theirWrite,
+               QStringLiteral("frames/s"), goal),
     };
+}
+
+} // namespace
+
+std::vector<Figure> TrcLogRates(const Settings &settings)
+{
+    return TextLogRates(settings, logs::LogFormat::Trc, QStringLiteral("trc"), QStringLiteral(">= 1M, 10x"));
+}
+
+std::vector<Figure> CandumpLogRates(const Settings &settings)
+{
+    return TextLogRates(settings, logs::LogFormat::Candump, QStringLiteral("log"), QStringLiteral(">= 1M"));
 }
 
 } // namespace bench
