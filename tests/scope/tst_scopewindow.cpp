@@ -760,7 +760,8 @@ void TestScopeWindow::draggedSignalGoesWhereDropped()
 void TestScopeWindow::commandLineAndRecentDbc()
 {
     const QString path = testsupport::WriteFile(dir.path(), QStringLiteral("recent.dbc"), Dbc);
-    const QString log = testsupport::WriteFile(dir.path(), QStringLiteral("recent.log"), GoodLog);
+    // A log of any format, as the command line names it.
+    const QString log = WriteLogAs(dir.path(), QStringLiteral("recent.asc"), logs::LogFormat::Asc, GoodLog);
     {
         ScopeView view;
         scope::StartRequest request;
@@ -785,22 +786,27 @@ void TestScopeWindow::commandLineAndRecentDbc()
     QCOMPARE(later.Row(later.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
 }
 
-// A DBC file (its name's ending in any case) and a log dropped onto the
-// window together: the DBC serves both channels, the log is opened.
+// A DBC file (its name's ending in any case) and a log (of any format)
+// dropped onto the window together: the DBC serves both channels, the log
+// is opened.
 void TestScopeWindow::droppedFilesOpen_data()
 {
     QTest::addColumn<QString>("dbcName");
-    QTest::newRow("lower case") << "dropped.dbc";
-    QTest::newRow("upper case") << "DROPPED.DBC";
+    QTest::addColumn<QString>("logName");
+    QTest::addColumn<int>("format"); // logs::LogFormat
+    QTest::newRow("lower case") << "dropped.dbc" << "dropped.log" << int(logs::LogFormat::Candump);
+    QTest::newRow("upper case") << "DROPPED.DBC" << "DROPPED.TRC" << int(logs::LogFormat::Trc);
 }
 
 void TestScopeWindow::droppedFilesOpen()
 {
     QFETCH(QString, dbcName);
+    QFETCH(QString, logName);
+    QFETCH(int, format);
     ScopeView view;
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(testsupport::WriteFile(dir.path(), dbcName, Dbc)),
-                   QUrl::fromLocalFile(testsupport::WriteFile(dir.path(), QStringLiteral("dropped.log"), GoodLog))});
+                   QUrl::fromLocalFile(WriteLogAs(dir.path(), logName, logs::LogFormat(format), GoodLog))});
     const QPoint at(view.window.width() / 2, view.window.height() / 2);
     QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&view.window, &enter);
