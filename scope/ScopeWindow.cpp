@@ -783,6 +783,8 @@ void ScopeWindow::ShowStatus()
     if (errorFrames)
         source += tr(" (%1 error frames, not shown)").arg(errorFrames);
     status->SetPanelText(SourcePanel, source);
+    // The counts of what is not shown can run past the panel.
+    status->Panel(SourcePanel)->setToolTip(source);
     // What a log could not give takes the place of what the system dropped.
     status->SetPanelText(DropsPanel, live ? tr("Dropped by the system: %1").arg(live->Drops()) : skipsText);
     status->SetPanelText(PlotsPanel, tr("Plots: %1").arg(QLocale::c().formattedDataSize(qint64(store.Bytes()))));

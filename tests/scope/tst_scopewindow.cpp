@@ -692,6 +692,7 @@ void TestScopeWindow::logOfEveryFormatOpens()
              QStringList({"can1", "0x123", "Engine", "3", "20.0 / 10 !", "0A 00 02 01 07"}));
     QCOMPARE(view.Row(view.FindRow("can0", "0x456")), QStringList({"can0", "0x456", "", "1", "–", "01"}));
     QCOMPARE(view.Panel(0), name + " (1 frames of other interfaces) (1 CAN FD frames, not shown) (1 error frames, not shown)");
+    QCOMPARE(view.window.findChild<platform::StatusBar *>("Status")->Panel(0)->toolTip(), view.Panel(0));
     QCOMPARE(view.Panel(DropsPanel), QString());
 }
 
