@@ -1,12 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LogLoad.h"
 
-#include "CandumpLog.h"
 #include "ChannelIdentity.h"
+#include "LogFormats.h"
+#include "ProtocolError.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstring>
 
 namespace scope {
+namespace {
+
+// The frame as the table keeps it: a classic frame's eight bytes at most.
+protocol::BusFrame ClassicOf(const logs::LogFrame &frame)
+{
+    protocol::BusFrame bus;
+    bus.extended = frame.extended;
+    bus.remote = frame.kind == logs::FrameKind::Remote;
+    bus.id = frame.id;
+    bus.dlc = frame.dlc;
+    std::memcpy(bus.data.data(), frame.data.data(), std::min<std::size_t>(frame.length, bus.data.size()));
+    return bus;
+}
+
+} // namespace
 
 LogLoad::LogLoad(QString path, const dbc::FrameDecoder *can0, const dbc::FrameDecoder *can1, PlotFeed plotFeed,
                  std::function<void()> finished)
@@ -27,36 +46,49 @@ LogLoad::~LogLoad()
 void LogLoad::Run(const QString &path, const dbc::FrameDecoder *can0, const dbc::FrameDecoder *can1)
 {
     try {
-        protocol::candump::LogReader log(path);
+        const logs::LogInput log = logs::OpenLog(QFile::encodeName(path).toStdString(), std::nullopt, false);
         LoadedLog loaded;
         loaded.table = std::make_unique<MessageTable>();
         loaded.table->SetDecoders(can0, can1);
-        protocol::candump::LogLine line;
-        std::uint64_t lines = 0;
-        while (log.Next(line)) {
-            if (line.fd) {
+        logs::LogFrame frame;
+        std::uint64_t frames = 0;
+        while (log.reader->Next(frame)) {
+            // The progress bar and Cancel are read a few thousand times a
+            // second at most.
+            if (++frames % 4096 == 0) {
+                bytesRead.store(log.source->Offset(), std::memory_order_relaxed);
+                if (cancelled)
+                    return;
+            }
+            if (frame.fd) {
                 ++loaded.fdFrames;
                 continue;
             }
-            const std::optional<int> channel = protocol::ChannelOfName(line.interface);
+            if (frame.kind == logs::FrameKind::Error) {
+                ++loaded.errorFrames;
+                continue;
+            }
+            const std::optional<int> channel = protocol::ChannelOfName(frame.interface);
             if (!channel || *channel == protocol::AnyChannel) {
                 ++loaded.otherFrames;
                 continue;
             }
-            const std::int64_t timeNs = std::int64_t(line.seconds) * 1000000000 + line.nanos;
-            const std::size_t row = loaded.table->Add({*channel, timeNs, line.frame});
+            const std::int64_t timeNs = frame.time.seconds * 1000000000 + frame.time.nanos;
+            const std::size_t row = loaded.table->Add({*channel, timeNs, ClassicOf(frame)});
             feed.Feed(loaded.plotted, row, timeNs, loaded.table->At(row), loaded.table->LatestDecoded());
-            // The progress bar and Cancel are read a few thousand times a
-            // second at most.
-            if (++lines % 4096 == 0) {
-                bytesRead.store(log.BytesRead(), std::memory_order_relaxed);
-                if (cancelled)
-                    return;
-            }
         }
-        bytesRead.store(log.BytesRead(), std::memory_order_relaxed);
-        if (!cancelled)
+        bytesRead.store(log.source->Offset(), std::memory_order_relaxed);
+        loaded.binary = log.format == logs::LogFormat::Blf;
+        loaded.skipCount = log.reader->SkipCount();
+        loaded.skips = log.reader->Skips();
+        if (frames == 0 && loaded.skipCount > 0) {
+            const logs::Skip &first = loaded.skips.front();
+            result = platform::Failure{QStringLiteral("%1: %2\n%3 holds no frame that could be read as a %4 log.")
+                                           .arg(QString::fromStdString(first.where), QString::fromStdString(first.reason),
+                                                path, QLatin1String(logs::FormatName(log.format)))};
+        } else if (!cancelled) {
             result = std::move(loaded);
+        }
     } catch (const protocol::Error &error) {
         result = platform::Failure{error.Message};
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Expected.h"
+#include "LogReader.h"
 #include "MessageTable.h"
 #include "PlotFeed.h"
 
@@ -25,19 +26,26 @@ struct PointLists {
 };
 
 // What reading a log gave: its messages, the points of the signals asked
-// for, and the frames of interfaces other than can0 and can1, which are not
-// shown.
+// for, the frames it passed over (of interfaces other than can0 and can1,
+// CAN FD frames, error frames: the table holds classic frames of the two
+// channels) and the lines or objects it could not read.
 struct LoadedLog {
     std::unique_ptr<MessageTable> table;
     PointLists plotted;
     std::uint64_t otherFrames = 0;
-    std::uint64_t fdFrames = 0; // passed over: the table holds classic frames
+    std::uint64_t fdFrames = 0;
+    std::uint64_t errorFrames = 0;
+    bool binary = false; // BLF: skips are at offsets, not lines
+    std::uint64_t skipCount = 0;
+    std::vector<logs::Skip> skips; // the first ones, FILE:LINE or FILE:OFFSET
 };
 
-// Reads a candump log on a thread of its own into a new MessageTable,
-// decoded by the channels' decoders, line by line, so that a log of any
-// size costs only what the table keeps. Nothing of a log that fails to
-// parse or is cancelled is handed over.
+// Reads a log of any format corvane reads (told by its content) on a
+// thread of its own into a new MessageTable, decoded by the channels'
+// decoders, frame by frame, so that a log of any size costs only what the
+// table keeps. A line or object that cannot be read is skipped and counted;
+// nothing of a log that cannot be opened, holds no frame that could be read,
+// or is cancelled is handed over.
 class LogLoad {
 public:
     // done runs on the reading thread once the result is there; the
@@ -56,8 +64,9 @@ public:
     void Cancel() { cancelled = true; }
     bool Cancelled() const { return cancelled; }
 
-    // Once done has run: the log, or why it could not be read ("FILE:LINE:
-    // reason"); a cancelled load fails with an empty message.
+    // Once done has run: the log, or why it could not be read ("FILE:
+    // reason", "FILE:LINE: reason"); a cancelled load fails with an empty
+    // message.
     platform::Expected<LoadedLog> &Result() { return result; }
 
 private:

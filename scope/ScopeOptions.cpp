@@ -46,8 +46,8 @@ std::optional<int> ReadScopeCommandLine(int argc, char *argv[], StartRequest &re
     return platform::AnswerWindowCommandLine(
         argc, argv, QStringLiteral("corvane-scope"), QStringLiteral("[--dbc [CHANNEL=]FILE]... [--strict-dbc] [--connect ADDRESS[:PORT]] [LOG] [FILE.dbc]..."),
         QStringLiteral("The FERRIX-I/II signal scope: the messages of both channels of a gateway, live,\n"
-                       "or of a candump log, decoded by DBC files. A FILE ending in .dbc is a DBC file\n"
-                       "for both channels, as with --dbc FILE."),
+                       "or of a log (candump, ASC, BLF or TRC), decoded by DBC files. A FILE ending in\n"
+                       ".dbc is a DBC file for both channels, as with --dbc FILE."),
         add, read);
 }
 

@@ -8,6 +8,7 @@
 #include "HandlerGuard.h"
 #include "LiveSource.h"
 #include "LogLoad.h"
+#include "LogSkips.h"
 #include "MessageBoxes.h"
 #include "PlotStack.h"
 #include "StatusBar.h"
@@ -466,8 +467,11 @@ void ScopeWindow::Start(const StartRequest &request)
 
 void ScopeWindow::ChooseLog()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open Log"), QString(),
-                                                      tr("candump logs (*.log *.txt);;All files (*)"));
+    // Every format is told by its content: a filter only narrows the list.
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Open Log"), QString(),
+        tr("Logs (*.log *.txt *.asc *.blf *.trc);;candump logs (*.log *.txt);;ASC logs (*.asc);;BLF logs (*.blf);;"
+           "TRC logs (*.trc);;All files (*)"));
     if (!path.isEmpty())
         OpenLog(path);
 }
@@ -636,6 +640,9 @@ void ScopeWindow::FinishLoad()
         sourceText = QFileInfo(loadingPath).fileName();
         otherFrames = result->otherFrames;
         fdFrames = result->fdFrames;
+        errorFrames = result->errorFrames;
+        skipsText = SkipsText(*result);
+        status->Panel(DropsPanel)->setToolTip(SkipsList(*result));
         model->Replace(std::move(result->table));
     }
     // A log is looked at over its whole time span.
@@ -707,6 +714,9 @@ void ScopeWindow::Connect()
     logPath.clear();
     otherFrames = 0;
     fdFrames = 0;
+    errorFrames = 0;
+    skipsText.clear();
+    status->Panel(DropsPanel)->setToolTip(QString());
     sourceText = platform::AddressText(gateway.Channel(0));
     connectButton->setText(tr("Disconnect"));
     connectButton->setAccessibleName(tr("Disconnect"));
@@ -770,8 +780,13 @@ void ScopeWindow::ShowStatus()
         source += tr(" (%1 frames of other interfaces)").arg(otherFrames);
     if (fdFrames)
         source += tr(" (%1 CAN FD frames, not shown)").arg(fdFrames);
+    if (errorFrames)
+        source += tr(" (%1 error frames, not shown)").arg(errorFrames);
     status->SetPanelText(SourcePanel, source);
-    status->SetPanelText(DropsPanel, live ? tr("Dropped by the system: %1").arg(live->Drops()) : QString());
+    // The counts of what is not shown can run past the panel.
+    status->Panel(SourcePanel)->setToolTip(source);
+    // What a log could not give takes the place of what the system dropped.
+    status->SetPanelText(DropsPanel, live ? tr("Dropped by the system: %1").arg(live->Drops()) : skipsText);
     status->SetPanelText(PlotsPanel, tr("Plots: %1").arg(QLocale::c().formattedDataSize(qint64(store.Bytes()))));
 }
 

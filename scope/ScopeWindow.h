@@ -47,9 +47,9 @@ struct StartRequest {
     bool strictDbc = false;
 };
 
-// corvane-scope's window: a gateway's two channels live, or a candump log,
-// as a tree of messages and their decoded signals, with frame rates, drops
-// and memory in the status bar.
+// corvane-scope's window: a gateway's two channels live, or a log (candump,
+// ASC, BLF or TRC), as a tree of messages and their decoded signals, with
+// frame rates, drops (or a log's skipped lines) and memory in the status bar.
 class ScopeWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -68,9 +68,11 @@ public:
     // a box, and the previous one stays. DBC files and logs opened while
     // one is read wait for it, and open in the order asked.
     void LoadDbc(const QString &argument);
-    // Reads a candump log with a progress bar; the tree shows it once it is
-    // read whole. One that does not parse is shown in a box ("FILE:LINE:
-    // reason"), and what was shown stays.
+    // Reads a log of any format, told by its content, with a progress bar;
+    // the tree shows it once it is read whole, and the status bar how many
+    // lines (BLF: objects) were skipped and where the first was. One that
+    // cannot be opened or holds no frame that could be read is shown in a
+    // box ("FILE:LINE: reason"), and what was shown stays.
     void OpenLog(const QString &path);
     // A log or a DBC file is being read.
     bool Loading() const { return load || dbcRead; }
@@ -163,6 +165,8 @@ private:
     QAction *pauseAction = nullptr;
     std::uint64_t otherFrames = 0;
     std::uint64_t fdFrames = 0;
+    std::uint64_t errorFrames = 0;
+    QString skipsText; // of the log shown
 
     QTimer drainTimer;
     QTimer refreshTimer;

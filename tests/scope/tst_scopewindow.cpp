@@ -4,6 +4,7 @@
 // out, and bad input refused with the old state kept.
 #include "Boxes.h"
 #include "GatewayProcess.h"
+#include "LogFormats.h"
 #include "PlotRow.h"
 #include "PlotStack.h"
 #include "Ports.h"
@@ -25,6 +26,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -84,7 +86,9 @@ QByteArray DbcWithWarnings(int warnings)
     return text;
 }
 
-// The status bar's panel of the DBC files' warnings.
+// The status bar's panels of what was dropped (of a log: the lines skipped)
+// and of the DBC files' warnings.
+constexpr int DropsPanel = 3;
 constexpr int DbcWarningsPanel = 4;
 
 // Line 4 holds a word that is no statement of a DBC file: the file is
@@ -104,9 +108,28 @@ const QByteArray GoodLog = "(1700000000.000000) can0 123#E8030200\n"
                            "(1700000000.060000) vcan7 123#00\n"
                            "(1700000000.070000) can0 123##1E803020000000000\n";
 
+// GoodLog and an error frame, as can-utils writes one.
+const QByteArray FramesOfEveryKind = GoodLog + "(1700000000.080000) can0 20000080#0000000000000000\n";
+
+// Two frames of 0x321, then a line of a bad data byte (line 3): in each
+// format, the byte is 0Z.
 const QByteArray BadLog = "(1700000001.000000) can0 321#01\n"
                           "(1700000001.010000) can0 321#01\n"
                           "(1700000001.020000) can0 321#0Z\n";
+const QByteArray BadAsc = "date Tue Nov 14 22:13:21.000 2023\n"
+                          "base hex  timestamps absolute\n"
+                          "no internal events logged\n"
+                          "Begin Triggerblock Tue Nov 14 22:13:21.000 2023\n"
+                          "   0.000000 1  321             Rx   d 1 01\n"
+                          "   0.010000 1  321             Rx   d 1 01\n"
+                          "   0.020000 1  321             Rx   d 1 0Z\n"
+                          "End TriggerBlock\n";
+const QByteArray BadTrc = ";$FILEVERSION=2.1\n"
+                          ";$STARTTIME=45244.925937500000\n"
+                          ";$COLUMNS=N,O,T,B,I,d,R,L,D\n"
+                          "      1         0.000 DT 1      0321 Rx -  1    01\n"
+                          "      2        10.000 DT 1      0321 Rx -  1    01\n"
+                          "      3        20.000 DT 1      0321 Rx -  1    0Z\n";
 
 // A DBC file of a whole vehicle and more: 100,000 extended messages M0,
 // M1, ... at 0x10000 + n, each with a 16-bit signal Sn.
@@ -265,6 +288,29 @@ QByteArray LongLog()
     return text;
 }
 
+// The frames of a candump log as corvane's own writer of format writes them
+// into a file of dir (their interfaces as the format numbers channels).
+QString WriteLogAs(const QString &dir, const QString &name, logs::LogFormat format, const QByteArray &candump)
+{
+    const QString source = testsupport::WriteFile(dir, name + QStringLiteral(".source"), candump);
+    const logs::LogInput input = logs::OpenLog(QFile::encodeName(source).toStdString(), logs::LogFormat::Candump, false);
+    const QString path = QDir(dir).filePath(name);
+    logs::FileSink sink(QFile::encodeName(path).toStdString());
+    const std::unique_ptr<logs::LogWriter> writer = logs::MakeWriter(format, sink, {});
+    logs::LogFrame frame;
+    while (input.reader->Next(frame))
+        writer->Write(frame);
+    writer->Finish();
+    sink.Commit();
+    return path;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestScopeWindow : public QObject {
@@ -276,6 +322,8 @@ private slots:
     void transmitRowArrivesOnTheOtherChannel();
     void transmitRowOfAnFdMessageIsRefused();
     void logOpensWhole();
+    void logOfEveryFormatOpens_data();
+    void logOfEveryFormatOpens();
     void logSignalTickedIsReadAgain();
     void draggedSignalGoesWhereDropped();
     void commandLineAndRecentDbc();
@@ -289,6 +337,8 @@ private slots:
     void wholeLogAndKeep();
     void dbcFileOnTheCommandLine_data();
     void dbcFileOnTheCommandLine();
+    void badLinesAreSkippedAndCounted_data();
+    void badLinesAreSkippedAndCounted();
     void badLogKeepsWhatWasShown_data();
     void badLogKeepsWhatWasShown();
     void badDbcKeepsTheOldOne();
@@ -597,6 +647,53 @@ void TestScopeWindow::logOpensWhole()
     QCOMPARE(view.Row(view.FindRow("can0", "0x456"))[2], QString());
     QVERIFY2(view.Panel(0).contains(QLatin1String("good.log (1 frames of other interfaces) (1 CAN FD frames, not shown)")),
              qPrintable(view.Panel(0)));
+    // The comment is no log line.
+    QCOMPARE(view.Panel(DropsPanel), QStringLiteral("1 skipped, at line 4"));
+}
+
+void TestScopeWindow::logOfEveryFormatOpens_data()
+{
+    QTest::addColumn<int>("format"); // logs::LogFormat
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ASC") << int(logs::LogFormat::Asc) << "good.asc";
+    QTest::newRow("BLF") << int(logs::LogFormat::Blf) << "good.blf";
+    QTest::newRow("TRC") << int(logs::LogFormat::Trc) << "good.trc";
+    // Told by its content, not by its name.
+    QTest::newRow("BLF named .log") << int(logs::LogFormat::Blf) << "blf.log";
+}
+
+// A log of each format written by corvane's writers and chosen in File >
+// Open Log's dialog, which offers every format: the rows of the candump log
+// it was written from, its first channel as can0, the frames not shown
+// counted.
+void TestScopeWindow::logOfEveryFormatOpens()
+{
+    QFETCH(int, format);
+    QFETCH(QString, name);
+    const QString path = WriteLogAs(dir.path(), name, logs::LogFormat(format), FramesOfEveryKind);
+    testsupport::BoxRecorder boxes;
+    ScopeView view;
+    QVERIFY(view.LoadDbc(testsupport::WriteFile(dir.path(), QStringLiteral("formats.dbc"), Dbc)));
+    QStringList filters;
+    QTimer::singleShot(0, [&filters] {
+        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+        filters = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())->nameFilters();
+    });
+    AnswerFileDialog(path);
+    MenuAction(view.window, QStringLiteral("&Open Log…"))->trigger();
+    QTRY_VERIFY(!view.window.Loading());
+    for (const char *offered : {"*.log", "*.asc", "*.blf", "*.trc"})
+        QVERIFY2(filters.filter(QLatin1String(offered)).size() >= 1, qPrintable(filters.join(QLatin1Char('|'))));
+    QVERIFY2(filters.contains(QStringLiteral("All files (*)")), qPrintable(filters.join(QLatin1Char('|'))));
+    QCOMPARE(BoxTexts(boxes), QString());
+    QCOMPARE(view.RowCount(), 3);
+    QCOMPARE(view.Row(view.FindRow("can0", "0x123")), QStringList({"can0", "0x123", "Engine", "3", "10.0 / 10", "F4 01 00 00"}));
+    QCOMPARE(view.Row(view.FindRow("can1", "0x123")),
+             QStringList({"can1", "0x123", "Engine", "3", "20.0 / 10 !", "0A 00 02 01 07"}));
+    QCOMPARE(view.Row(view.FindRow("can0", "0x456")), QStringList({"can0", "0x456", "", "1", "–", "01"}));
+    QCOMPARE(view.Panel(0), name + " (1 frames of other interfaces) (1 CAN FD frames, not shown) (1 error frames, not shown)");
+    QCOMPARE(view.window.findChild<platform::StatusBar *>("Status")->Panel(0)->toolTip(), view.Panel(0));
+    QCOMPARE(view.Panel(DropsPanel), QString());
 }
 
 // A log keeps no frames in memory: a signal ticked afterwards is read from
@@ -664,7 +761,8 @@ void TestScopeWindow::draggedSignalGoesWhereDropped()
 void TestScopeWindow::commandLineAndRecentDbc()
 {
     const QString path = testsupport::WriteFile(dir.path(), QStringLiteral("recent.dbc"), Dbc);
-    const QString log = testsupport::WriteFile(dir.path(), QStringLiteral("recent.log"), GoodLog);
+    // A log of any format, as the command line names it.
+    const QString log = WriteLogAs(dir.path(), QStringLiteral("recent.asc"), logs::LogFormat::Asc, GoodLog);
     {
         ScopeView view;
         scope::StartRequest request;
@@ -689,22 +787,27 @@ void TestScopeWindow::commandLineAndRecentDbc()
     QCOMPARE(later.Row(later.FindRow("can0", "0x123"))[2], QStringLiteral("Engine"));
 }
 
-// A DBC file (its name's ending in any case) and a log dropped onto the
-// window together: the DBC serves both channels, the log is opened.
+// A DBC file (its name's ending in any case) and a log (of any format)
+// dropped onto the window together: the DBC serves both channels, the log
+// is opened.
 void TestScopeWindow::droppedFilesOpen_data()
 {
     QTest::addColumn<QString>("dbcName");
-    QTest::newRow("lower case") << "dropped.dbc";
-    QTest::newRow("upper case") << "DROPPED.DBC";
+    QTest::addColumn<QString>("logName");
+    QTest::addColumn<int>("format"); // logs::LogFormat
+    QTest::newRow("lower case") << "dropped.dbc" << "dropped.log" << int(logs::LogFormat::Candump);
+    QTest::newRow("upper case") << "DROPPED.DBC" << "DROPPED.TRC" << int(logs::LogFormat::Trc);
 }
 
 void TestScopeWindow::droppedFilesOpen()
 {
     QFETCH(QString, dbcName);
+    QFETCH(QString, logName);
+    QFETCH(int, format);
     ScopeView view;
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(testsupport::WriteFile(dir.path(), dbcName, Dbc)),
-                   QUrl::fromLocalFile(testsupport::WriteFile(dir.path(), QStringLiteral("dropped.log"), GoodLog))});
+                   QUrl::fromLocalFile(WriteLogAs(dir.path(), logName, logs::LogFormat(format), GoodLog))});
     const QPoint at(view.window.width() / 2, view.window.height() / 2);
     QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&view.window, &enter);
@@ -1018,30 +1121,87 @@ void TestScopeWindow::dbcFileOnTheCommandLine()
     QCOMPARE(view.Row(view.FindRow("can1", "0x123"))[2], QStringLiteral("Engine"));
 }
 
-void TestScopeWindow::badLogKeepsWhatWasShown_data()
+void TestScopeWindow::badLinesAreSkippedAndCounted_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("log");
-    QTest::addColumn<QString>("says"); // after the file's name
-    QTest::newRow("a line that is no log line") << BadLog << ":3: ";
+    QTest::addColumn<QString>("says"); // in the status bar
+    QTest::addColumn<QString>("first"); // the tool tip's first line, after the file's path
+    QTest::newRow("candump") << "bad.log" << BadLog << "1 skipped, at line 3"
+                             << ":3: a data byte is two hex digits (character 31)";
+    // What a killed logger leaves: a last line cut short.
+    QTest::newRow("candump cut off") << "cut.log" << BadLog + "(17000000" << "2 skipped, first at line 3"
+                                     << ":3: a data byte is two hex digits (character 31)";
+    QTest::newRow("ASC") << "bad.asc" << BadAsc << "1 skipped, at line 7" << ":7: not an ASC line";
+    QTest::newRow("TRC") << "bad.trc" << BadTrc << "1 skipped, at line 6" << ":6: not a TRC 2.1 line";
+    // The last container cut short: what it held of the third frame is
+    // lost, both where inflating it ends early and where the object ends.
+    QByteArray blf = ReadAll(WriteLogAs(dir.path(), QStringLiteral("whole.blf"), logs::LogFormat::Blf,
+                                        BadLog.left(64) + "(1700000001.020000) can0 321#01\n"));
+    blf.chop(10);
+    QTest::newRow("BLF cut off") << "cut.blf" << blf << "2 skipped, first at offset 144" << ":144: BLF container";
 }
 
+// A log with lines (or objects) that cannot be read opens with the rest,
+// and the status bar says how many were skipped and where the first was;
+// its tool tip names each.
+void TestScopeWindow::badLinesAreSkippedAndCounted()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, log);
+    QFETCH(QString, says);
+    QFETCH(QString, first);
+    testsupport::BoxRecorder boxes;
+    ScopeView view;
+    const QString path = testsupport::WriteFile(dir.path(), name, log);
+    view.window.OpenLog(path);
+    QTRY_VERIFY(!view.window.Loading());
+    QCOMPARE(BoxTexts(boxes), QString());
+    QCOMPARE(view.RowCount(), 1);
+    QCOMPARE(view.Row(0).mid(0, 4), QStringList({"can0", "0x321", "", "2"}));
+    QVERIFY2(view.Panel(0).startsWith(name), qPrintable(view.Panel(0)));
+    QCOMPARE(view.Panel(DropsPanel), says);
+    QLabel *panel = view.window.findChild<platform::StatusBar *>("Status")->Panel(DropsPanel);
+    const testsupport::TextFit fit = testsupport::FitOf(panel, says);
+    // The width: the bar's height is the same for every panel.
+    QVERIFY2(fit.needed.width() <= fit.space.width(), qPrintable(fit.Figures()));
+    QVERIFY2(panel->toolTip().startsWith(path + first), qPrintable(panel->toolTip()));
+}
+
+void TestScopeWindow::badLogKeepsWhatWasShown_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("says"); // %1: the file's path
+    QTest::newRow("no line of it a frame") << "bad.log" << BadLog.mid(64) + "(17000000"
+                                           << "%1:1: a data byte is two hex digits";
+    QTest::newRow("of no format") << "bad.bin" << QByteArray("no log\n") << "%1: no log of a format corvane reads";
+    QTest::newRow("a BLF header cut off") << "bad.blf" << QByteArray("LOGG\x90\0\0\0\1\2", 10) << "%1: not a BLF log: ";
+    // No file at all (a null log).
+    QTest::newRow("missing") << "missing.log" << QByteArray() << "cannot read %1";
+}
+
+// A log that cannot be opened, or holds no frame that could be read, is
+// refused in a box, and what was shown stays.
 void TestScopeWindow::badLogKeepsWhatWasShown()
 {
+    QFETCH(QString, name);
     QFETCH(QByteArray, log);
     QFETCH(QString, says);
     testsupport::BoxRecorder boxes;
     ScopeView view;
     view.window.OpenLog(testsupport::WriteFile(dir.path(), QStringLiteral("first.log"), GoodLog));
     QTRY_VERIFY(!view.window.Loading());
-    const QString bad = testsupport::WriteFile(dir.path(), QStringLiteral("bad.log"), log);
+    const QString bad = log.isNull() ? QDir(dir.path()).filePath(name) : testsupport::WriteFile(dir.path(), name, log);
     view.window.OpenLog(bad);
     QTRY_VERIFY(!view.window.Loading());
     QCOMPARE(boxes.boxes.size(), 1);
-    QVERIFY2(boxes.boxes[0].text.startsWith(bad + says), qPrintable(boxes.boxes[0].text));
+    QVERIFY2(boxes.boxes[0].text.startsWith(says.arg(bad)), qPrintable(boxes.boxes[0].text));
     QCOMPARE(view.RowCount(), 3);
     QCOMPARE(view.FindRow("can0", "0x321"), -1);
     QCOMPARE(view.Row(view.FindRow("can0", "0x123"))[3], QStringLiteral("3"));
     QVERIFY(view.Panel(0).startsWith(QLatin1String("first.log")));
+    QCOMPARE(view.Panel(DropsPanel), QStringLiteral("1 skipped, at line 4"));
 }
 
 void TestScopeWindow::badDbcKeepsTheOldOne()
