@@ -3,11 +3,11 @@
 
 #include "CandumpWriter.h"
 #include "LogError.h"
+#include "ProtocolFrames.h"
 #include "Errors.h"
 #include "Output.h"
 #include "SignalFormat.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -40,27 +40,6 @@ std::string_view TimeText(char *out, const logs::LogTime &time)
                            ? std::snprintf(out, 32, "%lld.%06u", static_cast<long long>(time.seconds), time.nanos / 1000)
                            : std::snprintf(out, 32, "%lld.%09u", static_cast<long long>(time.seconds), time.nanos);
     return std::string_view(out, std::size_t(length));
-}
-
-protocol::BusFrame BusFrameOf(const logs::LogFrame &frame)
-{
-    protocol::BusFrame bus;
-    bus.extended = frame.extended;
-    bus.remote = frame.kind == logs::FrameKind::Remote;
-    bus.id = frame.id;
-    bus.dlc = frame.fd ? std::uint8_t(0) : frame.dlc;
-    std::memcpy(bus.data.data(), frame.data.data(), std::min<std::size_t>(frame.length, 8));
-    return bus;
-}
-
-protocol::candump::FdData FdDataOf(const logs::LogFrame &frame)
-{
-    protocol::candump::FdData fd;
-    fd.flags = std::uint8_t((frame.bitRateSwitch ? protocol::candump::FdData::BitRateSwitch : 0) |
-                            (frame.errorState ? protocol::candump::FdData::ErrorState : 0));
-    fd.length = frame.length;
-    std::memcpy(fd.data.data(), frame.data.data(), frame.length);
-    return fd;
 }
 
 } // namespace
@@ -104,10 +83,10 @@ DecodedLog DecodeLog(const DecodeInput &input, const DbcFiles &files, SignalOutp
         std::string_view line = log.reader->Text();
         if (line.empty())
             line = std::string_view(formatted, logs::FormatCandumpLine(formatted, frame) - 1);
-        const protocol::BusFrame bus = BusFrameOf(frame);
+        const protocol::BusFrame bus = logs::ClassicOf(frame);
         protocol::candump::FdData fd;
         if (frame.fd)
-            fd = FdDataOf(frame);
+            fd = logs::FdDataOf(frame);
         const DecodedFrame decoded{TimeText(time, frame.time),  frame.interface, bus, frame.fd ? &fd : nullptr,
                                    frame.kind == logs::FrameKind::Error, message, signalValues};
         switch (output) {

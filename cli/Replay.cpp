@@ -4,10 +4,10 @@
 #include "Candump.h"
 #include "LogError.h"
 #include "LogFormats.h"
+#include "ProtocolFrames.h"
 #include "Errors.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 namespace cli {
@@ -21,17 +21,6 @@ std::int64_t NanosBetween(const logs::LogTime &first, const logs::LogTime &time)
 {
     const std::int64_t seconds = std::clamp(time.seconds - first.seconds, -MaxSecondsApart, MaxSecondsApart);
     return seconds * 1000000000 + std::int64_t(time.nanos) - std::int64_t(first.nanos);
-}
-
-protocol::BusFrame BusFrameOf(const logs::LogFrame &frame)
-{
-    protocol::BusFrame bus;
-    bus.extended = frame.extended;
-    bus.remote = frame.kind == logs::FrameKind::Remote;
-    bus.id = frame.id;
-    bus.dlc = frame.dlc;
-    std::memcpy(bus.data.data(), frame.data.data(), std::min<std::size_t>(frame.length, 8));
-    return bus;
 }
 
 int DestinationOf(const ChannelMap &map, std::string_view interface)
@@ -80,7 +69,7 @@ Replay ReadReplay(const ReplayInput &input, const ChannelMap &map)
             first = frame.time;
             started = true;
         }
-        replay.frames.push_back({protocol::ToRecord(BusFrameOf(frame)), destination, NanosBetween(first, frame.time)});
+        replay.frames.push_back({protocol::ToRecord(logs::ClassicOf(frame)), destination, NanosBetween(first, frame.time)});
     }
     replay.skips = log.reader->Skips();
     replay.badLines = log.reader->SkipCount();

@@ -2,6 +2,7 @@
 #include "CandumpWriter.h"
 
 #include "Candump.h"
+#include "ProtocolFrames.h"
 
 #include <cstring>
 
@@ -9,17 +10,6 @@ namespace logs {
 namespace {
 
 namespace candump = protocol::candump;
-
-protocol::BusFrame ClassicOf(const LogFrame &frame)
-{
-    protocol::BusFrame bus;
-    bus.extended = frame.extended;
-    bus.remote = frame.kind == FrameKind::Remote;
-    bus.id = frame.id;
-    bus.dlc = frame.dlc;
-    std::memcpy(bus.data.data(), frame.data.data(), std::min<std::size_t>(frame.length, 8));
-    return bus;
-}
 
 } // namespace
 
@@ -38,12 +28,7 @@ std::size_t FormatCandumpLine(char *line, const LogFrame &frame)
     if (frame.kind == FrameKind::Error) {
         at += candump::WriteErrorFrame(line + at, bus);
     } else if (frame.fd) {
-        candump::FdData fd;
-        fd.flags = std::uint8_t((frame.bitRateSwitch ? candump::FdData::BitRateSwitch : 0) |
-                                (frame.errorState ? candump::FdData::ErrorState : 0));
-        fd.length = frame.length;
-        std::memcpy(fd.data.data(), frame.data.data(), frame.length);
-        at += candump::WriteFdFrame(line + at, bus, fd);
+        at += candump::WriteFdFrame(line + at, bus, FdDataOf(frame));
     } else {
         at += candump::WriteFrame(line + at, bus, candump::LengthCode::AsLength);
     }

@@ -4,28 +4,12 @@
 #include "ChannelIdentity.h"
 #include "LogFormats.h"
 #include "ProtocolError.h"
+#include "ProtocolFrames.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
-#include <cstring>
 
 namespace scope {
-namespace {
-
-// The frame as the table keeps it: a classic frame's eight bytes at most.
-protocol::BusFrame ClassicOf(const logs::LogFrame &frame)
-{
-    protocol::BusFrame bus;
-    bus.extended = frame.extended;
-    bus.remote = frame.kind == logs::FrameKind::Remote;
-    bus.id = frame.id;
-    bus.dlc = frame.dlc;
-    std::memcpy(bus.data.data(), frame.data.data(), std::min<std::size_t>(frame.length, bus.data.size()));
-    return bus;
-}
-
-} // namespace
 
 LogLoad::LogLoad(QString path, const dbc::FrameDecoder *can0, const dbc::FrameDecoder *can1, PlotFeed plotFeed,
                  std::function<void()> finished)
@@ -74,7 +58,7 @@ void LogLoad::Run(const QString &path, const dbc::FrameDecoder *can0, const dbc:
                 continue;
             }
             const std::int64_t timeNs = frame.time.seconds * 1000000000 + frame.time.nanos;
-            const std::size_t row = loaded.table->Add({*channel, timeNs, ClassicOf(frame)});
+            const std::size_t row = loaded.table->Add({*channel, timeNs, logs::ClassicOf(frame)});
             feed.Feed(loaded.plotted, row, timeNs, loaded.table->At(row), loaded.table->LatestDecoded());
         }
         bytesRead.store(log.source->Offset(), std::memory_order_relaxed);
