@@ -36,6 +36,7 @@ void Blaster::Start(std::uint16_t to, double rate, std::chrono::milliseconds dur
     Wait();
     for (const std::unique_ptr<Sender> &sender : senders) {
         sender->datagramsSent = 0;
+        sender->sending = true;
         sender->thread = std::thread(
             [=, &sender = *sender] { Run(sender, to, rate / double(senders.size()), duration); });
     }
@@ -46,6 +47,12 @@ void Blaster::Wait()
     for (const std::unique_ptr<Sender> &sender : senders)
         if (sender->thread.joinable())
             sender->thread.join();
+}
+
+bool Blaster::Sending() const
+{
+    return std::any_of(senders.begin(), senders.end(),
+                       [](const std::unique_ptr<Sender> &sender) { return sender->sending.load(); });
 }
 
 std::uint64_t Blaster::RecordsSent() const
@@ -87,6 +94,7 @@ void Blaster::Run(Sender &sender, std::uint16_t to, double rate, std::chrono::mi
         sender.datagramsSent.store(sent);
     }
     sender.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    sender.sending = false;
 }
 
 } // namespace bench

@@ -32,6 +32,9 @@ public:
     void Start(std::uint16_t to, double datagramsPerSecond, std::chrono::milliseconds duration);
     // Waits until the blast is over.
     void Wait();
+    // Whether a thread still sends: its last batch may end well after the
+    // blast's duration.
+    bool Sending() const;
     std::uint64_t RecordsSent() const;
     // The longest of the threads' sending times.
     double SecondsTaken() const;
@@ -43,6 +46,7 @@ private:
     struct Sender {
         std::shared_ptr<platform::UdpSocket> socket;
         std::atomic<std::uint64_t> datagramsSent{0};
+        std::atomic<bool> sending{false};
         double seconds = 0;
         std::thread thread;
     };

@@ -30,6 +30,7 @@ Trial PluginTrial(int records, double datagramsPerSecond, milliseconds duration)
     PluginHarness plugin(blaster.DevicePort());
     blaster.Start(plugin.HostPort(), datagramsPerSecond, duration);
     RunEvents(int(duration.count()));
+    RunEventsWhile([&] { return blaster.Sending(); });
     blaster.Wait();
     RunEventsUntilQuiet([&] { return plugin.ReceivedFrames(); });
     return {blaster.RecordsSent(), plugin.ReceivedFrames(),
@@ -78,6 +79,7 @@ Forwarded FromGateway(int records, double offered, milliseconds duration)
     clock.start();
     blaster.Start(harness.HostPort(), offered / records, duration);
     RunEvents(int(duration.count()));
+    RunEventsWhile([&] { return blaster.Sending(); });
     blaster.Wait();
     return UntilDelivered(blaster.RecordsSent(), [&] { return harness.ReceivedFrames(); }, clock);
 }

@@ -19,6 +19,7 @@ Trial TesterTrial(int records, double datagramsPerSecond, milliseconds duration)
     TesterHarness tester(blaster.DevicePort());
     blaster.Start(tester.HostPort(), datagramsPerSecond, duration);
     RunEvents(int(duration.count()));
+    RunEventsWhile([&] { return blaster.Sending(); });
     blaster.Wait();
     RunEventsUntilQuiet([&] { return tester.ReceivedRecords(); });
     return {blaster.RecordsSent(), tester.ReceivedRecords(),

@@ -32,6 +32,14 @@ private:
 
 // Runs the window thread's events for ms milliseconds.
 void RunEvents(int ms);
+// Runs events while busy() holds, looking every few milliseconds: a
+// program's thread goes on taking what arrives while a load lasts.
+template <class F>
+void RunEventsWhile(F busy)
+{
+    while (busy())
+        RunEvents(5);
+}
 // Runs events until value() has not changed for quietMs, at most limitMs.
 template <class F>
 void RunEventsUntilQuiet(F value, int quietMs = 200, int limitMs = 10000)
