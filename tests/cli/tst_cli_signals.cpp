@@ -335,6 +335,10 @@ void TestCliSignals::decodeRefuses_data()
     QTest::newRow("--strict-log stops at it") << "decode --strict-log --dbc %ENGINE% %BADLOG%" << 1
                                               << "corvane-cli decode: %BADLOG%:2: an identifier is 3 hex digits (standard) or 8 (extended), "
                                                  "then '#' (character 30)\n";
+    QTest::newRow("/dev/zero as a log") << "decode --dbc %ENGINE% /dev/zero" << 1
+                                        << "corvane-cli decode: /dev/zero: no log of a format corvane reads (candump, asc, blf or trc)\n";
+    QTest::newRow("/dev/zero read as candump") << "decode --from candump --dbc %ENGINE% /dev/zero" << 1
+                                               << "corvane-cli decode: cannot read /dev/zero: line 1 runs on for more than 16 MB: not a text log\n";
     QTest::newRow("a file of no log format") << "decode --dbc %ENGINE% %ENGINE%" << 1
                                              << "corvane-cli decode: %ENGINE%: no log of a format corvane reads (candump, asc, blf or trc)\n";
     QTest::newRow("a log of no frame that can be read")
