@@ -77,10 +77,24 @@ void DumpLog::Begin()
     heldSinceNs = -1;
 }
 
+void DumpLog::Out()
+{
+    sink->WriteOut();
+    if (writer->Held() == 0)
+        drained = true;
+}
+
+bool DumpLog::Drained()
+{
+    const bool was = drained;
+    drained = false;
+    return was;
+}
+
 void DumpLog::Cut()
 {
     writer->Finish();
-    sink->WriteOut();
+    Out();
     for (const auto &chosen : writer->Chosen())
         options.map.push_back(chosen);
     files.Cut();
@@ -102,7 +116,7 @@ void DumpLog::Write(std::string_view name, const protocol::BusFrame &bus, std::i
     else
         WriteText(arrivedNs);
     if (sink->Staged() >= BlockBytes)
-        sink->WriteOut();
+        Out();
 }
 
 void DumpLog::WriteText(std::int64_t arrivedNs)
@@ -147,7 +161,7 @@ void DumpLog::Flush()
         writer->Flush();
         heldSinceNs = -1;
     }
-    sink->WriteOut();
+    Out();
 }
 
 std::chrono::steady_clock::time_point DumpLog::FlushDue() const
@@ -160,7 +174,7 @@ std::chrono::steady_clock::time_point DumpLog::FlushDue() const
 void DumpLog::Finish()
 {
     writer->Finish();
-    sink->WriteOut();
+    Out();
 }
 
 std::vector<std::pair<std::string, int>> DumpLog::Chosen() const

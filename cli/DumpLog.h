@@ -41,6 +41,10 @@ public:
     std::chrono::steady_clock::time_point FlushDue() const;
     // Ends the last file's log.
     void Finish();
+    // Whether every frame written before the last Write (or before Flush or
+    // Finish, by them) went to the file since the last call: a BLF log's
+    // frames are in the file only once their container is.
+    bool Drained();
     // The interfaces given file channels of their own, in the order they
     // first came.
     std::vector<std::pair<std::string, int>> Chosen() const;
@@ -52,6 +56,8 @@ private:
 
     void Begin();
     void Cut();
+    // Writes what the sink gathered to the file.
+    void Out();
     void WriteText(std::int64_t arrivedNs);
     void WriteHeld(std::int64_t arrivedNs);
 
@@ -65,6 +71,7 @@ private:
     std::size_t trailerBytes = 0; // what a text writer's Finish adds
     std::uint64_t frameBytes = 0; // the most that one frame adds to what a writer holds
     std::int64_t heldSinceNs = -1; // the first frame held, by SteadyNs; -1 for none
+    bool drained = false;
 };
 
 } // namespace cli

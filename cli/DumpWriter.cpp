@@ -107,6 +107,8 @@ void DumpWriter::Run(traffic::RecordQueue &queue, LogFiles &output, const std::f
                     ++count;
                     if (log) {
                         log->Write(name, frame, arrivedNs);
+                        if (log->Drained())
+                            Count();
                         ++pending[source];
                     } else {
                         const std::size_t length = decoding ? WriteDecoded(out, used, name, frame, arrivedNs)
@@ -134,7 +136,8 @@ void DumpWriter::Run(traffic::RecordQueue &queue, LogFiles &output, const std::f
             // shows each frame at once.
             if (log) {
                 log->Flush();
-                Count();
+                if (log->Drained())
+                    Count();
             } else if (used != 0) {
                 Flush(output, out.data(), used);
             }
@@ -151,8 +154,10 @@ void DumpWriter::Run(traffic::RecordQueue &queue, LogFiles &output, const std::f
     try {
         // A log whose write failed is left as it is, its last whole part
         // the end.
-        if (log && Failure().isEmpty())
+        if (log && Failure().isEmpty()) {
             log->Finish();
+            Count();
+        }
         output.Finish();
     } catch (const protocol::Error &error) {
         if (Failure().isEmpty())
