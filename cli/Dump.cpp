@@ -281,7 +281,7 @@ int RunDump(const QStringList &arguments)
     line.AddValue({QStringLiteral("dbc")}, QStringLiteral("[CHANNEL=]FILE"),
                   QStringLiteral("decode the frames on the screen by the DBC file, as decode does, "
                                  "for CHANNEL (can0) or every channel; once per channel; a log "
-                                 "written with -l or -f stays plain candump; CHANNEL is a name "
+                                 "written with -l or -f holds the frames alone; CHANNEL is a name "
                                  "of the lines or ADDRESS/canN"));
     AddStrictDbcFlag(line);
     if (!line.ParseToRun(arguments))
