@@ -5,6 +5,8 @@
 #include "DumpFormat.h"
 #include "Figures.h"
 #include "GatewaysBlaster.h"
+#include "LogError.h"
+#include "LogFormats.h"
 #include "Lossless.h"
 #include "SignalDatabase.h"
 #include "Ports.h"
@@ -69,11 +71,29 @@ Trial RunDump(QProcess &dump, const QStringList &arguments, std::uint16_t port, 
     return {blaster.RecordsSent(), LinesIn(path), double(blaster.RecordsSent()) / blaster.SecondsTaken()};
 }
 
-Trial DumpTrialTo(DumpOutput to, int records, double datagramsPerSecond, milliseconds duration)
+// The frames a reader of the log library finds in the log at path.
+std::uint64_t FramesIn(const QString &path)
+{
+    try {
+        const logs::LogInput log = logs::OpenLog(path.toStdString(), std::nullopt, false);
+        logs::LogFrame frame;
+        std::uint64_t frames = 0;
+        while (log.reader->Next(frame))
+            ++frames;
+        return frames;
+    } catch (const logs::LogError &) {
+        return 0;
+    }
+}
+
+// file: the log of -f, whose extension gives its format; its figure the
+// lines of a candump log, the frames a reader finds in another.
+Trial DumpTrialTo(DumpOutput to, int records, double datagramsPerSecond, milliseconds duration,
+                  const QString &file = QStringLiteral("dump.log"))
 {
     Blaster blaster(records);
     QTemporaryDir directory;
-    const QString path = directory.filePath(QStringLiteral("dump.log"));
+    const QString path = directory.filePath(file);
     const std::uint16_t port = FreePort();
     QStringList arguments{"dump", "-a", "127.0.0.1", "-p", QString::number(blaster.DevicePort()), "-P",
                           QString::number(port)};
@@ -92,7 +112,10 @@ Trial DumpTrialTo(DumpOutput to, int records, double datagramsPerSecond, millise
         file.close();
         arguments << QStringLiteral("--dbc") << dbc;
     }
-    return RunDump(dump, arguments, port, path, blaster, datagramsPerSecond, duration);
+    Trial trial = RunDump(dump, arguments, port, path, blaster, datagramsPerSecond, duration);
+    if (!file.endsWith(QLatin1String(".log")))
+        trial.counted = FramesIn(path);
+    return trial;
 }
 
 Trial DumpTrial(int records, double datagramsPerSecond, milliseconds duration)
@@ -289,13 +312,13 @@ std::vector<Figure> CliDump(const Settings &settings)
     const milliseconds soak(settings.Seconds(60, 5) * 1000);
     const Trial load = DumpTrial(1, TwoBuses, soak);
     const Trial bareLoad = BareWriterTrial(1, TwoBuses, soak);
-    return {
+    // Both sides format every line, so their ladder starts at 2 M records/s.
+    const Highest candump = HighestLossless(DumpTrial, 1000, 100, step);
+    std::vector<Figure> figures{
         LosslessFigure("9. cli: dump -f, lossless, 1 record/datagram", HighestLossless(DumpTrial, 1, 1, step),
                        HighestLossless(BareWriterTrial, 1, 1, step), "frames/s"),
-        // Both sides format every line, so their ladder starts at 2 M records/s.
-        LosslessFigure("9. cli: dump -f, lossless, 1000 records/datagram",
-                       HighestLossless(DumpTrial, 1000, 100, step), HighestLossless(BareWriterTrial, 1000, 100, step),
-                       "records/s"),
+        LosslessFigure("9. cli: dump -f, lossless, 1000 records/datagram", candump,
+                       HighestLossless(BareWriterTrial, 1000, 100, step), "records/s"),
         LossFigure(QStringLiteral("9. cli: dump -f, lost at 42500 frames/s for %1 s").arg(soak.count() / 1000), load,
                    bareLoad),
         // Decoding against the same dump without it, both writing lines to
@@ -303,6 +326,23 @@ std::vector<Figure> CliDump(const Settings &settings)
         LosslessFigure("9. cli: dump --dbc > FILE, lossless, 1 rec/dgram", HighestLossless(DumpDecodedTrial, 1, 1, step),
                        HighestLossless(DumpPlainTrial, 1, 1, step), "frames/s"),
     };
+    // The other formats beside candump's log, their ladder from 200 k
+    // records/s; and under both buses full.
+    const milliseconds busSoak(settings.Seconds(10, 2) * 1000);
+    const Trial bareBus = BareWriterTrial(1, TwoBuses, busSoak);
+    for (const char *extension : {".asc", ".blf", ".trc"}) {
+        const QString file = QStringLiteral("dump") + QLatin1String(extension);
+        const auto trial = [&file](int records, double rate, milliseconds duration) {
+            return DumpTrialTo(DumpOutput::LogFile, records, rate, duration, file);
+        };
+        figures.push_back(LosslessFigure(QStringLiteral("9. cli: dump -f %1, lossless, 1000 rec/dgram").arg(file),
+                                         HighestLossless(trial, 1000, 10, step), candump, "records/s",
+                                         QStringLiteral(">= 1 M/s")));
+        figures.push_back(
+            LossFigure(QStringLiteral("9. cli: dump -f %1, lost at 42500/s, %2 s").arg(file).arg(busSoak.count() / 1000),
+                       trial(1, TwoBuses, busSoak), bareBus));
+    }
+    return figures;
 }
 
 std::vector<Figure> CliGateways(const Settings &settings)

@@ -5,11 +5,13 @@
 #include "CommandLine.h"
 #include "DbcChannels.h"
 #include "DumpChannels.h"
+#include "DumpLog.h"
 #include "DumpWriter.h"
 #include "Errors.h"
 #include "GatewayOptions.h"
 #include "GatewayReceiver.h"
 #include "GatewaySocket.h"
+#include "LogOptions.h"
 #include "Messages.h"
 #include "SteadyClock.h"
 #include "SystemError.h"
@@ -122,13 +124,30 @@ Rotation ReadRotation(const platform::CommandLine &line)
     return rotation;
 }
 
-std::unique_ptr<LogFiles> OpenOutput(const platform::CommandLine &line, const Rotation &rotation)
+// The format of the log file: --format's, or that of -f's extension, or
+// candump's.
+logs::LogFormat ReadLogFormat(const platform::CommandLine &line)
+{
+    const std::optional<logs::LogFormat> given = FormatOption(line, QStringLiteral("format"));
+    if (given && !line.IsSet(QStringLiteral("l")) && !line.IsSet(QStringLiteral("f")))
+        throw UsageError(QStringLiteral("%1 is the format of a log file: give -l or -f")
+                             .arg(line.Display(QStringLiteral("format"))));
+    if (given)
+        return *given;
+    if (line.IsSet(QStringLiteral("f")))
+        return logs::FormatOfPath(line.Value(QStringLiteral("f")).toStdString()).value_or(logs::LogFormat::Candump);
+    return logs::LogFormat::Candump;
+}
+
+std::unique_ptr<LogFiles> OpenOutput(const platform::CommandLine &line, const Rotation &rotation,
+                                     logs::LogFormat format)
 {
     const bool automatic = line.IsSet(QStringLiteral("l"));
     if (!automatic && !line.IsSet(QStringLiteral("f")))
         return std::make_unique<LogFiles>();
-    const QString path = automatic ? QStringLiteral("corvane-%1.log")
-                                         .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss")))
+    const QString path = automatic ? QStringLiteral("corvane-%1%2")
+                                         .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss")),
+                                              QLatin1String(logs::FormatExtension(format)))
                                    : line.Value(QStringLiteral("f"));
     const std::int64_t startNs =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -217,9 +236,16 @@ int RunDump(const QStringList &arguments)
             "octets; --name gives names of its own. A channel named with its address is\n"
             "named once (an /any beside its /can0 is refused). Datagrams from other\n"
             "senders are counted and dropped.\n"
+            "-l and -f write a candump log, or an ASC, BLF or TRC log by -f's extension\n"
+            "(.asc, .blf, .trc) or by --format; a BLF log is written out a container at\n"
+            "a time, at most half a second after its first frame, so that a reader of\n"
+            "the live file sees the frames up to then. A log file's first channel is\n"
+            "can0, its second can1; other names take the channels not taken, in the\n"
+            "order they first come, and are named on standard error at the end.\n"
             "A long log is cut into files by --rotate-size or --rotate-time, each a\n"
-            "whole candump log; a file that cannot be written (a full disk) ends the\n"
-            "dump with status 1, naming it, every file written up to its last whole line.\n"
+            "whole log of its format with its own header; a file that cannot be written\n"
+            "(a full disk) ends the dump with status 1, naming it, every file written up\n"
+            "to its last whole line (BLF: container).\n"
             "SIGUSR1 reports the frames of each channel and the datagrams the system\n"
             "dropped, as the end does; SIGINT, SIGTERM and SIGHUP end the dump with every\n"
             "frame taken written."));
@@ -232,8 +258,14 @@ int RunDump(const QStringList &arguments)
     line.AddValue({QStringLiteral("t")}, QStringLiteral("a|d|z"),
                   QStringLiteral("time stamps, absolute, delta or from zero, of the system's receive time"));
     line.AddFlag({QStringLiteral("l")},
-                 QStringLiteral("write the log format to corvane-YYYY-MM-DD_HHMMSS.log"));
-    line.AddValue({QStringLiteral("f")}, QStringLiteral("FILE"), QStringLiteral("write the log format to FILE"));
+                 QStringLiteral("write the log to corvane-YYYY-MM-DD_HHMMSS.log (.asc, .blf, .trc "
+                                "with --format)"));
+    line.AddValue({QStringLiteral("f")}, QStringLiteral("FILE"),
+                  QStringLiteral("write the log to FILE, in the format of its extension: .asc, .blf, "
+                                 ".trc, or candump's for any other"));
+    line.AddValue({QStringLiteral("format")}, QStringLiteral("FORMAT"),
+                  QStringLiteral("with -l or -f, write the log as FORMAT: candump, asc, blf or trc "
+                                 "(-t and -8 shape candump's lines only)"));
     line.AddValue({QStringLiteral("rotate-size")}, QStringLiteral("SIZE"),
                   QStringLiteral("with -l or -f, start the next file before one would pass SIZE "
                                  "(4K or more: 64K, 100M, 2G); the files are FILE's name with "
@@ -249,7 +281,7 @@ int RunDump(const QStringList &arguments)
     line.AddValue({QStringLiteral("dbc")}, QStringLiteral("[CHANNEL=]FILE"),
                   QStringLiteral("decode the frames on the screen by the DBC file, as decode does, "
                                  "for CHANNEL (can0) or every channel; once per channel; a log "
-                                 "written with -l or -f stays plain candump; CHANNEL is a name "
+                                 "written with -l or -f holds the frames alone; CHANNEL is a name "
                                  "of the lines or ADDRESS/canN"));
     AddStrictDbcFlag(line);
     if (!line.ParseToRun(arguments))
@@ -261,16 +293,20 @@ int RunDump(const QStringList &arguments)
     const long long count = line.Number(QStringLiteral("n"), 1, 1000000000000000LL).value_or(0);
     const long long quietMs = line.Number(QStringLiteral("T"), 1, 1000000000).value_or(0);
     const Rotation rotation = ReadRotation(line);
+    const logs::LogFormat logFormat = ReadLogFormat(line);
 
     const DbcFiles decoding =
         DbcFiles::Load(line.Values(QStringLiteral("dbc")), Who, DbcPolicy(line), DumpDbcChannels(channels));
     const Descriptor signalFd(SignalDescriptor());
     const Descriptor done(DoneDescriptor());
     const std::shared_ptr<platform::UdpSocket> socket = OpenReceiveSocket(hostPort);
-    const std::unique_ptr<LogFiles> output = OpenOutput(line, rotation);
+    const std::unique_ptr<LogFiles> output = OpenOutput(line, rotation, logFormat);
     const bool file = output->IsFile();
     if (file)
         PrintDiagnostic(Who, QStringLiteral("logging to %1").arg(output->Name()));
+    // candump's lines keep the dump's own formatting, at its rate.
+    const std::unique_ptr<DumpLog> log =
+        file && logFormat != logs::LogFormat::Candump ? std::make_unique<DumpLog>(*output, logFormat) : nullptr;
 
     traffic::RecordQueue queue(QueueLimitBytes);
     const protocol::candump::LengthCode code =
@@ -284,7 +320,7 @@ int RunDump(const QStringList &arguments)
                           const std::uint64_t one = 1;
                           [[maybe_unused]] const ssize_t ignored = ::write(done.Get(), &one, sizeof one);
                       },
-                      line.IsSet(QStringLiteral("dbc")) && !file ? &decoding : nullptr);
+                      line.IsSet(QStringLiteral("dbc")) && !file ? &decoding : nullptr, log.get());
     traffic::GatewayReceiver receiver(
         socket, channels.gateways,
         [&queue](const traffic::RecordRun *runs, std::size_t runCount) { queue.Push(runs, runCount); });
@@ -294,6 +330,8 @@ int RunDump(const QStringList &arguments)
     receiver.Wait();
     queue.Close();
     writer.Wait();
+    if (log)
+        PrintChosen(Who, log->Chosen());
     report();
     const QString failure = writer.Failure();
     if (!failure.isEmpty())

@@ -20,8 +20,8 @@ constexpr std::size_t BlockBytes = 1 << 20;
 
 DumpWriter::DumpWriter(traffic::RecordQueue &queue, LogFiles &output, DumpFormat format, std::vector<std::string> names,
                        FrameSelection selection, long long limit, std::function<void()> done,
-                       const DbcFiles *decoding)
-    : format(format), names(std::move(names)), selection(std::move(selection)), decoding(decoding),
+                       const DbcFiles *decoding, DumpLog *log)
+    : format(format), names(std::move(names)), selection(std::move(selection)), decoding(decoding), log(log),
       pending(this->names.size(), 0), limit(limit),
       writtenOf(std::make_unique<std::atomic<long long>[]>(this->names.size())),
       thread([this, &queue, &output, done = std::move(done)] { Run(queue, output, done); })
@@ -43,6 +43,11 @@ QString DumpWriter::Failure() const
 void DumpWriter::Flush(LogFiles &output, const char *data, std::size_t size)
 {
     output.Write(data, size);
+    Count();
+}
+
+void DumpWriter::Count()
+{
     long long frames = 0;
     for (std::size_t source = 0; source < pending.size(); ++source) {
         if (pending[source] != 0)
@@ -80,11 +85,13 @@ void DumpWriter::Run(traffic::RecordQueue &queue, LogFiles &output, const std::f
     std::size_t used = 0;
     bool writing = true;
     long long count = 0;
-    const auto fail = [&](const platform::Exception &error) {
+    const auto fail = [&](const protocol::Error &error) {
         std::lock_guard lock(failureMutex);
         failure = error.Message;
     };
-    while (queue.Take(taken)) {
+    // A log that holds frames back is woken to flush them in time.
+    const auto take = [&] { return log ? queue.TakeUntil(taken, log->FlushDue()) : queue.Take(taken); };
+    while (take()) {
         if (!writing)
             continue;
         const long long before = count;
@@ -97,22 +104,29 @@ void DumpWriter::Run(traffic::RecordQueue &queue, LogFiles &output, const std::f
                     const protocol::BusFrame frame = protocol::FromRecord(records + i * protocol::FrameSize);
                     if (!selection.Accepts(gateway, channel, frame))
                         continue;
-                    const std::size_t length = decoding ? WriteDecoded(out, used, name, frame, arrivedNs)
-                                                         : format.Line(out.data() + used, name, frame, arrivedNs);
-                    // A line that opens the next file leaves the lines before
-                    // it whole in this one.
-                    if (output.CutBefore(used, length, arrivedNs)) {
-                        Flush(output, out.data(), used);
-                        output.Cut();
-                        std::memmove(out.data(), out.data() + used, length);
-                        used = 0;
-                    }
-                    used += length;
-                    ++pending[source];
                     ++count;
-                    if (used >= BlockBytes) {
-                        Flush(output, out.data(), used);
-                        used = 0;
+                    if (log) {
+                        log->Write(name, frame, arrivedNs);
+                        if (log->Drained())
+                            Count();
+                        ++pending[source];
+                    } else {
+                        const std::size_t length = decoding ? WriteDecoded(out, used, name, frame, arrivedNs)
+                                                             : format.Line(out.data() + used, name, frame, arrivedNs);
+                        // A line that opens the next file leaves the lines
+                        // before it whole in this one.
+                        if (output.CutBefore(used, length, arrivedNs)) {
+                            Flush(output, out.data(), used);
+                            output.Cut();
+                            std::memmove(out.data(), out.data() + used, length);
+                            used = 0;
+                        }
+                        used += length;
+                        ++pending[source];
+                        if (used >= BlockBytes) {
+                            Flush(output, out.data(), used);
+                            used = 0;
+                        }
                     }
                     if (limit != 0 && count == limit)
                         writing = false;
@@ -120,9 +134,14 @@ void DumpWriter::Run(traffic::RecordQueue &queue, LogFiles &output, const std::f
             });
             // What was taken together goes out together, so that a quiet bus
             // shows each frame at once.
-            if (used != 0)
+            if (log) {
+                log->Flush();
+                if (log->Drained())
+                    Count();
+            } else if (used != 0) {
                 Flush(output, out.data(), used);
-        } catch (const platform::Exception &error) {
+            }
+        } catch (const protocol::Error &error) {
             fail(error);
             writing = false;
         }
@@ -133,8 +152,14 @@ void DumpWriter::Run(traffic::RecordQueue &queue, LogFiles &output, const std::f
             done();
     }
     try {
+        // A log whose write failed is left as it is, its last whole part
+        // the end.
+        if (log && Failure().isEmpty()) {
+            log->Finish();
+            Count();
+        }
         output.Finish();
-    } catch (const platform::Exception &error) {
+    } catch (const protocol::Error &error) {
         if (Failure().isEmpty())
             fail(error);
     }

@@ -3,6 +3,7 @@
 
 #include "DbcFiles.h"
 #include "DumpFormat.h"
+#include "DumpLog.h"
 #include "FrameSelection.h"
 #include "LogFiles.h"
 #include "RecordQueue.h"
@@ -30,10 +31,11 @@ public:
     // called on the writer's thread once the limit is reached or a write
     // failed; later frames are taken off the queue and dropped. With
     // decoding, each line is followed by the frame's message and signals, as
-    // decode writes them.
+    // decode writes them. With log, the frames go to it (a log of another
+    // format than candump, in output's files) rather than as lines.
     DumpWriter(traffic::RecordQueue &queue, LogFiles &output, DumpFormat format, std::vector<std::string> names,
                FrameSelection selection, long long limit, std::function<void()> done,
-               const DbcFiles *decoding = nullptr);
+               const DbcFiles *decoding = nullptr, DumpLog *log = nullptr);
     // Waits for the thread, which ends once the queue is closed and empty.
     void Wait();
     ~DumpWriter() { Wait(); }
@@ -53,6 +55,8 @@ private:
     void Run(traffic::RecordQueue &queue, LogFiles &output, const std::function<void()> &done);
     // Writes size bytes of out, and counts their frames as written.
     void Flush(LogFiles &output, const char *data, std::size_t size);
+    // Counts the frames that wait as written.
+    void Count();
     // The decoded line of a frame at out[used], out grown where it needs;
     // returns the chars written.
     std::size_t WriteDecoded(std::vector<char> &out, std::size_t used, const std::string &name,
@@ -62,6 +66,7 @@ private:
     const std::vector<std::string> names;
     const FrameSelection selection;
     const DbcFiles *const decoding;
+    DumpLog *const log;
     std::vector<dbc::DecodedSignal> signalValues; // the writer thread's, reused
     std::string decodedText;
     std::vector<long long> pending; // frames of each channel in the block, not written yet

@@ -82,6 +82,21 @@ void LogFiles::Write(const char *data, std::size_t size)
     throw RunError(QStringLiteral("writing to %1 failed: %2").arg(name, platform::SystemErrorText(error)));
 }
 
+void LogFiles::Rewrite(std::uint64_t offset, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t done = ::pwrite(fd, data, size, off_t(offset));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            throw RunError(QStringLiteral("writing to %1 failed: %2")
+                               .arg(name, platform::SystemErrorText(done < 0 ? errno : EIO)));
+        data += done;
+        offset += std::uint64_t(done);
+        size -= std::size_t(done);
+    }
+}
+
 bool LogFiles::MovePeriod(std::int64_t arrivedNs, std::uint64_t held)
 {
     // Periods without a frame make no file.

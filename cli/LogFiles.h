@@ -61,8 +61,13 @@ public:
             return MovePeriod(arrivedNs, held);
         return rotation.bytes != 0 && held != 0 && held + lineBytes > rotation.bytes;
     }
-    // Writes whole lines to the file.
+    // Whether pendingBytes more keep the file within the size it is cut at.
+    bool Fits(std::uint64_t pendingBytes) const { return rotation.bytes == 0 || fileBytes + pendingBytes <= rotation.bytes; }
+    // Writes whole lines (or a binary log's whole objects) to the file.
     void Write(const char *data, std::size_t size);
+    // Writes size bytes over those of the file at offset, already written:
+    // a header that a binary log fills in at its end.
+    void Rewrite(std::uint64_t offset, const char *data, std::size_t size);
     // Ends the file, on the disk, and starts the next.
     void Cut();
     // Ends the last file, on the disk.

@@ -49,9 +49,11 @@ void PrintSkips(const QString &who, const std::vector<logs::Skip> &skips, std::u
         PrintDiagnostic(who, QStringLiteral("and %1 more lines skipped").arg(count - skips.size()));
 }
 
-void PrintChosen(const QString &who, const logs::LogWriter &writer)
+void PrintChosen(const QString &who, const logs::LogWriter &writer) { PrintChosen(who, writer.Chosen()); }
+
+void PrintChosen(const QString &who, const std::vector<std::pair<std::string, int>> &chosen)
 {
-    for (const auto &[name, channel] : writer.Chosen())
+    for (const auto &[name, channel] : chosen)
         PrintDiagnostic(who, QStringLiteral("%1 on channel %2 (%3)")
                                  .arg(QString::fromStdString(name))
                                  .arg(channel + 1)

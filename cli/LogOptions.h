@@ -29,5 +29,6 @@ void PrintSkips(const QString &who, const std::vector<logs::Skip> &skips, std::u
 // "g0.102c1 on channel 1 (can0)", one line each, for the names that a
 // writer gave channels of their own.
 void PrintChosen(const QString &who, const logs::LogWriter &writer);
+void PrintChosen(const QString &who, const std::vector<std::pair<std::string, int>> &chosen);
 
 } // namespace cli

@@ -99,6 +99,16 @@ void BlfWriter::Flush()
     sink.Flush();
 }
 
+std::uint64_t BlfWriter::Held() const
+{
+    if (used == 0)
+        return 0;
+    // deflateBound's bound for any settings, the padding's three bytes at
+    // most, and the file's header where it has not gone out yet.
+    return (headerWritten ? 0 : FileHeaderSize) + ContainerHeaderSize + used + ((used + 7) >> 3) +
+        ((used + 63) >> 6) + 11 + 3;
+}
+
 void BlfWriter::Finish()
 {
     WriteContainer();

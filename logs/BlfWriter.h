@@ -42,6 +42,9 @@ public:
     // Writes the container so far, for a live log.
     void Flush() override;
     void Finish() override;
+    // The container so far (and the header before the first), with the
+    // most that zlib's stream can add to its objects.
+    std::uint64_t Held() const override;
 
     const ChannelMap &Channels() const { return channels; }
     std::vector<std::pair<std::string, int>> Chosen() const override { return channels.Chosen(); }

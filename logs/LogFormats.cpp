@@ -75,6 +75,17 @@ const char *FormatName(LogFormat format)
     return "candump";
 }
 
+const char *FormatExtension(LogFormat format)
+{
+    switch (format) {
+    case LogFormat::Asc: return ".asc";
+    case LogFormat::Blf: return ".blf";
+    case LogFormat::Trc: return ".trc";
+    case LogFormat::Candump: break;
+    }
+    return ".log";
+}
+
 const char *FormatNames() { return "candump, asc, blf or trc"; }
 
 LogInput OpenLog(const std::string &path, std::optional<LogFormat> format, bool strict)

@@ -26,6 +26,8 @@ std::optional<LogFormat> FormatNamed(std::string_view name);
 // By a path's extension: .log, .asc, .blf, .trc.
 std::optional<LogFormat> FormatOfPath(std::string_view path);
 const char *FormatName(LogFormat format);
+// The extension FormatOfPath tells the format by: ".log", ".asc", ...
+const char *FormatExtension(LogFormat format);
 // "candump, asc, blf or trc", for refusals.
 const char *FormatNames();
 

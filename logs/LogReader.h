@@ -67,6 +67,10 @@ public:
     // follow (BLF: the container so far).
     virtual void Flush() = 0;
     virtual void Finish() = 0;
+    // The most bytes that what was written and not yet given to the sink
+    // will take there (BLF: the container so far): a program that cuts its
+    // log by size counts them as the file's.
+    virtual std::uint64_t Held() const { return 0; }
     // The interfaces it gave file channels of their own, other than canN
     // on N (ChannelMap::Chosen), to be told to the user; none for a format
     // that keeps every name.

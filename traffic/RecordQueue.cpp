@@ -34,6 +34,17 @@ bool RecordQueue::Take(std::vector<std::uint8_t> &taken)
     return true;
 }
 
+bool RecordQueue::TakeUntil(std::vector<std::uint8_t> &taken, std::chrono::steady_clock::time_point deadline)
+{
+    taken.clear();
+    std::unique_lock lock(mutex);
+    changed.wait_until(lock, deadline, [&] { return !queued.empty() || closed; });
+    if (queued.empty())
+        return !closed;
+    SwapOut(lock, taken);
+    return true;
+}
+
 void RecordQueue::TakeWaiting(std::vector<std::uint8_t> &taken)
 {
     taken.clear();

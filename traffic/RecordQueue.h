@@ -4,6 +4,7 @@
 #include "CanFrame.h"
 #include "GatewayReceiver.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,9 @@ public:
     // until there is something or the queue is closed. False once it is
     // closed and empty.
     bool Take(std::vector<std::uint8_t> &taken);
+    // The same, waiting no longer than until deadline: taken is then empty
+    // (a writer that flushes what it holds once in a while takes so).
+    bool TakeUntil(std::vector<std::uint8_t> &taken, std::chrono::steady_clock::time_point deadline);
     // Swaps everything queued into taken without waiting: empty when nothing
     // waits (a window's timer takes so).
     void TakeWaiting(std::vector<std::uint8_t> &taken);

@@ -75,6 +75,10 @@ void TestCliCommandLine::usageErrors_data()
     QTest::newRow("send: interval") << args("send -a 127.0.0.1 -i x can0 123#") << QStringLiteral("-i/--interval");
     QTest::newRow("dump: time stamps") << args("dump -a 127.0.0.1 -t x") << QStringLiteral("-t takes a");
     QTest::newRow("dump: two log files") << args("dump -a 127.0.0.1 -l -f x.log") << QStringLiteral("-l and -f");
+    QTest::newRow("dump: log format on the screen")
+        << args("dump -a 127.0.0.1 --format blf") << QStringLiteral("--format is the format of a log file: give -l or -f");
+    QTest::newRow("dump: no log format")
+        << args("dump -a 127.0.0.1 -f x.log --format mf4") << QStringLiteral("--format takes candump, asc, blf or trc, not 'mf4'");
     QTest::newRow("dump: count") << args("dump -a 127.0.0.1 -n0") << QStringLiteral("-n takes a whole number");
     QTest::newRow("dump: quiet time") << args("dump -a 127.0.0.1 -T x") << QStringLiteral("-T takes a whole number");
     QTest::newRow("dump: interface") << args("dump -a 127.0.0.1 can3") << QStringLiteral("'can3'");

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DumpLog.h"
 #include "DumpWriter.h"
 #include "Errors.h"
+#include "LogError.h"
 #include "LogFiles.h"
+#include "LogFormats.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +16,8 @@
 #include <unistd.h>
 
 using cli::LogFiles;
+
+Q_DECLARE_METATYPE(logs::LogFormat)
 
 namespace {
 
@@ -43,19 +48,21 @@ struct Logged {
     bool done = false;
 };
 
-Logged Log(const QString &path, cli::FileCalls calls, cli::Rotation rotation)
+Logged Log(const QString &path, cli::FileCalls calls, cli::Rotation rotation, logs::LogFormat format)
 {
     Logged logged;
     traffic::RecordQueue queue(1 << 20);
     {
         LogFiles output(path, rotation, FirstNs, std::move(calls));
+        const std::unique_ptr<cli::DumpLog> log =
+            format == logs::LogFormat::Candump ? nullptr : std::make_unique<cli::DumpLog>(output, format);
         cli::DumpWriter writer(queue, output,
                                cli::DumpFormat(true, cli::DumpTime::Absolute, protocol::candump::LengthCode::AsLength),
                                {"can0", "can1"},
                                cli::FrameSelection::Parse({}, [](QStringView) {
                                    return cli::FrameSelection::Interface{0, protocol::AnyChannel};
                                }),
-                               0, [&logged] { logged.done = true; });
+                               0, [&logged] { logged.done = true; }, nullptr, log.get());
         // Runs of ten records, each run a datagram of its own time.
         for (int i = 0; i < Records; i += 10) {
             std::vector<protocol::TCanFrame> run;
@@ -115,13 +122,20 @@ void TestDumpWriter::sequenceNames()
 
 void TestDumpWriter::failedWriteLeavesWholeFiles_data()
 {
+    QTest::addColumn<logs::LogFormat>("format");
     QTest::addColumn<int>("failingFile"); // 0: none fails
     QTest::addColumn<bool>("partly");     // the failing write puts some bytes in the file first
-    QTest::newRow("no failure") << 0 << false;
-    QTest::newRow("first file") << 1 << false;
-    QTest::newRow("first file, after half a write") << 1 << true;
-    QTest::newRow("second file") << 2 << false;
-    QTest::newRow("seventh file, after half a write") << 7 << true;
+    for (const logs::LogFormat format :
+         {logs::LogFormat::Candump, logs::LogFormat::Asc, logs::LogFormat::Blf, logs::LogFormat::Trc}) {
+        const auto row = [&](const char *name) {
+            return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(logs::FormatName(format), name)));
+        };
+        *row("no failure") << format << 0 << false;
+        *row("first file") << format << 1 << false;
+        *row("first file, after half a write") << format << 1 << true;
+        *row("second file") << format << 2 << false;
+        *row("seventh file, after half a write") << format << 7 << true;
+    }
 }
 
 // A write that fails at the k-th file ends the writing with an error that
@@ -129,6 +143,7 @@ void TestDumpWriter::failedWriteLeavesWholeFiles_data()
 // its last whole line. Every frame written is in the files once, in order.
 void TestDumpWriter::failedWriteLeavesWholeFiles()
 {
+    QFETCH(logs::LogFormat, format);
     QFETCH(int, failingFile);
     QFETCH(bool, partly);
     QTemporaryDir directory;
@@ -154,7 +169,7 @@ void TestDumpWriter::failedWriteLeavesWholeFiles()
         }
         return ::write(fd, data, size);
     };
-    const Logged logged = Log(path, calls, cli::Rotation{2000, 0});
+    const Logged logged = Log(path, calls, cli::Rotation{2000, 0}, format);
     const QString failed = failingFile == 0 ? QString() : cli::SequenceName(path, failingFile);
     QCOMPARE(logged.failure,
              failingFile == 0 ? QString() : QStringLiteral("writing to %1 failed: No space left on device").arg(failed));
@@ -169,11 +184,28 @@ void TestDumpWriter::failedWriteLeavesWholeFiles()
         QFile log(directory.filePath(name));
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray text = log.readAll();
-        QVERIFY2(text.size() <= 2000, qPrintable(name));
-        QVERIFY2(text.isEmpty() || text.endsWith('\n'), qPrintable(name));
-        for (const QString &line : QString::fromLatin1(text).split('\n', Qt::SkipEmptyParts)) {
-            QVERIFY2(Whole.match(line).hasMatch(), qPrintable(name + ": " + line));
-            lines << line.section(' ', 1);
+        QVERIFY2(text.size() <= 2000, qPrintable(QStringLiteral("%1: %2 bytes").arg(name).arg(text.size())));
+        if (format == logs::LogFormat::Candump) {
+            QVERIFY2(text.isEmpty() || text.endsWith('\n'), qPrintable(name));
+            for (const QString &line : QString::fromLatin1(text).split('\n', Qt::SkipEmptyParts))
+                QVERIFY2(Whole.match(line).hasMatch(), qPrintable(name + ": " + line));
+        }
+        if (text.isEmpty())
+            continue;
+        // Every file a whole log of its format, read without a bad line.
+        try {
+            const logs::LogInput input = logs::OpenLog(directory.filePath(name).toStdString(), format, true);
+            logs::LogFrame frame;
+            while (input.reader->Next(frame))
+                lines << QStringLiteral("%1 %2#%3")
+                             .arg(QLatin1String(frame.interface.data(), qsizetype(frame.interface.size())))
+                             .arg(frame.id, 0, 16)
+                             .arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(frame.data.data()),
+                                                                 frame.length)
+                                                          .toHex()
+                                                          .toUpper()));
+        } catch (const logs::LogError &error) {
+            QFAIL(qPrintable(error.Message));
         }
     }
     QCOMPARE(qsizetype(logged.written), lines.size());
