@@ -33,7 +33,7 @@ status=0
 # A program with commands gets each command's --help in a section of its own.
 commands_of() {
   case $1 in
-    corvane-cli) echo dump send play config scan filter decode dbc ;;
+    corvane-cli) echo dump send play config scan filter decode dbc convert ;;
   esac
 }
 include=$(mktemp)
