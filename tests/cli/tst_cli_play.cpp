@@ -71,6 +71,9 @@ private:
     QString WriteLog(const QByteArray &text);
     QStringList Play(const QStringList &options);
     std::unique_ptr<CliProcess> StartDump(const QStringList &options);
+    // The frames dump saw, sorted, once a marker on each channel shows that
+    // everything before it arrived.
+    QStringList FramesUpToMarkers(CliProcess &dump);
 
     std::unique_ptr<CliGateway> gateway;
     std::unique_ptr<QTemporaryDir> directory;
@@ -110,6 +113,21 @@ std::unique_ptr<CliProcess> TestCliPlay::StartDump(const QStringList &options)
     if (!dump->WaitUntilBound(gateway->HostPort()))
         return nullptr;
     return dump;
+}
+
+QStringList TestCliPlay::FramesUpToMarkers(CliProcess &dump)
+{
+    // Each channel's bus carries a marker after the frames.
+    for (const char *marker : {"can0 7FF#", "can1 7FF#"})
+        if (clitest::RunCli(QStringList{"send"} + gateway->Options() + Args(marker)).exitCode != 0)
+            return {QStringLiteral("(no marker sent)")};
+    if (!QTest::qWaitFor([&] { return dump.Output().count("7FF#") == 2; }))
+        return {QStringLiteral("(no marker arrived)")};
+    QStringList frames = Frames(Parse(dump.Finish(SIGTERM).output));
+    frames.removeAll("can0 7FF#");
+    frames.removeAll("can1 7FF#");
+    frames.sort();
+    return frames;
 }
 
 void TestCliPlay::originalTiming_data()
@@ -214,16 +232,8 @@ void TestCliPlay::channelsAndSkips()
     QCOMPARE(played.exitCode, 0);
     QVERIFY2(played.errors.contains(skips), qPrintable(played.errors));
     QVERIFY2(played.errors.contains("error frames skipped in each pass, which no host sends: 1"), qPrintable(played.errors));
-    // Each channel's bus carries a marker after the frames.
-    QCOMPARE(clitest::RunCli(QStringList{"send"} + gateway->Options() + Args("can0 7FF#")).exitCode, 0);
-    QCOMPARE(clitest::RunCli(QStringList{"send"} + gateway->Options() + Args("can1 7FF#")).exitCode, 0);
-    QVERIFY(QTest::qWaitFor([&] { return dump->Output().count("7FF#") == 2; }));
-    QStringList frames = Frames(Parse(dump->Finish(SIGTERM).output));
-    frames.removeAll("can0 7FF#");
-    frames.removeAll("can1 7FF#");
-    frames.sort();
     dumped.sort();
-    QCOMPARE(frames, dumped);
+    QCOMPARE(FramesUpToMarkers(*dump), dumped);
 }
 
 // A log of another format is played as a candump log is, told by its
@@ -241,14 +251,7 @@ void TestCliPlay::anAscLogWithABadLineIsPlayed()
     QCOMPARE(played.exitCode, 0);
     QVERIFY2(played.errors.startsWith("corvane-cli play: " + path + ":4: "), qPrintable(played.errors));
     QVERIFY2(played.errors.contains("; skipped\n"), qPrintable(played.errors));
-    QCOMPARE(clitest::RunCli(QStringList{"send"} + gateway->Options() + Args("can0 7FF#")).exitCode, 0);
-    QCOMPARE(clitest::RunCli(QStringList{"send"} + gateway->Options() + Args("can1 7FF#")).exitCode, 0);
-    QVERIFY(QTest::qWaitFor([&] { return dump->Output().count("7FF#") == 2; }));
-    QStringList frames = Frames(Parse(dump->Finish(SIGTERM).output));
-    frames.removeAll("can0 7FF#");
-    frames.removeAll("can1 7FF#");
-    frames.sort();
-    QCOMPARE(frames, (QStringList{"can0 124#11", "can1 123#0A0B0C"}));
+    QCOMPARE(FramesUpToMarkers(*dump), (QStringList{"can0 124#11", "can1 123#0A0B0C"}));
 }
 
 void TestCliPlay::malformedLineSendsNothing_data()
