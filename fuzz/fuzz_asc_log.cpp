@@ -95,11 +95,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     MemorySink sink;
     logs::AscWriter writer(sink);
-    for (Kept &kept : frames) {
-        kept.frame.interface = kept.interface;
-        writer.Write(kept.frame);
+    try {
+        for (Kept &kept : frames) {
+            kept.frame.interface = kept.interface;
+            writer.Write(kept.frame);
+        }
+        writer.Finish();
+    } catch (const logs::LogError &error) {
+        // Frames further apart than an offset holds are refused, not cut.
+        FUZZ_CHECK(!error.Message.isEmpty());
+        return 0;
     }
-    writer.Finish();
     const auto again = SourceOf(sink.bytes.data(), sink.bytes.size());
     logs::AscReader reader(*again, true);
     logs::LogFrame frame;

@@ -143,6 +143,13 @@ int AscWriter::Channel(std::string_view interface)
     return *channel + 1;
 }
 
+namespace {
+
+// The ten digits of seconds that an offset has at most.
+constexpr std::int64_t MaxOffsetSeconds = 10000000000;
+
+} // namespace
+
 char *AscWriter::Offset(char *out, const LogTime &time) const
 {
     // A frame before the date (one out of order) is written at the date:
@@ -168,6 +175,11 @@ void AscWriter::Write(const LogFrame &frame)
         Begin(frame.time);
         out = Text(Offset(out, frame.time), "Start of measurement\n");
     }
+    // An offset's seconds have ten digits at most, as readers take them.
+    if (frame.time.seconds - date >= MaxOffsetSeconds)
+        throw LogError(QString::fromStdString("cannot write " + sink.Name() + ": a frame " +
+                                              std::to_string(frame.time.seconds - date) +
+                                              " s after the log's start, more than an ASC offset holds"));
     out = Offset(out, frame.time);
     out = frame.fd && frame.kind == FrameKind::Data ? FdLine(out, channel, frame) : ClassicLine(out, channel, frame);
     *out++ = '\n';

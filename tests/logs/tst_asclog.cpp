@@ -17,6 +17,7 @@ class AscLogTest : public QObject {
 
 private slots:
     void initTestCase();
+    void framesTooFarApartAreRefused();
     void readsEachVariant_data();
     void readsEachVariant();
     void damagedLinesAreSkippedWhereTheyAre_data();
@@ -589,6 +590,28 @@ void AscLogTest::readsWhatPythonCanWrites()
     for (const logs::LogFrame &frame : FramesOf(ours.frames, again))
         expected << PythonView(PythonFrame(frame));
     QCOMPARE(theirs, expected);
+}
+
+// An offset holds ten digits of seconds, as readers take them: a frame
+// further from the start is refused, not written for no reader to read.
+void AscLogTest::framesTooFarApartAreRefused()
+{
+    QTemporaryDir folder;
+    logs::FileSink sink(folder.filePath(QStringLiteral("far.asc")).toStdString());
+    logs::AscWriter writer(sink);
+    logs::LogFrame frame;
+    frame.interface = "can0";
+    frame.time = {1700000000, 0};
+    writer.Write(frame);
+    frame.time.seconds += 9999999999;
+    writer.Write(frame);
+    frame.time.seconds += 1;
+    try {
+        writer.Write(frame);
+        QFAIL("a frame 10^10 s after the start was written");
+    } catch (const logs::LogError &error) {
+        QVERIFY2(error.Message.endsWith(QLatin1String("more than an ASC offset holds")), qPrintable(error.Message));
+    }
 }
 
 QTEST_GUILESS_MAIN(AscLogTest)
