@@ -3,8 +3,6 @@
 
 #include "Errors.h"
 
-#include <arpa/inet.h>
-
 namespace cli {
 namespace {
 
@@ -46,11 +44,7 @@ ChannelResolver LogDbcChannels()
     // The name dump gives a channel where it logs several gateways.
     return [](const std::string &channel) {
         const auto named = GatewayChannelOf(channel);
-        if (!named)
-            return channel;
-        const std::uint32_t ip = ntohl(*named->ip);
-        return "g" + std::to_string((ip >> 8) & 0xFF) + "." + std::to_string(ip & 0xFF) + "c" +
-               std::to_string(named->channel);
+        return named ? named->Under({}).OctetsLogName().toStdString() : channel;
     };
 }
 

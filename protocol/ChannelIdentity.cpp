@@ -12,6 +12,13 @@ int Octet(const GatewayAddress &gateway, int index)
     return int(qFromBigEndian(gateway.ip) >> (8 * (3 - index)) & 0xFF);
 }
 
+// "g0.102": a gateway by its last two octets, as the log names of several
+// gateways tell them apart.
+QString OctetsPart(const GatewayAddress &gateway)
+{
+    return QStringLiteral("g%1.%2").arg(Octet(gateway, 2)).arg(Octet(gateway, 3));
+}
+
 // The piece of the log names of several gateways that tells them apart, of
 // each gateway.
 std::vector<QString> GatewayParts(const std::vector<GatewayAddress> &gateways)
@@ -23,7 +30,7 @@ std::vector<QString> GatewayParts(const std::vector<GatewayAddress> &gateways)
     std::vector<QString> octets;
     std::vector<QString> ports;
     for (const GatewayAddress &gateway : gateways) {
-        octets.push_back(QStringLiteral("g%1.%2").arg(Octet(gateway, 2)).arg(Octet(gateway, 3)));
+        octets.push_back(OctetsPart(gateway));
         ports.push_back(QStringLiteral("g%1p%2").arg(Octet(gateway, 3)).arg(gateway.devicePort));
     }
     return distinct(octets) || !distinct(ports) ? octets : ports;
@@ -75,6 +82,11 @@ QString GatewayChannel::LogName(const std::vector<GatewayAddress> &gateways) con
     if (gateways.size() == 1)
         return QLatin1String(ChannelName(channel));
     return GatewayParts(gateways)[*index / 2] + QStringLiteral("c%1").arg(channel);
+}
+
+QString GatewayChannel::OctetsLogName() const
+{
+    return OctetsPart(gateway) + QStringLiteral("c%1").arg(channel);
 }
 
 GatewayChannel GatewayChannel::Parsed::Under(const GatewayAddress &given) const

@@ -75,6 +75,9 @@ struct GatewayChannel {
     // 15 characters as canplayer takes them. Empty where the gateway is not
     // among gateways.
     QString LogName(const std::vector<GatewayAddress> &gateways) const;
+    // Its interface in a dump of gateways that its last two octets tell
+    // apart (g0.102c1), the name a log of unknown gateways most often has.
+    QString OctetsLogName() const;
 
     // What a channel name says: ADDRESS[:DEVICE_PORT]/CHANNEL, or CHANNEL
     // alone, a channel of a gateway given elsewhere.
