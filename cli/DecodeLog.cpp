@@ -42,6 +42,14 @@ std::string_view TimeText(char *out, const logs::LogTime &time)
     return std::string_view(out, std::size_t(length));
 }
 
+// The frame's line as its log writes it, or, of a log of another format,
+// as candump writes it.
+std::string_view LineOf(const logs::LogReader &reader, const logs::LogFrame &frame, char *formatted)
+{
+    const std::string_view line = reader.Text();
+    return line.empty() ? std::string_view(formatted, logs::FormatCandumpLine(formatted, frame) - 1) : line;
+}
+
 } // namespace
 
 DecodedLog DecodeLog(const DecodeInput &input, const DbcFiles &files, SignalOutput output)
@@ -80,17 +88,21 @@ DecodedLog DecodeLog(const DecodeInput &input, const DbcFiles &files, SignalOutp
         signalValues.clear();
         if (message)
             decoder->Decode(*message, frame.data.data(), frame.length, signalValues);
-        std::string_view line = log.reader->Text();
-        if (line.empty())
-            line = std::string_view(formatted, logs::FormatCandumpLine(formatted, frame) - 1);
         const protocol::BusFrame bus = logs::ClassicOf(frame);
         protocol::candump::FdData fd;
         if (frame.fd)
             fd = logs::FdDataOf(frame);
-        const DecodedFrame decoded{TimeText(time, frame.time),  frame.interface, bus, frame.fd ? &fd : nullptr,
-                                   frame.kind == logs::FrameKind::Error, message, signalValues};
+        // The text form shows the frame's line, the others its time.
+        const bool text = output == SignalOutput::Text;
+        const DecodedFrame decoded{text ? std::string_view() : TimeText(time, frame.time),
+                                   frame.interface,
+                                   bus,
+                                   frame.fd ? &fd : nullptr,
+                                   frame.kind == logs::FrameKind::Error,
+                                   message,
+                                   signalValues};
         switch (output) {
-        case SignalOutput::Text: AppendText(out.text, line, decoded); break;
+        case SignalOutput::Text: AppendText(out.text, LineOf(*log.reader, frame, formatted), decoded); break;
         case SignalOutput::Csv: AppendCsv(out.text, decoded); break;
         case SignalOutput::Json: AppendJson(out.text, decoded); break;
         }
